@@ -1,0 +1,127 @@
+// Figures for the engine core: event publication, the frame loop, lookups by type and copying.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Behaviour.hpp"
+#include "engine/Event.hpp"
+#include "engine/Instantiate.hpp"
+#include "engine/Log.hpp"
+#include "engine/World.hpp"
+
+namespace {
+
+struct Counter {
+  int64_t total = 0;
+  void Add(int value) { total += value; }
+};
+
+void BM_PublishPerHandler(benchmark::State& state) {
+  const auto handlers = static_cast<size_t>(state.range(0));
+  engine::Event<int> event;
+  std::vector<Counter> counters(handlers);
+  for (Counter& counter : counters)
+    event.Add(&counter, &Counter::Add);
+  for (auto _ : state) {
+    event.Publish(1);
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_handler"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * handlers),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PublishPerHandler)->Arg(1)->Arg(10)->Arg(100);
+
+class Trivial : public engine::Behaviour {
+ public:
+  int frames = 0;
+  static void Describe(engine::TypeBuilder<Trivial>& t) { t.Base<engine::Behaviour>(); }
+
+ protected:
+  void OnUpdate() override { ++frames; }
+};
+
+void BM_FramePerBehaviour(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  engine::World world;
+  for (size_t i = 0; i < count; ++i)
+    world.CreateObject("b").AddComponent<Trivial>();
+  world.Tick(1.0f / 60);
+  for (auto _ : state)
+    world.Tick(1.0f / 60);
+  state.counters["per_behaviour"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FramePerBehaviour)->Arg(1000)->Arg(10000);
+
+class Sought : public engine::Behaviour {
+ public:
+  static void Describe(engine::TypeBuilder<Sought>& t) { t.Base<engine::Behaviour>(); }
+};
+
+// 999 objects of another kind, then the one sought. With an argument of 1, every tenth filler also
+// carries the sought type but is inactive, so the lookup first passes 100 inactive entries.
+void BM_FindFirstAmong1000(benchmark::State& state) {
+  const bool inactiveCopiesFirst = state.range(0) == 1;
+  engine::World world;
+  for (int i = 0; i < 999; ++i) {
+    engine::SceneObject& object = world.CreateObject("filler");
+    object.AddComponent<Trivial>();
+    if (inactiveCopiesFirst && i % 10 == 0) {
+      object.AddComponent<Sought>();
+      object.SetActive(false);
+    }
+  }
+  world.CreateObject("target").AddComponent<Sought>();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(world.FindFirst<Sought>());
+}
+BENCHMARK(BM_FindFirstAmong1000)->Arg(0)->Arg(1);
+
+class Linked : public engine::Behaviour {
+ public:
+  engine::Ref<engine::SceneObject> other;
+  engine::Ref<engine::Transform> anchor;
+  float speed = 1.0f;
+  int32_t count = 3;
+  static void Describe(engine::TypeBuilder<Linked>& t) {
+    t.Base<engine::Behaviour>();
+    t.Field("other", &Linked::other);
+    t.Field("anchor", &Linked::anchor);
+    t.Field("speed", &Linked::speed);
+    t.Field("count", &Linked::count);
+  }
+};
+
+void BM_CopyAndDestroy20Objects40Components(benchmark::State& state) {
+  engine::World world;
+  engine::SceneObject& root = world.CreateObjectIn(world.templateStore(), "root");
+  std::vector<engine::SceneObject*> objects{&root};
+  for (int i = 1; i < 20; ++i) {
+    objects.push_back(&world.CreateObject("part", objects[static_cast<size_t>(i - 1) / 2]));
+  }
+  // 20 transforms plus 20 behaviours with references across the hierarchy: 40 components.
+  for (size_t i = 0; i < objects.size(); ++i) {
+    auto& linked = objects[i]->AddComponent<Linked>();
+    linked.other = *objects[(i + 7) % objects.size()];
+    linked.anchor = objects[(i + 3) % objects.size()]->transform();
+  }
+  for (auto _ : state) {
+    engine::SceneObject& copy = engine::Instantiate(root, {1.0f, 0.0f, 0.0f}, engine::kIdentity);
+    engine::DestroyImmediate(copy);
+    world.Tick(0.0f);  // frees what was destroyed
+  }
+}
+BENCHMARK(BM_CopyAndDestroy20Objects40Components)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Log::SetEcho(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,27 @@
+#include "app/skirmish/demo/DemoDrone.hpp"
+
+#include "engine/World.hpp"
+
+namespace app::demo {
+
+void DemoDrone::Describe(engine::TypeBuilder<DemoDrone>& t) {
+  t.Base<engine::Behaviour>();
+  t.Field("speed", &DemoDrone::speed);
+  t.Field("lifetime", &DemoDrone::lifetime);
+}
+
+void DemoDrone::OnStart() {
+  StartRoutine(Expire());
+}
+
+void DemoDrone::OnUpdate() {
+  transform().Translate(transform().forward() * speed * sceneObject().world().time().deltaTime());
+}
+
+engine::Routine DemoDrone::Expire() {
+  co_await engine::WaitForSeconds(lifetime);
+  OnDroneExpired.Publish();
+  engine::Destroy(sceneObject());
+}
+
+}  // namespace app::demo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Behaviour.hpp"
+#include "engine/StaticEvent.hpp"
+
+namespace app::demo {
+
+// Flies forward for a while, then reports that it expired and removes itself.
+class DemoDrone : public engine::Behaviour {
+ public:
+  static inline engine::StaticEvent<> OnDroneExpired;
+
+  float speed = 3.0f;
+  float lifetime = 1.5f;
+
+  static void Describe(engine::TypeBuilder<DemoDrone>& t);
+
+ protected:
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  engine::Routine Expire();
+};
+
+}  // namespace app::demo

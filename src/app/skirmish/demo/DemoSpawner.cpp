@@ -1,0 +1,29 @@
+#include "app/skirmish/demo/DemoSpawner.hpp"
+
+#include "engine/Instantiate.hpp"
+#include "engine/World.hpp"
+
+namespace app::demo {
+
+void DemoSpawner::Describe(engine::TypeBuilder<DemoSpawner>& t) {
+  t.Base<engine::Behaviour>();
+  t.Field("drone", &DemoSpawner::drone);
+  t.Field("interval", &DemoSpawner::interval);
+}
+
+void DemoSpawner::OnStart() {
+  StartRoutine(SpawnLoop());
+}
+
+engine::Routine DemoSpawner::SpawnLoop() {
+  for (;;) {
+    if (drone) {
+      const glm::quat heading = engine::Euler(0.0f, 30.0f * static_cast<float>(spawned), 0.0f);
+      engine::Instantiate(*drone, transform().position(), heading);
+      ++spawned;
+    }
+    co_await engine::WaitForSeconds(interval);
+  }
+}
+
+}  // namespace app::demo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Behaviour.hpp"
+#include "engine/Ref.hpp"
+
+namespace app::demo {
+
+// Sends out a copy of its drone template at a fixed interval, turning a little each time.
+class DemoSpawner : public engine::Behaviour {
+ public:
+  engine::Ref<engine::SceneObject> drone;
+  float interval = 0.5f;
+  int spawned = 0;
+
+  static void Describe(engine::TypeBuilder<DemoSpawner>& t);
+
+ protected:
+  void OnStart() override;
+
+ private:
+  engine::Routine SpawnLoop();
+};
+
+}  // namespace app::demo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+class Object;
+
+namespace detail {
+// Shared by an object and every handle to it; cleared when the object is destroyed, so that a
+// handle can tell a live target from a dead one without touching freed memory.
+struct Anchor {
+  Object* object;
+};
+}  // namespace detail
+
+// The root of everything a scene holds: scene objects and their components. Not copyable; copies
+// of hierarchies are made with Instantiate, which knows which fields to copy.
+class Object {
+ public:
+  Object() = default;
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // False once the object has been destroyed (its handles then read empty).
+  bool alive() const { return !destroyed_; }
+
+  // Made on first use: most objects are never the target of a handle.
+  const std::shared_ptr<detail::Anchor>& anchor() const;
+
+ protected:
+  // Cuts every handle loose; called by the world when destruction completes.
+  void Detach();
+
+ private:
+  friend class World;
+  mutable std::shared_ptr<detail::Anchor> anchor_;
+  bool destroyed_ = false;
+};
+
+}  // namespace engine

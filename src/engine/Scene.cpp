@@ -1,0 +1,10 @@
+#include "engine/Scene.hpp"
+
+#include "engine/SceneObject.hpp"
+
+namespace engine {
+
+Scene::Scene(World& world, std::string name, int buildIndex, bool live, bool persistent)
+    : world_(&world), name_(std::move(name)), buildIndex_(buildIndex), live_(live), persistent_(persistent) {}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/SceneObject.hpp"
+
+#include "engine/Behaviour.hpp"
+#include "engine/Scene.hpp"
+#include "engine/World.hpp"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, Scene& scene, std::string name)
+    : world_(&world), scene_(&scene), name_(std::move(name)) {
+  auto transform = std::make_unique<Transform>();
+  transform_ = transform.get();
+  static_cast<Component&>(*transform).type_ = &TypeOf<Transform>();
+  static_cast<Component&>(*transform).object_ = this;
+  components_.reserve(4);
+  components_.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (!destroying_) world_->RefreshActivation(*this);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component, bool runLifecycle) {
+  Component& attached = *component;
+  attached.object_ = this;
+  components_.push_back(std::move(component));
+  if (runLifecycle) {
+    world_->Register(attached);
+    if (auto* behaviour = attached.AsBehaviour()) world_->RefreshBehaviour(*behaviour);
+  }
+  return attached;
+}
+
+}  // namespace engine

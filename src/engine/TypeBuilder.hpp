@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "engine/FieldCodec.hpp"
+#include "engine/TypeInfo.hpp"
+
+namespace engine {
+
+class Component;
+
+namespace detail {
+
+template <class Owner, class V>
+class MemberField final : public FieldInfo {
+ public:
+  MemberField(std::string_view name, V Owner::*member)
+      : FieldInfo(std::string(name), FieldCodec<V>::kind), member_(member) {}
+
+  void Copy(const void* source, void* target, const RefRemap& remap) const override {
+    FieldCodec<V>::Copy(static_cast<const Owner*>(source)->*member_, static_cast<Owner*>(target)->*member_,
+                        remap);
+  }
+
+  V& Access(void* object) const { return static_cast<Owner*>(object)->*member_; }
+
+ private:
+  V Owner::*member_;
+};
+
+}  // namespace detail
+
+// Handed to a class's static Describe function, which lists the class's base and fields:
+//
+//   static void Describe(engine::TypeBuilder<Spawner>& t) {
+//     t.Base<engine::Behaviour>();
+//     t.Field("interval", &Spawner::interval);
+//   }
+//
+// Every component class has one; each class registers only its own fields, and names its direct
+// base so that lookups by a base type find it.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>() needs a base class of T");
+    info_.base_ = &TypeOf<B>();
+    info_.toBase_ = [](void* object) -> void* { return static_cast<B*>(static_cast<T*>(object)); };
+    return *this;
+  }
+
+  // A field by its member pointer. The member may be declared in T or in a base of T, though each
+  // class normally registers only its own.
+  template <class V, class C>
+  TypeBuilder& Field(std::string_view name, V C::*member) {
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the member must belong to T");
+    info_.fields_.push_back(std::make_unique<detail::MemberField<T, V>>(name, static_cast<V T::*>(member)));
+    return *this;
+  }
+
+  // Overrides the type's name in content files (by default its C++ name without namespaces).
+  TypeBuilder& Name(std::string_view name) {
+    info_.name_ = std::string(name);
+    return *this;
+  }
+
+  TypeInfo& info() { return info_; }
+
+ private:
+  TypeInfo& info_;
+};
+
+// The registration of T, built from T::Describe on first use.
+template <class T>
+const TypeInfo& TypeOf() {
+  static const TypeInfo& info = []() -> const TypeInfo& {
+    static TypeInfo built;
+    built.name_ = detail::ReadableTypeName(typeid(T).name());
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
+                  !std::is_abstract_v<T>) {
+      built.createComponent_ = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    }
+    TypeBuilder<T> builder(built);
+    T::Describe(builder);
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+      if (built.base_ == nullptr) detail::FailTypeRegistration(built.name_, "Describe names no Base<>()");
+    }
+    return built;
+  }();
+  return info;
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/FieldInfo.hpp"
+
+namespace engine {
+
+class Component;
+template <class T>
+class TypeBuilder;
+
+// What the engine knows of a registered class: its name, its base, its fields and how to make one.
+// Built once per class from the class's static Describe function (see TypeBuilder).
+class TypeInfo {
+ public:
+  TypeInfo(const TypeInfo&) = delete;
+  TypeInfo& operator=(const TypeInfo&) = delete;
+
+  const std::string& name() const { return name_; }
+  const TypeInfo* base() const { return base_; }
+  // Dense number of the type, for per-type tables.
+  uint32_t id() const { return id_; }
+
+  bool IsA(const TypeInfo& other) const;
+
+  // The fields this class registered itself, without those of its bases.
+  const std::vector<std::unique_ptr<FieldInfo>>& ownFields() const { return fields_; }
+
+  // Looks a field up by name in this class and its bases; `object` (of this type) is moved to the
+  // part of the object that declares the field.
+  const FieldInfo* FindField(std::string_view name, void*& object) const;
+
+  // Calls visit(field, declaringPart) for every field, those of the bases first.
+  template <class Visit>
+  void ForEachField(void* object, Visit&& visit) const {
+    if (base_ != nullptr) base_->ForEachField(toBase_(object), visit);
+    for (const auto& field : fields_)
+      visit(*field, object);
+  }
+
+  void CopyFields(const void* source, void* target, const RefRemap& remap) const;
+
+  // Whether a default instance can be made (concrete components).
+  bool canCreateComponent() const { return createComponent_ != nullptr; }
+  std::unique_ptr<Component> CreateComponent() const;
+
+  // Moves a pointer to an object of this type to its base part.
+  void* ToBase(void* object) const { return toBase_(object); }
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  template <class T>
+  friend const TypeInfo& TypeOf();
+  TypeInfo();
+
+  std::string name_;
+  uint32_t id_;
+  const TypeInfo* base_ = nullptr;
+  void* (*toBase_)(void*) = nullptr;
+  std::unique_ptr<Component> (*createComponent_)() = nullptr;
+  std::vector<std::unique_ptr<FieldInfo>> fields_;
+};
+
+namespace detail {
+// The readable name of a C++ type without its namespaces ("LevelManager", "Transform").
+std::string ReadableTypeName(const char* mangled);
+[[noreturn]] void FailTypeRegistration(const std::string& name, const char* problem);
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.hpp"
+#include "engine/StaticEvent.hpp"
+
+namespace {
+
+// Every test must leave the static events as it found them: empty. A handler left behind would be
+// called on a destroyed subscriber by the next test.
+class StaticEventsStayEmpty : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override {
+    for (const std::string& handler : engine::StaticEvents::StillSubscribed()) {
+      ADD_FAILURE() << "a static event still has a handler of " << handler;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  engine::Log::SetEcho(false);
+  testing::UnitTest::GetInstance()->listeners().Append(new StaticEventsStayEmpty);
+  return RUN_ALL_TESTS();
+}

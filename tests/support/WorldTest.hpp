@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Log.hpp"
+#include "engine/StaticEvent.hpp"
+#include "engine/World.hpp"
+
+// A fresh, seeded world per test, driven with a fixed frame time; the log is captured. Tearing the
+// world down runs the full lifecycle, after which every static event must be empty again.
+class WorldTest : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60;
+
+  engine::World& world() { return *world_; }
+  void Tick(int frames = 1) { world_->RunFrames(frames, kFrame); }
+  void TearDownWorld() { world_.reset(); }
+
+  void TearDown() override {
+    TearDownWorld();
+    EXPECT_TRUE(engine::StaticEvents::AllEmpty()) << "a subscriber did not remove its handler";
+  }
+
+  engine::Log::Capture log;
+
+ private:
+  std::unique_ptr<engine::World> world_ =
+      std::make_unique<engine::World>(engine::World::Options{.seed = 1234});
+};
