@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -29,7 +30,15 @@ class World {
  public:
   struct Options {
     uint64_t seed = 0x5eed;
+    // The built-in resources: scenes, templates, data assets, pictures.
+    std::filesystem::path contentRoot = DefaultContentRoot();
+    // The player's data folder (preference store and other files); empty keeps the preference store
+    // in memory only.
+    std::filesystem::path dataDir;
   };
+
+  // SKIRMISH_CONTENT_DIR when set, else the content folder of the source tree this was built from.
+  static std::filesystem::path DefaultContentRoot();
 
   World();
   explicit World(Options options);
@@ -80,6 +89,7 @@ class World {
   void RunFor(float seconds, float frameSeconds = 1.0f / 60);
   void RunFrames(int frames, float frameSeconds = 1.0f / 60);
 
+  const Options& options() const { return options_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }

@@ -196,3 +196,21 @@ TEST_F(WorldTest, HandleReadsEmptyOnceItsTargetIsDestroyed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldTest, PersistentObjectSurvivesTheUnloadOfItsScene) {
+  engine::Scene& level = world().CreateScene("level");
+  engine::SceneObject& manager = world().CreateObjectIn(level, "manager");
+  engine::SceneObject& child = world().CreateObject("child", &manager);
+  engine::SceneObject& other = world().CreateObjectIn(level, "other");
+  engine::Ref<engine::SceneObject> managerRef(manager), childRef(child), otherRef(other);
+  world().MakePersistent(child);  // moves the whole root
+  EXPECT_TRUE(manager.scene().persistent());
+  world().UnloadScene(level);
+  EXPECT_TRUE(managerRef);
+  EXPECT_TRUE(childRef);
+  EXPECT_FALSE(otherRef);
+}
+
+}  // namespace

@@ -7,9 +7,11 @@
 #include "engine/Log.hpp"
 #include "engine/StaticEvent.hpp"
 #include "engine/World.hpp"
+#include "support/TempDir.hpp"
 
-// A fresh, seeded world per test, driven with a fixed frame time; the log is captured. Tearing the
-// world down runs the full lifecycle, after which every static event must be empty again.
+// A fresh, seeded world per test, with a fresh data folder, driven with a fixed frame time; the log
+// is captured. Tearing the world down runs the full lifecycle, after which every static event must
+// be empty again.
 class WorldTest : public testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60;
@@ -23,9 +25,16 @@ class WorldTest : public testing::Test {
     EXPECT_TRUE(engine::StaticEvents::AllEmpty()) << "a subscriber did not remove its handler";
   }
 
+  static engine::World::Options OptionsFor(const TempDir& folder) {
+    engine::World::Options options;
+    options.seed = 1234;
+    options.dataDir = folder.path();
+    return options;
+  }
+
   engine::Log::Capture log;
+  TempDir dataDir;
 
  private:
-  std::unique_ptr<engine::World> world_ =
-      std::make_unique<engine::World>(engine::World::Options{.seed = 1234});
+  std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>(OptionsFor(dataDir));
 };
