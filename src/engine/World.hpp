@@ -100,6 +100,10 @@ class World {
   S& AddSubsystem(A&&... args);
   template <class S>
   S* GetSubsystem() const;
+  // The world's subsystem of type S, made on first use as S(world): the preference store, scenes,
+  // resources, physics and the like are reached this way.
+  template <class S>
+  S& Get();
 
   // --- Used by the object model
   // Brings a freshly built hierarchy to life: lists its components, then runs OnCreate / OnEnable
@@ -191,6 +195,12 @@ S* World::GetSubsystem() const {
     if (auto* found = dynamic_cast<S*>(subsystem.get())) return found;
   }
   return nullptr;
+}
+
+template <class S>
+S& World::Get() {
+  if (S* found = GetSubsystem<S>()) return *found;
+  return AddSubsystem<S>(*this);
 }
 
 // Shorthands on the current world, so game code reads like the rules it implements.
