@@ -27,11 +27,11 @@ target_include_directories(skirmish_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIRS}
 
 add_library(skirmish_deps_engine INTERFACE)
 target_link_libraries(skirmish_deps_engine INTERFACE glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3
-                                                     skirmish_bullet PkgConfig::STB Threads::Threads)
+                                                     skirmish_bullet PkgConfig::STB OpenSSL::Crypto Threads::Threads)
 add_library(skirmish::deps_engine ALIAS skirmish_deps_engine)
 
 add_library(skirmish_deps_services INTERFACE)
-target_link_libraries(skirmish_deps_services INTERFACE CURL::libcurl OpenSSL::Crypto OpenSSL::SSL ZLIB::ZLIB
+target_link_libraries(skirmish_deps_services INTERFACE CURL::libcurl OpenSSL::SSL ZLIB::ZLIB
                                                        PkgConfig::HTTPLIB)
 add_library(skirmish::deps_services ALIAS skirmish_deps_services)
 

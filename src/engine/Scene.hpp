@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
+  // Unique within the world for its whole run, unlike the scene's address, which a later scene may reuse.
+  uint64_t id() const { return id_; }
   // Position in the build's scene list, or -1 for a scene made at run time.
   int buildIndex() const { return buildIndex_; }
   bool live() const { return live_; }
@@ -30,9 +33,10 @@ class Scene {
   friend class World;
   friend class SceneObject;
   friend class Transform;
-  Scene(World& world, std::string name, int buildIndex, bool live, bool persistent);
+  Scene(World& world, uint64_t id, std::string name, int buildIndex, bool live, bool persistent);
 
   World* world_;
+  uint64_t id_;
   std::string name_;
   int buildIndex_;
   bool live_;

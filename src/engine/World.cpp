@@ -33,7 +33,8 @@ void VisitTree(SceneObject& object, Visit&& visit) {
 }  // namespace
 
 std::filesystem::path World::DefaultContentRoot() {
-  if (const char* fromEnvironment = std::getenv("SKIRMISH_CONTENT_DIR"); fromEnvironment && *fromEnvironment) {
+  if (const char* fromEnvironment = std::getenv("SKIRMISH_CONTENT_DIR");
+      fromEnvironment && *fromEnvironment) {
     return fromEnvironment;
   }
 #ifdef SKIRMISH_SOURCE_CONTENT_DIR
@@ -49,8 +50,8 @@ World::World(Options options)
     : options_(options),
       random_(options.seed),
       routines_(time_),
-      persistent_(new Scene(*this, "DontDestroyOnLoad", -1, true, true)),
-      templates_(new Scene(*this, "Templates", -1, false, false)),
+      persistent_(new Scene(*this, 1, "DontDestroyOnLoad", -1, true, true)),
+      templates_(new Scene(*this, 2, "Templates", -1, false, false)),
       previousCurrent_(currentWorld) {
   currentWorld = this;
 }
@@ -94,7 +95,8 @@ void World::SetActiveScene(Scene& scene) {
 }
 
 Scene& World::CreateScene(std::string name, int buildIndex) {
-  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name), buildIndex, true, false)));
+  scenes_.push_back(
+      std::unique_ptr<Scene>(new Scene(*this, nextSceneId_++, std::move(name), buildIndex, true, false)));
   Scene& created = *scenes_.back();
   if (activeScene_ == nullptr) activeScene_ = &created;
   return created;

@@ -163,6 +163,7 @@ class World {
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   double fixedAccumulator_ = 0.0;
   uint64_t nextSerial_ = 1;
+  uint64_t nextSceneId_ = 3;  // 1 and 2 are the persistent scene and the template store
   World* previousCurrent_ = nullptr;
 };
 
