@@ -35,6 +35,7 @@ class Component : public Object {
   friend class World;
   friend class ComponentRegistry;
   friend class HierarchyCopier;
+  friend class HierarchyLoader;
 
   friend class Behaviour;
 

@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Object.hpp"
 
 namespace engine {
+
+class LoadContext;
 
 // What kind of value a registered field holds.
 enum class FieldKind {
@@ -23,6 +27,11 @@ enum class FieldKind {
   ComponentRef,
   Array,
   Record,
+  Asset,
+  Picture,
+  Text,
+  Template,
+  EventList,
 };
 
 // Points references of an original hierarchy at the matching parts of its copy; references to
@@ -33,8 +42,8 @@ class RefRemap {
   virtual std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const = 0;
 };
 
-// One registered field of a type: its name, its kind and how to copy it. The object pointers
-// handed in point at the class that registered the field.
+// One registered field of a type: its name, its kind and how to copy, read and write it. The object
+// pointers handed in point at the class that registered the field.
 class FieldInfo {
  public:
   FieldInfo(std::string name, FieldKind kind) : name_(std::move(name)), kind_(kind) {}
@@ -46,6 +55,11 @@ class FieldInfo {
   FieldKind kind() const { return kind_; }
 
   virtual void Copy(const void* source, void* target, const RefRemap& remap) const = 0;
+  // Sets the field from a content value; on a bad value reports through the context and keeps the
+  // field as it was.
+  virtual bool Read(void* object, const nlohmann::json& value, LoadContext& context) const = 0;
+  // The field's value as content would write it (for automation and debugging views).
+  virtual void Write(const void* object, nlohmann::json& out) const = 0;
 
  private:
   std::string name_;

@@ -18,6 +18,10 @@ SceneObject::SceneObject(World& world, Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::Describe(TypeBuilder<SceneObject>& t) {
+  t.Operation("SetActive", &SceneObject::SetActive);
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

@@ -71,11 +71,15 @@ class SceneObject final : public Object {
   size_t componentCount() const { return components_.size(); }
   Component& component(size_t index) const { return *components_.at(index); }
 
+  // Registers the operations event lists may call on an object (SetActive).
+  static void Describe(TypeBuilder<SceneObject>& t);
+
  private:
   friend class World;
   friend class Transform;
   friend class Scene;
   friend class HierarchyCopier;
+  friend class HierarchyLoader;
 
   SceneObject(World& world, Scene& scene, std::string name);
   Component& Attach(std::unique_ptr<Component> component, bool runLifecycle);

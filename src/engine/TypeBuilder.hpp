@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -10,6 +11,7 @@
 namespace engine {
 
 class Component;
+class DataAsset;
 
 namespace detail {
 
@@ -24,10 +26,51 @@ class MemberField final : public FieldInfo {
                         remap);
   }
 
+  bool Read(void* object, const nlohmann::json& value, LoadContext& context) const override {
+    return FieldCodec<V>::Read(value, static_cast<Owner*>(object)->*member_, context);
+  }
+  void Write(const void* object, nlohmann::json& out) const override {
+    FieldCodec<V>::Write(static_cast<const Owner*>(object)->*member_, out);
+  }
+
   V& Access(void* object) const { return static_cast<Owner*>(object)->*member_; }
 
  private:
   V Owner::*member_;
+};
+
+template <class Owner, class Result>
+class PlainOperation final : public OperationInfo {
+ public:
+  PlainOperation(std::string_view name, Result (Owner::*call)())
+      : OperationInfo(std::string(name), false), call_(call) {}
+  std::any ReadArgument(const nlohmann::json&, LoadContext&) const override { return {}; }
+  bool Accepts(const std::any&) const override { return true; }
+  void Invoke(void* object, const std::any&) const override { (static_cast<Owner*>(object)->*call_)(); }
+
+ private:
+  Result (Owner::*call_)();
+};
+
+template <class Owner, class Result, class Parameter>
+class ArgumentOperation final : public OperationInfo {
+ public:
+  using Argument = std::remove_cvref_t<Parameter>;
+  ArgumentOperation(std::string_view name, Result (Owner::*call)(Parameter))
+      : OperationInfo(std::string(name), true), call_(call) {}
+  std::any ReadArgument(const nlohmann::json& value, LoadContext& context) const override {
+    Argument argument{};
+    if (!FieldCodec<Argument>::Read(value, argument, context)) return {};
+    return argument;
+  }
+  bool Accepts(const std::any& argument) const override { return argument.type() == typeid(Argument); }
+  void Invoke(void* object, const std::any& argument) const override {
+    const Argument* value = std::any_cast<Argument>(&argument);
+    if (value != nullptr) (static_cast<Owner*>(object)->*call_)(*value);
+  }
+
+ private:
+  Result (Owner::*call_)(Parameter);
 };
 
 }  // namespace detail
@@ -60,6 +103,23 @@ class TypeBuilder {
   TypeBuilder& Field(std::string_view name, V C::*member) {
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the member must belong to T");
     info_.fields_.push_back(std::make_unique<detail::MemberField<T, V>>(name, static_cast<V T::*>(member)));
+    return *this;
+  }
+
+  // An operation that event lists may call: no argument, or one fixed argument of a field type
+  // (a basic value, a picture, a data asset, a template).
+  template <class Result, class C>
+  TypeBuilder& Operation(std::string_view name, Result (C::*call)()) {
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the operation must belong to T");
+    info_.operations_.push_back(
+        std::make_unique<detail::PlainOperation<T, Result>>(name, static_cast<Result (T::*)()>(call)));
+    return *this;
+  }
+  template <class Result, class C, class Parameter>
+  TypeBuilder& Operation(std::string_view name, Result (C::*call)(Parameter)) {
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the operation must belong to T");
+    info_.operations_.push_back(std::make_unique<detail::ArgumentOperation<T, Result, Parameter>>(
+        name, static_cast<Result (T::*)(Parameter)>(call)));
     return *this;
   }
 

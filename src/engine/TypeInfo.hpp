@@ -6,16 +6,22 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/FieldInfo.hpp"
+#include "engine/OperationInfo.hpp"
 
 namespace engine {
 
 class Component;
+class DataAsset;
+class LoadContext;
 template <class T>
 class TypeBuilder;
 
-// What the engine knows of a registered class: its name, its base, its fields and how to make one.
-// Built once per class from the class's static Describe function (see TypeBuilder).
+// What the engine knows of a registered class: its name, its base, its fields, the operations
+// event lists may call and how to make one. Built once per class from the class's static Describe
+// function (see TypeBuilder).
 class TypeInfo {
  public:
   TypeInfo(const TypeInfo&) = delete;
@@ -34,6 +40,7 @@ class TypeInfo {
   // Looks a field up by name in this class and its bases; `object` (of this type) is moved to the
   // part of the object that declares the field.
   const FieldInfo* FindField(std::string_view name, void*& object) const;
+  const OperationInfo* FindOperation(std::string_view name, void*& object) const;
 
   // Calls visit(field, declaringPart) for every field, those of the bases first.
   template <class Visit>
@@ -44,10 +51,19 @@ class TypeInfo {
   }
 
   void CopyFields(const void* source, void* target, const RefRemap& remap) const;
+  // Sets fields from a JSON object of name: value pairs. Unknown names and bad values are reported
+  // one by one and leave the field as it was; the rest is read all the same.
+  bool ReadFields(void* object, const nlohmann::json& fields, LoadContext& context) const;
+  void WriteFields(const void* object, nlohmann::json& out) const;
 
-  // Whether a default instance can be made (concrete components).
+  bool isComponent() const { return isComponent_; }
+  bool isDataAsset() const { return isDataAsset_; }
+
+  // Whether a default instance can be made (concrete components and data assets).
   bool canCreateComponent() const { return createComponent_ != nullptr; }
   std::unique_ptr<Component> CreateComponent() const;
+  bool canCreateDataAsset() const { return createDataAsset_ != nullptr; }
+  std::unique_ptr<DataAsset> CreateDataAsset() const;
 
   // Moves a pointer to an object of this type to its base part.
   void* ToBase(void* object) const { return toBase_(object); }
@@ -63,8 +79,12 @@ class TypeInfo {
   uint32_t id_;
   const TypeInfo* base_ = nullptr;
   void* (*toBase_)(void*) = nullptr;
+  bool isComponent_ = false;
+  bool isDataAsset_ = false;
   std::unique_ptr<Component> (*createComponent_)() = nullptr;
+  std::unique_ptr<DataAsset> (*createDataAsset_)() = nullptr;
   std::vector<std::unique_ptr<FieldInfo>> fields_;
+  std::vector<std::unique_ptr<OperationInfo>> operations_;
 };
 
 namespace detail {

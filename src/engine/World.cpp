@@ -210,28 +210,31 @@ void World::Unregister(Component& component) {
   component.serial_ = 0;
 }
 
-void World::Awaken(SceneObject& root) {
-  RefreshActivation(root);
+void World::Awaken(const std::vector<SceneObject*>& roots) {
+  // Flags and listing first, for every subtree, so that each callback below sees the final state
+  // and can find any component of the new hierarchies. Raw pointers are safe here: nothing destroyed
+  // is freed before the end of the frame.
+  std::vector<Behaviour*> behaviours;
+  behaviours.reserve(32);
+  for (SceneObject* root : roots) {
+    const bool parentActive = root->parent_ == nullptr || root->parent_->activeInHierarchy_;
+    root->activeInHierarchy_ = root->activeSelf_ && parentActive;
+    VisitTree(*root, [&](SceneObject& object) {
+      if (&object != root)
+        object.activeInHierarchy_ = object.activeSelf_ && object.parent_->activeInHierarchy_;
+      for (size_t i = 0; i < object.componentCount(); ++i) {
+        Component& component = object.component(i);
+        Register(component);
+        if (Behaviour* behaviour = component.AsBehaviour()) behaviours.push_back(behaviour);
+      }
+    });
+  }
+  for (Behaviour* behaviour : behaviours)
+    RefreshBehaviour(*behaviour);
 }
 
 void World::RefreshActivation(SceneObject& root) {
-  const bool parentActive = root.parent_ == nullptr || root.parent_->activeInHierarchy_;
-  // Flags first, for the whole subtree, so that every callback below sees the final state.
-  // Raw pointers are safe here: nothing destroyed is freed before the end of the frame.
-  std::vector<Behaviour*> behaviours;
-  behaviours.reserve(32);
-  root.activeInHierarchy_ = root.activeSelf_ && parentActive;
-  VisitTree(root, [&](SceneObject& object) {
-    if (&object != &root)
-      object.activeInHierarchy_ = object.activeSelf_ && object.parent_->activeInHierarchy_;
-    for (size_t i = 0; i < object.componentCount(); ++i) {
-      Component& component = object.component(i);
-      Register(component);
-      if (Behaviour* behaviour = component.AsBehaviour()) behaviours.push_back(behaviour);
-    }
-  });
-  for (Behaviour* behaviour : behaviours)
-    RefreshBehaviour(*behaviour);
+  Awaken(root);
 }
 
 void World::RefreshBehaviour(Behaviour& behaviour) {

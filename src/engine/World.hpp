@@ -106,9 +106,10 @@ class World {
   S& Get();
 
   // --- Used by the object model
-  // Brings a freshly built hierarchy to life: lists its components, then runs OnCreate / OnEnable
-  // in hierarchy order where the objects are active.
-  void Awaken(SceneObject& root);
+  // Brings freshly built hierarchies to life: lists all their components first, then runs
+  // OnCreate / OnEnable in hierarchy order where the objects are active.
+  void Awaken(const std::vector<SceneObject*>& roots);
+  void Awaken(SceneObject& root) { Awaken(std::vector<SceneObject*>{&root}); }
   // Brings the behaviours of a subtree in line with its activation.
   void RefreshActivation(SceneObject& root);
   void RefreshBehaviour(Behaviour& behaviour);

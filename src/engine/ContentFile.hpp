@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// Reads the JSON content files (comments allowed). A missing or malformed file gives one error line
+// naming the file and, for bad JSON, where and why.
+class ContentFile {
+ public:
+  static std::optional<nlohmann::json> Read(const std::filesystem::path& file);
+  // The same on text already read (a worker thread reads, the main thread reports).
+  static std::optional<nlohmann::json> Parse(const std::string& text, const std::filesystem::path& file,
+                                             std::string& error);
+  static std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error);
+
+  // A resources path is relative and stays inside its folder: no "..", no root, no drive.
+  static bool IsSafeRelativePath(std::string_view path);
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/TypeRegistry.hpp"
+
+#include "engine/Log.hpp"
+
+namespace engine {
+
+TypeRegistry::TypeRegistry() {}
+
+void TypeRegistry::Add(const TypeInfo& type) {
+  auto [it, added] = byName_.emplace(type.name(), &type);
+  if (!added && it->second != &type) {
+    Log::Error("two types share the content name " + type.name() + "; the first one stays");
+  }
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it != byName_.end() ? it->second : nullptr;
+}
+
+}  // namespace engine
