@@ -1,0 +1,38 @@
+#include "kits/shooter/BodyPartHealth.hpp"
+
+#include "engine/Log.hpp"
+#include "kits/shooter/CharacterHealth.hpp"
+
+namespace shooter {
+
+void BodyPartHealth::Describe(engine::TypeBuilder<BodyPartHealth>& t) {
+  t.Base<engine::Behaviour>();
+  t.Field("DamageScale", &BodyPartHealth::DamageScale);
+  t.Field("TargetHealth", &BodyPartHealth::TargetHealth);
+}
+
+void BodyPartHealth::OnCreate() {
+  target();
+}
+
+CharacterHealth* BodyPartHealth::target() {
+  if (!TargetHealth) TargetHealth = sceneObject().GetComponentInParent<CharacterHealth>();
+  return TargetHealth.Get();
+}
+
+void BodyPartHealth::OnHit(const Hit& hit) {
+  CharacterHealth* health = target();
+  if (health == nullptr) {
+    if (!warnedNoTarget_) {
+      engine::Log::Warning("BodyPartHealth on " + sceneObject().name() +
+                           " has no CharacterHealth to pass hits to");
+      warnedNoTarget_ = true;
+    }
+    return;
+  }
+  Hit scaled = hit;
+  scaled.damage *= DamageScale;
+  health->OnHit(scaled);
+}
+
+}  // namespace shooter

@@ -1,0 +1,20 @@
+#include "kits/touch/InputRig.hpp"
+
+#include "engine/World.hpp"
+#include "kits/touch/InputState.hpp"
+
+namespace touch {
+
+void InputRig::ResetAllAxes() {
+  sceneObject().world().Get<InputState>().ResetAxes();
+}
+
+void InputRig::ResetState() {
+  sceneObject().world().Get<InputState>().ResetButtons();
+}
+
+void InputRig::Describe(engine::TypeBuilder<InputRig>& t) {
+  t.Base<engine::Behaviour>();
+}
+
+}  // namespace touch

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Subsystem.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace touch {
+
+// The input every reader sees in one frame: named axes, named buttons with what went down or up
+// this frame, held key codes, the vertical scroll of this frame and the cursor lock state.
+//
+// Input sources (the scripted source, and later keyboard, mouse and the on-screen rig) report
+// changes whenever they happen through the Report operations; nothing they report is visible until
+// the input step of the next frame takes it in, in the order it was reported. So a button counts as
+// gone down for exactly the one frame after its press, and a press and release that arrive before
+// the same frame show as both down and up in that frame while the button is not held.
+//
+// One world has one, made on first use by world.Get<touch::InputState>(); game code reads it
+// through touch::Input. Main thread only.
+class InputState final : public engine::Subsystem {
+ public:
+  explicit InputState(engine::World& world);
+
+  // --- What this frame reads. Unknown names and codes read as 0 / not held.
+  float GetAxis(std::string_view name) const;
+  bool GetButton(std::string_view name) const;
+  bool GetButtonDown(std::string_view name) const;
+  bool GetButtonUp(std::string_view name) const;
+  bool GetKey(int keyCode) const;
+  bool GetKeyDown(int keyCode) const;
+  bool GetKeyUp(int keyCode) const;
+  float scrollDelta() const { return scrollDelta_; }
+  // Looking around is allowed only while the cursor is locked; a touch screen has no cursor to
+  // free, so it starts locked.
+  bool cursorLocked() const { return cursorLocked_; }
+
+  // --- The one way input sources report. Sources sharing a name share one button: a press of a
+  // button already held and a release of one not held change nothing.
+  void ReportPress(std::string_view name);
+  void ReportRelease(std::string_view name);
+  // Axes keep the last value reported until another arrives (or a reset).
+  void ReportAxis(std::string_view name, float value);
+  void ReportKeyDown(int keyCode);
+  void ReportKeyUp(int keyCode);
+  // Scroll adds up until the next input step and counts for that one frame only.
+  void ReportScroll(float delta);
+  void ReportCursorLocked(bool locked);
+
+  // --- Resets, effective at once; reports not yet taken in are dropped with the state they would
+  // have changed, so a stick or button held through a reset reads 0 until it is reported again.
+  void ResetAxes();
+  // No button or key is held and nothing went down or up; the scroll of this frame is dropped.
+  void ResetButtons();
+
+  void UpdateInput(engine::World& world) override;
+
+ private:
+  // One button or key: held, and its edges of the current frame.
+  struct Switch {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+  };
+
+  struct Report {
+    enum class Kind { Press, Release, Axis, KeyDown, KeyUp, Scroll, CursorLock };
+    Kind kind;
+    std::string name;
+    int keyCode = 0;
+    float value = 0.0f;
+    bool locked = false;
+  };
+
+  // Lets lookups by string_view find std::string keys without building a string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  template <class V>
+  using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
+  static void Press(Switch& button);
+  static void Release(Switch& button);
+  const Switch* FindButton(std::string_view name) const;
+  const Switch* FindKey(int keyCode) const;
+  void TakeIn(const Report& report);
+  void ClearEdges();
+
+  ByName<float> axes_;
+  ByName<Switch> buttons_;
+  std::unordered_map<int, Switch> keys_;
+  float scrollDelta_ = 0.0f;
+  bool cursorLocked_ = true;
+  std::vector<Report> pending_;
+};
+
+}  // namespace touch
