@@ -143,13 +143,13 @@ Platform::~Platform() {
 
 std::string Platform::DeviceUniqueIdentifier() {
   if (deviceId_.empty()) {
-    std::optional<std::string> fromMachine = AppSpecificMachineId();
+    std::optional<std::string> fromMachine = HashedMachineId();
     deviceId_ = fromMachine ? std::move(*fromMachine) : StoredRandomId();
   }
   return deviceId_;
 }
 
-std::optional<std::string> Platform::AppSpecificMachineId() const {
+std::optional<std::string> Platform::HashedMachineId() const {
   for (const std::filesystem::path& file : sources_.machineIdFiles) {
     const auto machineId = MachineIdFrom(file);
     if (!machineId) continue;

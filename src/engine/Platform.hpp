@@ -64,7 +64,7 @@ class Platform : public Subsystem {
   void EndFrame(World&) override;
 
  private:
-  std::optional<std::string> AppSpecificMachineId() const;
+  std::optional<std::string> HashedMachineId() const;
   std::string StoredRandomId() const;
   void ReapOpeners();
 
