@@ -13,6 +13,7 @@
 #include "engine/RoutineScheduler.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Settings.hpp"
 #include "engine/Subsystem.hpp"
 #include "engine/Time.hpp"
 
@@ -35,6 +36,9 @@ class World {
     // The player's data folder (preference store and other files); empty keeps the preference store
     // in memory only.
     std::filesystem::path dataDir;
+    // Flags and the settings file; the default has no file values, so every service reads its
+    // defaults.
+    Settings settings;
   };
 
   // SKIRMISH_CONTENT_DIR when set, else the content folder of the source tree this was built from.
