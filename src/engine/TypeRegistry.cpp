@@ -4,7 +4,9 @@
 
 namespace engine {
 
-TypeRegistry::TypeRegistry() {}
+TypeRegistry::TypeRegistry() {
+  // The engine's own component and data types that content may name.
+}
 
 void TypeRegistry::Add(const TypeInfo& type) {
   auto [it, added] = byName_.emplace(type.name(), &type);

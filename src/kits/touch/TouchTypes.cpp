@@ -1,0 +1,10 @@
+#include "kits/touch/TouchTypes.hpp"
+
+#include "engine/TypeRegistry.hpp"
+#include "kits/touch/InputRig.hpp"
+
+namespace touch {
+
+void RegisterTypes(engine::TypeRegistry& registry) { registry.Register<InputRig>(); }
+
+}  // namespace touch
