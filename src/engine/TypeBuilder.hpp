@@ -141,13 +141,21 @@ const TypeInfo& TypeOf() {
   static const TypeInfo& info = []() -> const TypeInfo& {
     static TypeInfo built;
     built.name_ = detail::ReadableTypeName(typeid(T).name());
-    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
-                  !std::is_abstract_v<T>) {
+    constexpr bool component = std::is_base_of_v<Component, T>;
+    constexpr bool dataAsset = std::is_base_of_v<DataAsset, T>;
+    constexpr bool creatable = std::is_default_constructible_v<T> && !std::is_abstract_v<T>;
+    built.isComponent_ = component;
+    built.isDataAsset_ = dataAsset;
+    if constexpr (component && creatable) {
       built.createComponent_ = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    }
+    if constexpr (dataAsset && creatable) {
+      built.createDataAsset_ = []() -> std::unique_ptr<DataAsset> { return std::make_unique<T>(); };
     }
     TypeBuilder<T> builder(built);
     T::Describe(builder);
-    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+    if constexpr ((component && !std::is_same_v<Component, T>) ||
+                  (dataAsset && !std::is_same_v<DataAsset, T>)) {
       if (built.base_ == nullptr) detail::FailTypeRegistration(built.name_, "Describe names no Base<>()");
     }
     return built;

@@ -39,6 +39,10 @@ class World {
     // Flags and the settings file; the default has no file values, so every service reads its
     // defaults.
     Settings settings;
+    // An asynchronous scene load is read on a worker thread either way; with this set the frame
+    // after the request waits for the worker, so that tests and headless runs step identically every
+    // time. A windowed game turns it off and lets the progress figure wait instead.
+    bool deterministicLoading = true;
   };
 
   // SKIRMISH_CONTENT_DIR when set, else the content folder of the source tree this was built from.
@@ -57,6 +61,8 @@ class World {
 
   // --- Scenes
   Scene& activeScene();
+  // The active scene, or null while no scene is loaded (unlike activeScene, makes none).
+  const Scene* activeSceneOrNull() const { return activeScene_; }
   void SetActiveScene(Scene& scene);
   // Scenes that survive every load.
   Scene& persistentScene() { return *persistent_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/Log.hpp"
 #include "engine/StaticEvent.hpp"
 
@@ -19,7 +21,7 @@ class StaticEventsStayEmpty : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  engine::Log::SetEcho(false);
+  engine::Log::SetEcho(std::getenv("SKIRMISH_TEST_LOG") != nullptr);
   testing::UnitTest::GetInstance()->listeners().Append(new StaticEventsStayEmpty);
   return RUN_ALL_TESTS();
 }

@@ -19,6 +19,11 @@ class WorldTest : public testing::Test {
   engine::World& world() { return *world_; }
   void Tick(int frames = 1) { world_->RunFrames(frames, kFrame); }
   void TearDownWorld() { world_.reset(); }
+  // Replaces the world with one made from other options (another content folder, say).
+  void RestartWorld(const engine::World::Options& options) {
+    world_.reset();
+    world_ = std::make_unique<engine::World>(options);
+  }
 
   void TearDown() override {
     TearDownWorld();
