@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "engine/Resources.hpp"
+#include "engine/content/ContentFixtures.hpp"
+#include "support/CaseName.hpp"
+#include "support/ContentTest.hpp"
+
+namespace {
+
+class ResourcesTest : public ContentTest {
+ protected:
+  void SetUp() override { fixtures::RegisterFixtures(world().Get<engine::TypeRegistry>()); }
+};
+
+TEST_F(ResourcesTest, DataAssetIsSharedPerPathWithLiveFieldsFresh) {
+  Write("Resources/Data/Tuning.json", R"({"type": "Tuning", "fields": {"speed": 4, "lives": 2}})");
+  auto first = engine::Resources::Load<fixtures::Tuning>("Data/Tuning");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->path(), "Data/Tuning");
+  EXPECT_EQ(first->lives, 2);
+  EXPECT_EQ(first->timesReset, 0);
+  first->Reset();
+  EXPECT_EQ(engine::Resources::Load<fixtures::Tuning>("Data/Tuning"), first);
+  EXPECT_EQ(engine::Resources::Load<engine::DataAsset>("Data/Tuning"), first) << "a base type finds it too";
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
+struct BadAsset {
+  const char* name;
+  const char* text;
+  const char* mentions;
+  friend void PrintTo(const BadAsset& c, std::ostream* out) { *out << c.name; }
+};
+
+class BadAssetTest : public ResourcesTest, public testing::WithParamInterface<BadAsset> {};
+
+TEST_P(BadAssetTest, GivesNothingAndOneErrorLine) {
+  if (GetParam().text != nullptr) Write("Resources/Data/Broken.json", GetParam().text);
+  EXPECT_EQ(engine::Resources::Load<fixtures::Tuning>("Data/Broken"), nullptr);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Broken"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(GetParam().mentions), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, BadAssetTest,
+    testing::Values(BadAsset{"Missing", nullptr, "cannot be read"},
+                    BadAsset{"MalformedJson", R"({"type": "Tuning", "fields": {)", "malformed JSON"},
+                    BadAsset{"NotADataAsset", R"({"objects": []})", "needs {\"type\""},
+                    BadAsset{"UnknownType", R"({"type": "Nonsense"})", "not a known data asset type"},
+                    BadAsset{"ComponentTypeInstead", R"({"type": "Gadget"})", "not a known data asset type"}),
+    CaseName());
+
+TEST_F(ResourcesTest, BadFieldKeepsItsDefaultAndTheAssetLoads) {
+  Write("Resources/Data/Tuning.json", R"({"type": "Tuning", "fields": {"speed": "fast", "lives": 9}})");
+  auto tuning = engine::Resources::Load<fixtures::Tuning>("Data/Tuning");
+  ASSERT_TRUE(tuning);
+  EXPECT_EQ(tuning->speed, 0.0f);
+  EXPECT_EQ(tuning->lives, 9);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Tuning.json: field 'speed': expected a number"), std::string::npos) << errors[0];
+}
+
+TEST_F(ResourcesTest, TextsAndPathsThatLeaveTheFolder) {
+  Write("Resources/Names.txt", "Ann\nBob\n");
+  EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Names")->text(), "Ann\nBob\n");
+  EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("../build"), nullptr);
+  EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("/etc/hostname"), nullptr);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 2u);
+}
+
+}  // namespace
