@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/Log.hpp"
+#include "engine/Platform.hpp"
 #include "engine/StaticEvent.hpp"
 #include "engine/World.hpp"
 #include "support/TempDir.hpp"
@@ -22,7 +23,7 @@ class WorldTest : public testing::Test {
   // Replaces the world with one made from other options (another content folder, say).
   void RestartWorld(const engine::World::Options& options) {
     world_.reset();
-    world_ = std::make_unique<engine::World>(options);
+    world_ = MakeWorld(options);
   }
 
   void TearDown() override {
@@ -41,5 +42,12 @@ class WorldTest : public testing::Test {
   TempDir dataDir;
 
  private:
-  std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>(OptionsFor(dataDir));
+  // Tests never start a browser: the platform records the addresses it is asked to open.
+  static std::unique_ptr<engine::World> MakeWorld(const engine::World::Options& options) {
+    auto world = std::make_unique<engine::World>(options);
+    world->Get<engine::Platform>().SetRecordOpenedAddresses(true);
+    return world;
+  }
+
+  std::unique_ptr<engine::World> world_ = MakeWorld(OptionsFor(dataDir));
 };

@@ -1,51 +1,67 @@
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
-#include "app/skirmish/demo/DemoDrone.hpp"
-#include "app/skirmish/demo/DemoScoreboard.hpp"
-#include "app/skirmish/demo/DemoSpawner.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/Settings.hpp"
+#include "engine/TypeRegistry.hpp"
 #include "engine/World.hpp"
+#include "game/GameTypes.hpp"
 
 namespace {
 
-int FramesFromArguments(int argc, char** argv) {
-  int frames = 300;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--frames" && i + 1 < argc) {
-      char* end = nullptr;
-      const long value = std::strtol(argv[++i], &end, 10);
-      if (end == nullptr || *end != '\0' || value <= 0) {
-        engine::Log::Error("--frames needs a positive whole number");
-        return -1;
-      }
-      frames = static_cast<int>(value);
-    }
-  }
-  return frames;
+constexpr float kFrameSeconds = 1.0f / 60;
+constexpr int kDefaultFrames = 600;
+
+// Counts error lines so that the summary can say whether the run was clean.
+class ErrorCounter {
+ public:
+  size_t errors() const { return capture_.Count(engine::Log::Level::Error); }
+
+ private:
+  engine::Log::Capture capture_;
+};
+
+int FramesToRun(const engine::Settings& settings) {
+  if (settings.frames()) return *settings.frames();
+  if (settings.seconds()) return static_cast<int>(std::ceil(*settings.seconds() / kFrameSeconds));
+  return kDefaultFrames;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = FramesFromArguments(argc, argv);
-  if (frames < 0) return 2;
+  std::string error;
+  std::optional<engine::Settings> settings = engine::Settings::FromCommandLine(argc, argv, error);
+  if (!settings) {
+    std::fprintf(stderr, "skirmish: %s\n", error.c_str());
+    return 2;
+  }
+  if (settings->help()) {
+    std::printf("%s", engine::Settings::Usage().c_str());
+    return 0;
+  }
 
-  engine::World world;
-  engine::SceneObject& drone = world.CreateObjectIn(world.templateStore(), "Drone");
-  drone.AddComponent<app::demo::DemoDrone>();
+  ErrorCounter errors;
+  engine::World::Options options;
+  options.dataDir = settings->dataDir();
+  options.settings = *settings;
+  engine::World world(options);
+  RegisterGameTypes(world.Get<engine::TypeRegistry>());
 
-  engine::SceneObject& spawnerObject = world.CreateObject("Spawner");
-  auto& spawner = spawnerObject.AddComponent<app::demo::DemoSpawner>();
-  spawner.drone = drone;
-  auto& scoreboard = world.CreateObject("Scoreboard").AddComponent<app::demo::DemoScoreboard>();
+  engine::Scenes& scenes = world.Get<engine::Scenes>();
+  const std::string first = settings->scene().value_or(scenes.NameAt(0));
+  if (scenes.LoadSceneNow(first) == nullptr) {
+    std::fprintf(stderr, "skirmish: the scene '%s' cannot be loaded\n", first.c_str());
+    return 1;
+  }
 
-  world.RunFrames(frames, 1.0f / 60);
+  // The windowed game comes later; until then every run is headless.
+  const int frames = FramesToRun(*settings);
+  world.RunFrames(frames, kFrameSeconds);
 
-  std::printf("demo: %d frames, %.2f s of game time, %d drones sent, %d expired\n", frames,
-              world.time().time(), spawner.spawned, scoreboard.expired);
-  return 0;
+  std::printf("skirmish: %d frames, %.2f s of game time, scene %s, %zu error lines\n", frames,
+              world.time().time(), scenes.activeSceneName().c_str(), errors.errors());
+  return errors.errors() == 0 ? 0 : 1;
 }

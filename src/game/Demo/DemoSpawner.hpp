@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/Behaviour.hpp"
-#include "engine/Ref.hpp"
+#include "engine/TemplateRef.hpp"
 
-namespace app::demo {
+namespace demo {
 
 // Sends out a copy of its drone template at a fixed interval, turning a little each time.
 class DemoSpawner : public engine::Behaviour {
  public:
-  engine::Ref<engine::SceneObject> drone;
+  engine::TemplateRef drone;
   float interval = 0.5f;
   int spawned = 0;
 
@@ -21,4 +21,4 @@ class DemoSpawner : public engine::Behaviour {
   engine::Routine SpawnLoop();
 };
 
-}  // namespace app::demo
+}  // namespace demo

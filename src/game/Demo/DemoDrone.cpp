@@ -1,8 +1,8 @@
-#include "app/skirmish/demo/DemoDrone.hpp"
+#include "game/Demo/DemoDrone.hpp"
 
 #include "engine/World.hpp"
 
-namespace app::demo {
+namespace demo {
 
 void DemoDrone::Describe(engine::TypeBuilder<DemoDrone>& t) {
   t.Base<engine::Behaviour>();
@@ -24,4 +24,4 @@ engine::Routine DemoDrone::Expire() {
   engine::Destroy(sceneObject());
 }
 
-}  // namespace app::demo
+}  // namespace demo

@@ -1,8 +1,9 @@
-#include "app/skirmish/demo/DemoScoreboard.hpp"
+#include "game/Demo/DemoScoreboard.hpp"
 
-#include "app/skirmish/demo/DemoDrone.hpp"
+#include "engine/Log.hpp"
+#include "game/Demo/DemoDrone.hpp"
 
-namespace app::demo {
+namespace demo {
 
 void DemoScoreboard::Describe(engine::TypeBuilder<DemoScoreboard>& t) {
   t.Base<engine::Behaviour>();
@@ -16,8 +17,12 @@ void DemoScoreboard::OnDisable() {
   DemoDrone::OnDroneExpired.Remove(this, &DemoScoreboard::DroneExpiredHandler);
 }
 
+void DemoScoreboard::OnDestroy() {
+  engine::Log::Info("demo: " + std::to_string(expired) + " drones expired");
+}
+
 void DemoScoreboard::DroneExpiredHandler() {
   ++expired;
 }
 
-}  // namespace app::demo
+}  // namespace demo

@@ -3,7 +3,7 @@
 #include "engine/Behaviour.hpp"
 #include "engine/StaticEvent.hpp"
 
-namespace app::demo {
+namespace demo {
 
 // Flies forward for a while, then reports that it expired and removes itself.
 class DemoDrone : public engine::Behaviour {
@@ -23,4 +23,4 @@ class DemoDrone : public engine::Behaviour {
   engine::Routine Expire();
 };
 
-}  // namespace app::demo
+}  // namespace demo

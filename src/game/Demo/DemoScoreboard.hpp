@@ -2,7 +2,7 @@
 
 #include "engine/Behaviour.hpp"
 
-namespace app::demo {
+namespace demo {
 
 // Counts expired drones while enabled.
 class DemoScoreboard : public engine::Behaviour {
@@ -14,9 +14,10 @@ class DemoScoreboard : public engine::Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void DroneExpiredHandler();
 };
 
-}  // namespace app::demo
+}  // namespace demo

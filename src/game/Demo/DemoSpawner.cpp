@@ -1,9 +1,8 @@
-#include "app/skirmish/demo/DemoSpawner.hpp"
+#include "game/Demo/DemoSpawner.hpp"
 
-#include "engine/Instantiate.hpp"
 #include "engine/World.hpp"
 
-namespace app::demo {
+namespace demo {
 
 void DemoSpawner::Describe(engine::TypeBuilder<DemoSpawner>& t) {
   t.Base<engine::Behaviour>();
@@ -19,11 +18,11 @@ engine::Routine DemoSpawner::SpawnLoop() {
   for (;;) {
     if (drone) {
       const glm::quat heading = engine::Euler(0.0f, 30.0f * static_cast<float>(spawned), 0.0f);
-      engine::Instantiate(*drone, transform().position(), heading);
+      drone.Instantiate(transform().position(), heading);
       ++spawned;
     }
     co_await engine::WaitForSeconds(interval);
   }
 }
 
-}  // namespace app::demo
+}  // namespace demo

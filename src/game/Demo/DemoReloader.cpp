@@ -1,0 +1,36 @@
+#include "game/Demo/DemoReloader.hpp"
+
+#include <cmath>
+
+#include "engine/Log.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/World.hpp"
+
+namespace demo {
+
+void DemoReloader::Describe(engine::TypeBuilder<DemoReloader>& t) {
+  t.Base<engine::Behaviour>();
+  t.Field("reloadAfter", &DemoReloader::reloadAfter);
+}
+
+void DemoReloader::OnStart() {
+  StartRoutine(Reload());
+}
+
+engine::Routine DemoReloader::Reload() {
+  co_await engine::WaitForSeconds(reloadAfter);
+  engine::Scenes& scenes = sceneObject().world().Get<engine::Scenes>();
+  const std::string scene = scenes.activeSceneName();
+  std::shared_ptr<engine::SceneLoad> load = scenes.LoadSceneAsync(scene);
+  if (!load) co_return;
+  load->SetAllowSceneActivation(false);
+  // This object goes with the old scene when the new one is activated, and the routine with it.
+  for (;;) {
+    engine::Log::Info("demo: reloading " + scene + ", " +
+                      std::to_string(static_cast<int>(std::lround(load->progress() * 100))) + "%");
+    if (load->progress() >= 0.9f) load->SetAllowSceneActivation(true);
+    co_await engine::NextFrame();
+  }
+}
+
+}  // namespace demo
