@@ -108,6 +108,9 @@ class World {
 
   template <class S, class... A>
   S& AddSubsystem(A&&... args);
+  // Puts a new S in the place of the world's S (or adds it): tests swap in subsystems made their way.
+  template <class S, class... A>
+  S& ReplaceSubsystem(A&&... args);
   template <class S>
   S* GetSubsystem() const;
   // The world's subsystem of type S, made on first use as S(world): the preference store, scenes,
@@ -199,6 +202,20 @@ S& World::AddSubsystem(A&&... args) {
   S& added = *subsystem;
   subsystems_.push_back(std::move(subsystem));
   return added;
+}
+
+template <class S, class... A>
+S& World::ReplaceSubsystem(A&&... args) {
+  auto subsystem = std::make_unique<S>(std::forward<A>(args)...);
+  S& made = *subsystem;
+  for (auto& existing : subsystems_) {
+    if (dynamic_cast<S*>(existing.get()) != nullptr) {
+      existing = std::move(subsystem);
+      return made;
+    }
+  }
+  subsystems_.push_back(std::move(subsystem));
+  return made;
 }
 
 template <class S>

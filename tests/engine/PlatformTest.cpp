@@ -55,7 +55,7 @@ class PlatformTest : public WorldTest {
   engine::Platform::Sources NoMachineId() { return SourcesWith({machine.path() / "missing"}); }
 
   engine::Platform& AddPlatform(engine::Platform::Sources sources) {
-    auto& platform = world().AddSubsystem<engine::Platform>(world(), std::move(sources));
+    auto& platform = world().ReplaceSubsystem<engine::Platform>(world(), std::move(sources));
     platform.SetRecordOpenedAddresses(true);
     return platform;
   }
