@@ -5,12 +5,32 @@
 #include "game/Demo/DemoReloader.hpp"
 #include "game/Demo/DemoScoreboard.hpp"
 #include "game/Demo/DemoSpawner.hpp"
+#include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/ThisGame/level/EnemyEvents.hpp"
+#include "game/ThisGame/level/GameData.hpp"
+#include "game/ThisGame/level/LevelManager.hpp"
+#include "game/ThisGame/level/PlayerEvents.hpp"
+#include "game/ThisGame/level/StoryMode.hpp"
+#include "game/ThisGame/level/TimelineEvents.hpp"
+#include "game/ThisGame/online/GameAnalyticsManager.hpp"
+#include "game/ThisGame/player/KX_CharacterHealth.hpp"
 #include "kits/shooter/ShooterTypes.hpp"
 #include "kits/touch/TouchTypes.hpp"
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
   shooter::RegisterTypes(registry);
   touch::RegisterTypes(registry);
+
+  registry.Register<Harrowdale::Common::SceneLoadingManager>();
+  registry.Register<GameAnalyticsManager>();
+  registry.Register<GameData>();
+  registry.Register<LevelManager>();
+  registry.Register<StoryMode>();
+  registry.Register<EnemyEvents>();
+  registry.Register<PlayerEvents>();
+  registry.Register<TimelineEvents>();
+  registry.Register<KX_CharacterHealth>();
+
   registry.Register<demo::DemoDrone>();
   registry.Register<demo::DemoReloader>();
   registry.Register<demo::DemoScoreboard>();

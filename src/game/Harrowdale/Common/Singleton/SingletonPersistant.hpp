@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/Behaviour.hpp"
+#include "engine/Ref.hpp"
+#include "engine/World.hpp"
+#include "game/Harrowdale/Common/Singleton/Singleton.hpp"
+
+namespace Harrowdale::Common::Singleton {
+
+// Gives a manager that lives for the whole run a single instance, reached as T::Instance(), that
+// survives scene loads. The first instance created keeps the place; a later one removes itself
+// (only the component: its scene object stays) as soon as it is created.
+template <class T>
+class SingletonPersistant : public engine::Behaviour {
+ public:
+  static T& Instance() { return detail::FindOrCreate(instance); }
+  static void SetInstance(T* value) { instance = engine::Ref<T>(value); }
+
+  static void Describe(engine::TypeBuilder<SingletonPersistant<T>>& t) {
+    t.template Base<engine::Behaviour>();
+  }
+
+ protected:
+  // The creation step. A derived class that overrides it calls this first, and goes on only when
+  // IsTheInstance() holds.
+  void OnCreate() override {
+    if (instance) {
+      // At once rather than at the end of the frame, so that the duplicate never goes live: it must
+      // not subscribe to events or talk to services alongside the instance.
+      engine::DestroyImmediate(*this);
+      return;
+    }
+    instance = engine::Ref<T>(static_cast<T&>(*this));
+    sceneObject().world().MakePersistent(sceneObject());
+  }
+
+  bool IsTheInstance() const { return instance.Get() == static_cast<const T*>(this); }
+
+  static inline engine::Ref<T> instance;
+};
+
+}  // namespace Harrowdale::Common::Singleton

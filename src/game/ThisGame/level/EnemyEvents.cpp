@@ -1,0 +1,24 @@
+#include "game/ThisGame/level/EnemyEvents.hpp"
+
+#include "engine/Log.hpp"
+
+void EnemyEvents::Describe(engine::TypeBuilder<EnemyEvents>& t) {
+  t.Base<engine::Behaviour>();
+}
+
+void EnemyEvents::OnCreate() {
+  health = GetComponent<shooter::CharacterHealth>();
+  if (!health) engine::Log::Error("EnemyEvents on " + sceneObject().name() + " finds no character health");
+}
+
+void EnemyEvents::OnEnable() {
+  if (health) health->OnDead.Add(this, &EnemyEvents::OnDeathHandler);
+}
+
+void EnemyEvents::OnDisable() {
+  if (health) health->OnDead.Remove(this, &EnemyEvents::OnDeathHandler);
+}
+
+void EnemyEvents::OnDeathHandler() {
+  OnEnemyDead.Publish();
+}

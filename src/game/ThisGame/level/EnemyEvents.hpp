@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Behaviour.hpp"
+#include "engine/Ref.hpp"
+#include "engine/StaticEvent.hpp"
+#include "kits/shooter/CharacterHealth.hpp"
+
+// Turns the death of the enemy it sits on into the static event the game modes count.
+class EnemyEvents : public engine::Behaviour {
+ public:
+  static inline engine::StaticEvent<> OnEnemyDead;
+
+  engine::Ref<shooter::CharacterHealth> health;
+
+  static void Describe(engine::TypeBuilder<EnemyEvents>& t);
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnDeathHandler();
+};

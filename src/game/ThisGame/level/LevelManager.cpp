@@ -1,0 +1,85 @@
+#include "game/ThisGame/level/LevelManager.hpp"
+
+#include <string>
+
+#include "engine/Resources.hpp"
+#include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/ThisGame/level/PlayerEvents.hpp"
+#include "game/ThisGame/level/StoryMode.hpp"
+#include "game/ThisGame/level/TimelineEvents.hpp"
+#include "game/ThisGame/online/GameAnalyticsManager.hpp"
+#include "kits/touch/Input.hpp"
+
+namespace {
+
+std::string StageText(int stage) {
+  return "Stage no. " + std::to_string(stage);
+}
+
+}  // namespace
+
+void LevelManager::Describe(engine::TypeBuilder<LevelManager>& t) {
+  t.Base<Harrowdale::Common::Singleton::Singleton<LevelManager>>();
+  t.Field("hasCutscene", &LevelManager::hasCutscene);
+  t.Operation("RestartLevel", &LevelManager::RestartLevel);
+}
+
+void LevelManager::OnCreate() {
+  gameData = engine::Resources::Load<GameData>(GameData::PATH);
+}
+
+void LevelManager::OnEnable() {
+  PlayerEvents::OnPlayerDead.Add(this, &LevelManager::PlayerDiedHandler);
+  TimelineEvents::OnIntroTimelineEnd.Add(this, &LevelManager::CutsceneEndHandler);
+}
+
+void LevelManager::OnDisable() {
+  PlayerEvents::OnPlayerDead.Remove(this, &LevelManager::PlayerDiedHandler);
+  TimelineEvents::OnIntroTimelineEnd.Remove(this, &LevelManager::CutsceneEndHandler);
+}
+
+void LevelManager::OnStart() {
+  ChangeState(hasCutscene ? LevelStates::IntroCutScene : LevelStates::GamePlay);
+}
+
+void LevelManager::OnUpdate() {
+  if (currentState == LevelStates::GamePlay && touch::Input::GetAxis("Pause") > 0.0f)
+    ChangeState(LevelStates::Pause);
+}
+
+void LevelManager::ChangeState(LevelStates newState) {
+  if (newState == currentState) return;
+  if (newState == LevelStates::GameOver && currentState == LevelStates::Pause) return;
+  if (newState == LevelStates::Pause && currentState == LevelStates::GameOver) return;
+  sceneObject().world().time().SetTimeScale(newState == LevelStates::Pause ? 0.0f : 1.0f);
+  previousState = currentState;
+  currentState = newState;
+  OnLevelStateChange.Publish(newState);
+}
+
+void LevelManager::RestartLevel() {
+  Harrowdale::Common::SceneLoadingManager::Instance().LoadCurrentScene(true);
+}
+
+int LevelManager::CurrentStage() const {
+  return gameData ? gameData->CurrentStage() : 1;
+}
+
+void LevelManager::SetCurrentLevelComplete() {
+  const int stage = CurrentStage();
+  GameAnalyticsManager::Instance().SendProgressEvent(gameanalytics::ProgressionStatus::Complete,
+                                                     StageText(stage));
+  if (gameData) gameData->SetCurrentStage(stage <= 3 ? stage + 1 : 1);
+}
+
+void LevelManager::CutsceneEndHandler() {
+  ChangeState(LevelStates::GamePlay);
+}
+
+void LevelManager::PlayerDiedHandler() {
+  if (GetComponent<StoryMode>() != nullptr) {
+    GameAnalyticsManager::Instance().SendProgressEvent(gameanalytics::ProgressionStatus::Fail,
+                                                       StageText(CurrentStage()));
+  }
+  ChangeState(LevelStates::GameOver);
+}

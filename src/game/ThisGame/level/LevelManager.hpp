@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/StaticEvent.hpp"
+#include "game/Harrowdale/Common/Singleton/Singleton.hpp"
+#include "game/ThisGame/level/GameData.hpp"
+#include "game/ThisGame/level/LevelStates.hpp"
+
+// The level's state machine: one per level scene. It changes state on request, sets the game time
+// scale for each state and publishes every accepted change; modes, screens, cutscenes and input
+// follow the published state.
+class LevelManager : public Harrowdale::Common::Singleton::Singleton<LevelManager> {
+ public:
+  static inline engine::StaticEvent<LevelStates> OnLevelStateChange;
+
+  LevelStates previousState = LevelStates::None;
+  LevelStates currentState = LevelStates::None;
+  bool hasCutscene = false;
+  std::shared_ptr<GameData> gameData;
+
+  LevelStates PreviousState() const { return previousState; }
+
+  void ChangeState(LevelStates newState);
+  void RestartLevel();
+  void SetCurrentLevelComplete();
+
+  static void Describe(engine::TypeBuilder<LevelManager>& t);
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  void CutsceneEndHandler();
+  void PlayerDiedHandler();
+  int CurrentStage() const;
+};

@@ -1,0 +1,30 @@
+#include "game/ThisGame/level/PlayerEvents.hpp"
+
+#include "engine/Log.hpp"
+
+void PlayerEvents::Describe(engine::TypeBuilder<PlayerEvents>& t) {
+  t.Base<engine::Behaviour>();
+  t.Operation("OnWeaponChange", &PlayerEvents::OnWeaponChange);
+}
+
+void PlayerEvents::OnCreate() {
+  characterHealth = GetComponentInChildren<KX_CharacterHealth>();
+  if (!characterHealth)
+    engine::Log::Error("PlayerEvents on " + sceneObject().name() + " finds no KX_CharacterHealth");
+}
+
+void PlayerEvents::OnEnable() {
+  if (characterHealth) characterHealth->OnDead.Add(this, &PlayerEvents::OnPlayerDied);
+}
+
+void PlayerEvents::OnDisable() {
+  if (characterHealth) characterHealth->OnDead.Remove(this, &PlayerEvents::OnPlayerDied);
+}
+
+void PlayerEvents::OnPlayerDied() {
+  OnPlayerDead.Publish();
+}
+
+void PlayerEvents::OnWeaponChange(std::shared_ptr<const engine::Picture> uiImage) {
+  OnWeaponChanged.Publish(std::move(uiImage));
+}

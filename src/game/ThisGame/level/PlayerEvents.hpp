@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Behaviour.hpp"
+#include "engine/Picture.hpp"
+#include "engine/Ref.hpp"
+#include "engine/StaticEvent.hpp"
+#include "game/ThisGame/player/KX_CharacterHealth.hpp"
+
+// Turns the player's death, and the weapon now in hand, into static events.
+class PlayerEvents : public engine::Behaviour {
+ public:
+  static inline engine::StaticEvent<std::shared_ptr<const engine::Picture>> OnWeaponChanged;
+  static inline engine::StaticEvent<> OnPlayerDead;
+
+  engine::Ref<KX_CharacterHealth> characterHealth;
+
+  // Called by an event list of the character with the screen image of the weapon now in hand.
+  void OnWeaponChange(std::shared_ptr<const engine::Picture> uiImage);
+
+  static void Describe(engine::TypeBuilder<PlayerEvents>& t);
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnPlayerDied();
+};

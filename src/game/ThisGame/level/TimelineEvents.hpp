@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Behaviour.hpp"
+#include "engine/StaticEvent.hpp"
+
+// What a cutscene's end trigger calls: the end of either cutscene is one and the same notification.
+class TimelineEvents : public engine::Behaviour {
+ public:
+  static inline engine::StaticEvent<> OnIntroTimelineEnd;
+
+  void Trigger_OnIntroTimelineEnd();
+  void Trigger_OnBossTimelineEnd();
+
+  static void Describe(engine::TypeBuilder<TimelineEvents>& t);
+};

@@ -1,0 +1,29 @@
+#include "game/ThisGame/online/GameAnalyticsManager.hpp"
+
+#include "services/gameanalytics/Analytics.hpp"
+
+namespace {
+
+gameanalytics::Client& TheClient() {
+  return engine::World::Current().Get<gameanalytics::Analytics>().client();
+}
+
+}  // namespace
+
+void GameAnalyticsManager::Describe(engine::TypeBuilder<GameAnalyticsManager>& t) {
+  t.Base<Harrowdale::Common::Singleton::SingletonPersistant<GameAnalyticsManager>>();
+  t.Operation("SendEvent", &GameAnalyticsManager::SendEvent);
+}
+
+void GameAnalyticsManager::OnStart() {
+  TheClient().Initialize();
+}
+
+void GameAnalyticsManager::SendEvent(const std::string& name) {
+  TheClient().AddDesignEvent(name);
+}
+
+void GameAnalyticsManager::SendProgressEvent(gameanalytics::ProgressionStatus status,
+                                             const std::string& stage) {
+  TheClient().AddProgressionEvent(status, stage);
+}

@@ -1,0 +1,5 @@
+#include "game/ThisGame/player/KX_CharacterHealth.hpp"
+
+void KX_CharacterHealth::Describe(engine::TypeBuilder<KX_CharacterHealth>& t) {
+  t.Base<shooter::CharacterHealth>();
+}

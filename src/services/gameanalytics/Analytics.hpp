@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Subsystem.hpp"
+#include "services/gameanalytics/Client.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace gameanalytics {
+
+// Holds the world's analytics client: a recording one until the game puts the real one in place.
+// Reached as world.Get<gameanalytics::Analytics>().
+class Analytics : public engine::Subsystem {
+ public:
+  explicit Analytics(engine::World& world);
+
+  Client& client() { return *client_; }
+  void Use(std::unique_ptr<Client> client) { client_ = std::move(client); }
+
+ private:
+  std::unique_ptr<Client> client_;
+};
+
+}  // namespace gameanalytics

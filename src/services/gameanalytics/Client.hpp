@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "services/gameanalytics/ProgressionStatus.hpp"
+
+namespace gameanalytics {
+
+// The analytics client the game talks to: initialise (the client reads its own configuration), then
+// design events (a named occurrence) and progression events (a level started, completed or failed).
+// Nothing comes back; sending and batching are the client's affair.
+class Client {
+ public:
+  virtual ~Client() = default;
+  virtual void Initialize() = 0;
+  virtual void AddDesignEvent(const std::string& eventId) = 0;
+  virtual void AddProgressionEvent(ProgressionStatus status, const std::string& progression01) = 0;
+};
+
+}  // namespace gameanalytics

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/TypeRegistry.hpp"
+#include "game/GameTypes.hpp"
+#include "services/gameanalytics/Analytics.hpp"
+#include "services/gameanalytics/RecordingClient.hpp"
+#include "support/ContentTest.hpp"
+#include "support/WorldTest.hpp"
+
+// The game's types registered and the analytics client recording, over a world of the given kind.
+template <class Base>
+class GameTestOf : public Base {
+ protected:
+  GameTestOf() { RegisterGameTypes(this->world().template Get<engine::TypeRegistry>()); }
+
+  gameanalytics::RecordingClient& analytics() {
+    return dynamic_cast<gameanalytics::RecordingClient&>(
+        this->world().template Get<gameanalytics::Analytics>().client());
+  }
+};
+
+// Over the shipped content.
+using GameTest = GameTestOf<WorldTest>;
+// Over a content folder the test writes.
+using GameContentTest = GameTestOf<ContentTest>;
