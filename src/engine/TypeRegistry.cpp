@@ -1,11 +1,21 @@
 #include "engine/TypeRegistry.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace engine {
 
 TypeRegistry::TypeRegistry() {
   // The engine's own component and data types that content may name.
+  Register<Button>();
+  Register<Text>();
+  Register<Image>();
+  Register<Slider>();
+  Register<InputField>();
 }
 
 void TypeRegistry::Add(const TypeInfo& type) {

@@ -1,0 +1,21 @@
+#include "engine/ui/Button.hpp"
+
+namespace engine {
+
+void Button::Describe(TypeBuilder<Button>& t) {
+  t.Base<UIElement>();
+  t.Field("interactable", &Button::interactable);
+  t.Field("onClick", &Button::onClick);
+  t.Operation("Click", &Button::Click);
+}
+
+bool Button::Click() {
+  if (!isActiveAndEnabled() || !interactable) return false;
+  // A call of the list may destroy the button (a menu closing itself); a destroyed button tells no one.
+  const Ref<Button> self(*this);
+  onClick.Invoke();
+  if (self) OnClick.Publish();
+  return true;
+}
+
+}  // namespace engine

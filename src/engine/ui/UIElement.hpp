@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Behaviour.hpp"
+#include "engine/Math.hpp"
+#include "engine/ui/Rect.hpp"
+#include "engine/ui/RectLayout.hpp"
+
+namespace engine {
+
+// The base of the user-interface elements (buttons, texts, images, sliders, input fields). An
+// element is logical: it holds what the renderer draws and what pointer input hits, and the
+// renderer draws every element that is live (isActiveAndEnabled), parents before children and
+// siblings in their order. Disabling an element hides it.
+//
+// Values designers set are checked once when the element is created; those that cannot be used are
+// fixed, with one warning line per element naming every fix.
+class UIElement : public Behaviour {
+ public:
+  // The screen size the content is laid out for.
+  static constexpr glm::vec2 kReferenceResolution{1280.0f, 720.0f};
+
+  RectLayout layout;
+
+  // The element's rectangle on a screen of `screenSize` pixels: placed within the rectangle of the
+  // nearest object above it that carries a UI element, or within the whole screen.
+  Rect ScreenRect(glm::vec2 screenSize, glm::vec2 referenceResolution = kReferenceResolution) const;
+
+  static void Describe(TypeBuilder<UIElement>& t);
+
+ protected:
+  UIElement() = default;
+
+  void OnCreate() override;
+  // Fixes the element's own designer-set values, appending a description of each fix.
+  virtual void CheckFields(std::vector<std::string>& fixes);
+  // One warning line naming the element's type and object.
+  void Warn(std::string_view problem) const;
+
+ private:
+  Rect PlaceIn(glm::vec2 screenSize, float scale) const;
+};
+
+}  // namespace engine
