@@ -1,11 +1,17 @@
 #include "engine/TypeRegistry.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/animation/Animation.hpp"
+#include "engine/animation/Animator.hpp"
+#include "engine/animation/Sequencer.hpp"
 
 namespace engine {
 
 TypeRegistry::TypeRegistry() {
   // The engine's own component and data types that content may name.
+  Register<Animation>();
+  Register<Sequencer>();
+  Register<Animator>();
 }
 
 void TypeRegistry::Add(const TypeInfo& type) {
