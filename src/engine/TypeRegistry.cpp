@@ -1,6 +1,9 @@
 #include "engine/TypeRegistry.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/animation/Animation.hpp"
+#include "engine/animation/Animator.hpp"
+#include "engine/animation/Sequencer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
@@ -11,6 +14,9 @@ namespace engine {
 
 TypeRegistry::TypeRegistry() {
   // The engine's own component and data types that content may name.
+  Register<Animation>();
+  Register<Sequencer>();
+  Register<Animator>();
   Register<Button>();
   Register<Text>();
   Register<Image>();
