@@ -35,5 +35,3 @@ void BM_AnimateClips(benchmark::State& state) {
 BENCHMARK(BM_AnimateClips)->Arg(100)->Arg(1000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -70,11 +70,3 @@ void BM_LoadSceneFileOf500Objects(benchmark::State& state) {
 BENCHMARK(BM_LoadSceneFileOf500Objects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  engine::Log::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -117,11 +117,3 @@ void BM_CopyAndDestroy20Objects40Components(benchmark::State& state) {
 BENCHMARK(BM_CopyAndDestroy20Objects40Components)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  engine::Log::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

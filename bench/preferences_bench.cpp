@@ -96,10 +96,3 @@ void BM_Commit100Writes(benchmark::State& state) {
 BENCHMARK(BM_Commit100Writes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -263,18 +263,18 @@ void World::RefreshBehaviour(Behaviour& behaviour) {
 }
 
 void World::Destroy(SceneObject& object, float delay) {
-  if (delay > 0.0f) {
-    delayedDestroys_.push_back({object.anchor(), time_.time() + delay});
-  } else {
-    endOfFrameDestroys_.push_back(object.anchor());
-  }
+  RequestDestroy(object, delay);
 }
 
 void World::Destroy(Component& component, float delay) {
+  RequestDestroy(component, delay);
+}
+
+void World::RequestDestroy(const Object& target, float delay) {
   if (delay > 0.0f) {
-    delayedDestroys_.push_back({component.anchor(), time_.time() + delay});
+    delayedDestroys_.push_back({target.anchor(), time_.time() + delay});
   } else {
-    endOfFrameDestroys_.push_back(component.anchor());
+    endOfFrameDestroys_.push_back(target.anchor());
   }
 }
 
@@ -456,14 +456,8 @@ void World::RunDueDestroys() {
     due.push_back(pending.target);
     return true;
   });
-  for (const auto& handle : due) {
-    Object* target = TargetOf(handle);
-    if (auto* object = dynamic_cast<SceneObject*>(target)) {
-      DestroyNow(*object);
-    } else if (auto* component = dynamic_cast<Component*>(target)) {
-      DestroyNow(*component);
-    }
-  }
+  for (const auto& handle : due)
+    DestroyTargetNow(handle);
 }
 
 void World::RunEndOfFrameDestroys() {
@@ -471,14 +465,17 @@ void World::RunEndOfFrameDestroys() {
   while (!endOfFrameDestroys_.empty()) {
     std::vector<std::weak_ptr<detail::Anchor>> requested;
     requested.swap(endOfFrameDestroys_);
-    for (const auto& handle : requested) {
-      Object* target = TargetOf(handle);
-      if (auto* object = dynamic_cast<SceneObject*>(target)) {
-        DestroyNow(*object);
-      } else if (auto* component = dynamic_cast<Component*>(target)) {
-        DestroyNow(*component);
-      }
-    }
+    for (const auto& handle : requested)
+      DestroyTargetNow(handle);
+  }
+}
+
+void World::DestroyTargetNow(const std::weak_ptr<detail::Anchor>& handle) {
+  Object* target = TargetOf(handle);
+  if (auto* object = dynamic_cast<SceneObject*>(target)) {
+    DestroyNow(*object);
+  } else if (auto* component = dynamic_cast<Component*>(target)) {
+    DestroyNow(*component);
   }
 }
 

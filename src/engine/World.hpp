@@ -134,8 +134,10 @@ class World {
   friend class SceneObject;
   friend class Transform;
 
+  void RequestDestroy(const Object& target, float delay);
   void DestroyNow(SceneObject& object);
   void DestroyNow(Component& component);
+  void DestroyTargetNow(const std::weak_ptr<detail::Anchor>& target);
   void Unregister(Component& component);
   void UnregisterTree(SceneObject& object);
   std::unique_ptr<SceneObject> TakeFromOwner(SceneObject& object);

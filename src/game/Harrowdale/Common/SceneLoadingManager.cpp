@@ -110,20 +110,14 @@ void SceneLoadingManager::LoadCurrentScene(bool async) {
 }
 
 void SceneLoadingManager::LoadNextSceneInBuild(bool async, engine::LoadSceneMode loadSceneMode) {
-  const int index = CurrentSceneIndex() + 1;
-  if (!TheScenes().CanLoad(index)) {
-    engine::Log::Error("SceneLoadingManager: Scene not available at buildIndex " + std::to_string(index));
-    return;
-  }
-  if (async) {
-    LoadSceneAsync(index, loadSceneMode);
-  } else {
-    LoadScene(index, loadSceneMode);
-  }
+  LoadNeighbourInBuild(CurrentSceneIndex() + 1, async, loadSceneMode);
 }
 
 void SceneLoadingManager::LoadPreviousScenceInBuild(bool async, engine::LoadSceneMode loadSceneMode) {
-  const int index = CurrentSceneIndex() - 1;
+  LoadNeighbourInBuild(CurrentSceneIndex() - 1, async, loadSceneMode);
+}
+
+void SceneLoadingManager::LoadNeighbourInBuild(int index, bool async, engine::LoadSceneMode loadSceneMode) {
   if (!TheScenes().CanLoad(index)) {
     engine::Log::Error("SceneLoadingManager: Scene not available at buildIndex " + std::to_string(index));
     return;

@@ -38,6 +38,7 @@ class SceneLoadingManager : public Singleton::SingletonPersistant<SceneLoadingMa
   void OnCreate() override;
 
  private:
+  void LoadNeighbourInBuild(int index, bool async, engine::LoadSceneMode loadSceneMode);
   engine::Routine LoadSceneAsyncRoutine(std::string name, engine::LoadSceneMode loadSceneMode);
   engine::Routine LoadSceneAsyncRoutine(int buildIndex, engine::LoadSceneMode loadSceneMode);
   engine::Routine FollowLoad(std::shared_ptr<engine::SceneLoad> load);
