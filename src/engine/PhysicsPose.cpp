@@ -1,0 +1,55 @@
+#include "engine/PhysicsPose.hpp"
+
+#include "engine/SceneObject.hpp"
+
+namespace engine {
+namespace {
+
+// Beyond this distance from the origin single precision no longer resolves centimetres.
+constexpr float kWorldLimit = 1.0e6f;
+
+bool Finite(glm::vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+PhysicsPose LocalPose(const SceneObject& object) {
+  const Transform& t = object.transform();
+  return {t.localPosition(), t.localRotation(), t.localScale()};
+}
+
+// `inner` expressed in the frame `outer` is given in.
+PhysicsPose Compose(const PhysicsPose& outer, const PhysicsPose& inner) {
+  return {outer.position + outer.rotation * (outer.scale * inner.position), outer.rotation * inner.rotation,
+          outer.scale * inner.scale};
+}
+
+}  // namespace
+
+bool PhysicsPose::IsUsable() const {
+  const bool finite = Finite(position) && Finite(scale) && std::isfinite(rotation.w) &&
+                      std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z);
+  return finite && std::abs(position.x) < kWorldLimit && std::abs(position.y) < kWorldLimit &&
+         std::abs(position.z) < kWorldLimit && glm::dot(rotation, rotation) > 1e-12f;
+}
+
+PhysicsPose PhysicsPose::OfObject(const SceneObject& object) {
+  PhysicsPose pose = LocalPose(object);
+  for (const SceneObject* up = object.parent(); up != nullptr; up = up->parent())
+    pose = Compose(LocalPose(*up), pose);
+  pose.rotation = glm::normalize(pose.rotation);
+  return pose;
+}
+
+PhysicsPose PhysicsPose::Relative(const SceneObject& object, const SceneObject& frame) {
+  PhysicsPose pose;
+  for (const SceneObject* each = &object; each != nullptr && each != &frame; each = each->parent())
+    pose = Compose(LocalPose(*each), pose);
+  // The frame's own scale stretches what lies below it, though the body it stands for is unscaled.
+  const glm::vec3 frameScale = OfObject(frame).scale;
+  pose.position *= frameScale;
+  pose.scale *= frameScale;
+  pose.rotation = glm::normalize(pose.rotation);
+  return pose;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cmath>
+
+#include "engine/Math.hpp"
+
+namespace engine {
+
+class SceneObject;
+
+// Position, rotation and scale of an object as the physics world sees it, composed from the local
+// values of the object and its ancestors. Built the same way every time, so an unchanged hierarchy
+// gives a bit-identical pose and a plain comparison tells whether anything moved.
+struct PhysicsPose {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+
+  bool operator==(const PhysicsPose&) const = default;
+
+  // Every value is a number, and the position is within reach of single precision.
+  bool IsUsable() const;
+
+  // The pose of `object` in the world.
+  static PhysicsPose OfObject(const SceneObject& object);
+  // The pose of `object` in the frame of its ancestor `frame` (its position and rotation, not its scale).
+  static PhysicsPose Relative(const SceneObject& object, const SceneObject& frame);
+};
+
+}  // namespace engine
