@@ -36,19 +36,19 @@ PhysicsPose PhysicsPose::OfObject(const SceneObject& object) {
   PhysicsPose pose = LocalPose(object);
   for (const SceneObject* up = object.parent(); up != nullptr; up = up->parent())
     pose = Compose(LocalPose(*up), pose);
-  pose.rotation = glm::normalize(pose.rotation);
   return pose;
 }
 
 PhysicsPose PhysicsPose::Relative(const SceneObject& object, const SceneObject& frame) {
   PhysicsPose pose;
-  for (const SceneObject* each = &object; each != nullptr && each != &frame; each = each->parent())
+  for (const SceneObject* each = &object; each != &frame && each != nullptr; each = each->parent())
     pose = Compose(LocalPose(*each), pose);
   // The frame's own scale stretches what lies below it, though the body it stands for is unscaled.
-  const glm::vec3 frameScale = OfObject(frame).scale;
+  glm::vec3 frameScale = frame.transform().localScale();
+  for (const SceneObject* up = frame.parent(); up != nullptr; up = up->parent())
+    frameScale *= up->transform().localScale();
   pose.position *= frameScale;
   pose.scale *= frameScale;
-  pose.rotation = glm::normalize(pose.rotation);
   return pose;
 }
 

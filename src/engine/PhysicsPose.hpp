@@ -10,7 +10,8 @@ class SceneObject;
 
 // Position, rotation and scale of an object as the physics world sees it, composed from the local
 // values of the object and its ancestors. Built the same way every time, so an unchanged hierarchy
-// gives a bit-identical pose and a plain comparison tells whether anything moved.
+// gives a bit-identical pose and a plain comparison tells whether anything moved. The rotation is
+// not normalised (that is left to the hand-over to Bullet, which is rare).
 struct PhysicsPose {
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

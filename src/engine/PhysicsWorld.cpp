@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -42,7 +43,12 @@ glm::vec3 UsableCenter(glm::vec3 center) {
 // Where a collider's shape goes for a pose of its object: at its center, which scales and turns with
 // the object.
 btTransform ShapeTransform(const PhysicsPose& pose, glm::vec3 center) {
-  return bullet::ToBullet(pose.position + pose.rotation * (UsableCenter(center) * pose.scale), pose.rotation);
+  const glm::quat rotation = glm::normalize(pose.rotation);
+  return bullet::ToBullet(pose.position + rotation * (UsableCenter(center) * pose.scale), rotation);
+}
+
+btTransform BodyTransform(const PhysicsPose& pose) {
+  return bullet::ToBullet(pose.position, glm::normalize(pose.rotation));
 }
 
 ShapeKey FieldsOf(const Collider& collider) {
@@ -181,14 +187,16 @@ void PhysicsWorld::Add(Collider& collider) {
   record->collider = collider;
   collider.record_ = record.get();
   colliders_.push_back(std::move(record));
+  structureChanged_ = true;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
   ColliderRecord* record = collider.record_;
   if (record == nullptr) return;
   Detach(*record);
-  if (record->body != nullptr) record->body->massDirty = true;
+  if (record->body != nullptr) MarkMassDirty(*record->body);
   collider.record_ = nullptr;
+  structureChanged_ = true;
   EraseSlot(colliders_, record->slot);
 }
 
@@ -227,6 +235,7 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
   ApplySettings(added);
   // It may take colliders from static geometry or from a body above it.
   bodiesChanged_ = true;
+  structureChanged_ = true;
 }
 
 void PhysicsWorld::Remove(Rigidbody& rigidbody) {
@@ -247,6 +256,7 @@ void PhysicsWorld::Remove(Rigidbody& rigidbody) {
   }
   rigidbody.record_ = nullptr;
   EraseSlot(bodies_, record->slot);
+  structureChanged_ = true;
 }
 
 void PhysicsWorld::ApplySettings(Rigidbody& rigidbody) {
@@ -279,9 +289,92 @@ void PhysicsWorld::Sync() {
           lookup.emplace(&body->rigidbody->sceneObject(), body.get());
       }
       Resolve(record, lookup);
+      structureChanged_ = true;  // the watches note which objects are roots
     }
     SyncCollider(record);
   }
+  UpdateDirtyMasses();
+  if (structureChanged_) BuildWatches();
+}
+
+void PhysicsWorld::SyncForQuery() {
+  if (structureChanged_ || bodiesChanged_) {
+    Sync();
+    return;
+  }
+  ScanPoses();
+  UpdateDirtyMasses();
+}
+
+namespace {
+// A pose no transform has, so that a watch built with it is looked at on the next scan.
+PhysicsPose Unseen() {
+  PhysicsPose pose;
+  pose.position.x = std::numeric_limits<float>::quiet_NaN();
+  return pose;
+}
+}  // namespace
+
+void PhysicsWorld::BuildWatches() {
+  watches_.clear();
+  auto watch = [&](const SceneObject& object, PhysicsPose pose, BodyRecord* body, ColliderRecord* collider) {
+    watches_.push_back({object.transform(), pose, body, collider, object.parent() == nullptr});
+  };
+  for (auto& body : bodies_)
+    watch(body->rigidbody->sceneObject(), body->scene != nullptr ? body->pose : Unseen(), body.get(),
+          nullptr);
+  for (auto& owned : colliders_) {
+    ColliderRecord& record = *owned;
+    const SceneObject& object = record.collider->sceneObject();
+    // A solid part on its body's own object moves with the body and is looked at with it.
+    const bool ridesOnBody = record.placed && !record.object && record.body != nullptr &&
+                             &object == &record.body->rigidbody->sceneObject();
+    if (!ridesOnBody)
+      watch(object, record.placed && record.object ? record.pose : Unseen(), nullptr, &record);
+  }
+  structureChanged_ = false;
+}
+
+void PhysicsWorld::ScanPoses() {
+  // The scan is bound by memory latency (each transform is somewhere else on the heap), so ask for
+  // the handles and transforms of the next watches ahead of time.
+  constexpr size_t kAhead = 8;
+  const size_t count = watches_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(watches_[i + kAhead].transform.anchor().get());
+    if (i + kAhead / 2 < count) {
+      if (const Transform* soon = watches_[i + kAhead / 2].transform.Get()) __builtin_prefetch(soon);
+    }
+    PoseWatch& watch = watches_[i];
+    const Transform* transform = watch.transform.Get();
+    if (transform == nullptr) continue;
+    const PhysicsPose now = watch.root ? PhysicsPose{transform->localPosition(), transform->localRotation(),
+                                                     transform->localScale()}
+                                       : PhysicsPose::OfObject(transform->sceneObject());
+    if (now == watch.pose) continue;
+    if (BodyRecord* body = watch.body) {
+      const glm::vec3 scale = body->pose.scale;
+      SyncBody(*body);
+      if (body->pose.scale != scale) {
+        const std::vector<ColliderRecord*> parts = body->parts;
+        for (ColliderRecord* part : parts)
+          SyncCollider(*part);
+      }
+    } else {
+      SyncCollider(*watch.collider);
+    }
+    watch.pose = now;
+  }
+}
+
+void PhysicsWorld::MarkMassDirty(BodyRecord& record) {
+  record.massDirty = true;
+  massDirty_ = true;
+}
+
+void PhysicsWorld::UpdateDirtyMasses() {
+  if (!massDirty_) return;
+  massDirty_ = false;
   for (auto& body : bodies_) {
     if (body->massDirty) UpdateMass(*body);
   }
@@ -298,7 +391,7 @@ void PhysicsWorld::Resolve(ColliderRecord& record, const BodyLookup& bodies) {
   }
   if (record.resolved && owner == record.body) return;
   Detach(record);
-  if (record.body != nullptr) record.body->massDirty = true;
+  if (record.body != nullptr) MarkMassDirty(*record.body);
   record.body = owner;
   record.resolved = true;
 }
@@ -334,7 +427,7 @@ void PhysicsWorld::Attach(ColliderRecord& record) {
   if (part) {
     record.body->compound->addChildShape(where, record.shape.get());
     record.body->parts.push_back(&record);
-    record.body->massDirty = true;
+    MarkMassDirty(*record.body);
   } else {
     record.object = std::make_unique<btCollisionObject>();
     btCollisionObject& own = *record.object;
@@ -360,6 +453,7 @@ void PhysicsWorld::Attach(ColliderRecord& record) {
   record.key = fields;
   record.pose = pose;
   record.placed = true;
+  structureChanged_ = true;
 }
 
 void PhysicsWorld::Detach(ColliderRecord& record) {
@@ -374,10 +468,11 @@ void PhysicsWorld::Detach(ColliderRecord& record) {
   } else if (record.body != nullptr) {
     record.body->compound->removeChildShape(record.shape.get());
     RemoveFrom(record.body->parts, &record);
-    record.body->massDirty = true;
+    MarkMassDirty(*record.body);
   }
   record.shape.reset();
   record.placed = false;
+  structureChanged_ = true;
 }
 
 void PhysicsWorld::SyncCollider(ColliderRecord& record) {
@@ -418,7 +513,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& record) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
       if (compound.getChildShape(i) == record.shape.get()) compound.updateChildTransform(i, where, true);
     }
-    record.body->massDirty = true;
+    MarkMassDirty(*record.body);
   } else {
     record.object->setWorldTransform(where);
     record.scene->world().updateSingleAabb(record.object.get());
@@ -453,7 +548,7 @@ void PhysicsWorld::SyncBody(BodyRecord& record) {
     ReleaseScene(old);
   }
   btRigidBody& body = *record.body;
-  const btTransform where = bullet::ToBullet(pose.position, pose.rotation);
+  const btTransform where = BodyTransform(pose);
   body.setWorldTransform(where);
   // A kinematic body keeps its pose of the last step there, so that Bullet can tell its velocity.
   if (!record.kinematic || record.scene == nullptr) body.setInterpolationWorldTransform(where);
@@ -615,7 +710,7 @@ void PhysicsWorld::Deliver(const std::vector<ContactBegin>& began) {
 
 std::optional<PhysicsWorld::RayResult> PhysicsWorld::CastRay(glm::vec3 from, glm::vec3 to, int mask,
                                                              const SceneObject* ignore) {
-  Sync();
+  SyncForQuery();
   std::optional<RayResult> best;
   const btVector3 start = bullet::ToBullet(from);
   const btVector3 end = bullet::ToBullet(to);
@@ -688,7 +783,7 @@ std::optional<RaycastHit> PhysicsWorld::CapsuleSweep(glm::vec3 pointA, glm::vec3
   const btTransform start = bullet::ToBullet(middle, turn);
   const btTransform end = bullet::ToBullet(middle + unit * reach, turn);
 
-  Sync();
+  SyncForQuery();
   std::optional<RaycastHit> best;
   for (auto& [id, scene] : scenes_) {
     ClosestSweep sweep(unit, ignore);

@@ -9,8 +9,10 @@
 
 #include "engine/Contact.hpp"
 #include "engine/Math.hpp"
+#include "engine/PhysicsPose.hpp"
 #include "engine/QueryTriggers.hpp"
 #include "engine/RaycastHit.hpp"
+#include "engine/Ref.hpp"
 #include "engine/Subsystem.hpp"
 
 class btDefaultCollisionConfiguration;
@@ -21,6 +23,7 @@ class Collider;
 class PhysicsScene;
 class Rigidbody;
 class SceneObject;
+class Transform;
 class World;
 struct ContactBegin;
 namespace detail {
@@ -33,9 +36,12 @@ struct ColliderRecord;
 // Reached through world.Get<engine::PhysicsWorld>(); colliders and rigidbodies join it themselves
 // while they are live.
 //
-// Before each step and each query the physics world catches up with the scene: it notices new and
-// changed colliders, bodies and transforms by comparing them with what Bullet was last given (the
-// engine core has no change notifications), so code may move objects freely between queries.
+// Before each step the physics world catches up with the scene: it notices new and changed
+// colliders, bodies, fields, parents and transforms by comparing them with what Bullet was last given
+// (the engine core has no change notifications). Before each query it does the same for transforms
+// (and at once for colliders and bodies added or removed), so code may move objects freely between
+// queries; fields written through the setters take effect at once, fields written directly and
+// changes of parent at the next step.
 //
 // Contacts: after each step, for each pair of colliders that began touching in it, OnContactBegin
 // runs on every live behaviour of each side's objects (the collider's object, and its rigidbody's
@@ -60,7 +66,8 @@ class PhysicsWorld : public Subsystem {
   void FixedStep(World& world, float seconds) override;
 
   // The first collider along the ray within maxDistance, over every live scene. Triggers are left
-  // out unless asked for; so is every collider on `ignore` and below it.
+  // out unless asked for; so is every collider on `ignore` and below it, and any collider the ray
+  // starts inside.
   std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     QueryTriggers triggers = QueryTriggers::Ignore,
                                     const SceneObject* ignore = nullptr);
@@ -68,14 +75,15 @@ class PhysicsWorld : public Subsystem {
   // rigidbody, not triggers), or `to` when nothing is in the way. Bodies are not looked at.
   glm::vec3 ClosestStaticHit(glm::vec3 from, glm::vec3 to);
   // Sweeps the capsule whose end balls are centred on pointA and pointB along `direction` for up to
-  // `distance`, and reports the first collider it touches (triggers and colliders on and below
-  // `ignore` left out). Colliders it already overlaps at the start are not reported.
+  // `distance`, and reports the first collider it runs into (triggers and colliders on and below
+  // `ignore` left out). A surface the capsule only slides along or moves away from, such as the
+  // ground under a walking character, does not stop it.
   std::optional<RaycastHit> CapsuleSweep(glm::vec3 pointA, glm::vec3 pointB, float radius,
                                          glm::vec3 direction, float distance,
                                          const SceneObject* ignore = nullptr);
 
-  // Brings Bullet in line with the colliders, bodies and transforms as they are now. Every step and
-  // every query does this first.
+  // Brings Bullet in line with the colliders, bodies, fields and transforms as they are now. Every
+  // step does this first.
   void Sync();
 
   // Scenes that have a dynamics world now.
@@ -97,6 +105,15 @@ class PhysicsWorld : public Subsystem {
     glm::vec3 normal;
   };
   using BodyLookup = std::unordered_map<const SceneObject*, detail::BodyRecord*>;
+  // A transform whose world pose a query must look at: a body's, or a collider's that does not simply
+  // ride on its body's object. Kept in one flat list so that looking for moved objects is quick.
+  struct PoseWatch {
+    Ref<Transform> transform;
+    PhysicsPose pose;  // as last looked at
+    detail::BodyRecord* body;
+    detail::ColliderRecord* collider;
+    bool root;  // the object had no parent when the list was built (a change of parent waits for a step)
+  };
 
   PhysicsScene& SceneFor(uint64_t sceneId);
   void ReleaseScene(PhysicsScene& scene);
@@ -109,6 +126,12 @@ class PhysicsWorld : public Subsystem {
   void PlaceBody(detail::BodyRecord& record);
   void ApplySettings(detail::BodyRecord& record);
   void UpdateMass(detail::BodyRecord& record);
+  void MarkMassDirty(detail::BodyRecord& record);
+  void UpdateDirtyMasses();
+  // Before a query: a full Sync when colliders or bodies came or went, else a look at the poses only.
+  void SyncForQuery();
+  void ScanPoses();
+  void BuildWatches();
   void WriteBack();
   void Deliver(const std::vector<ContactBegin>& began);
 
@@ -120,7 +143,10 @@ class PhysicsWorld : public Subsystem {
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;
   std::vector<ContactBegin> began_;
   uint64_t nextId_ = 1;
-  bool bodiesChanged_ = false;  // a body was added: every collider's body must be looked up again
+  std::vector<PoseWatch> watches_;
+  bool bodiesChanged_ = false;     // a body was added: every collider's body must be looked up again
+  bool structureChanged_ = false;  // records came, went or were placed anew since the watches were built
+  bool massDirty_ = false;         // some body's compound shape changed
 };
 
 }  // namespace engine

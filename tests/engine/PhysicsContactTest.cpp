@@ -219,6 +219,25 @@ TEST_F(PhysicsContactTest, CollidersOnChildrenMoveWithABodyAddedLater) {
   EXPECT_EQ(still->object.Get(), &wing);
 }
 
+TEST_F(PhysicsContactTest, AColliderPutUnderABodyBecomesOneOfItsParts) {
+  SceneObject& cart = MakeBox(world(), "Cart", {0, 0, 0}, {1, 1, 1});
+  auto& body = cart.AddComponent<engine::Rigidbody>();
+  body.SetKinematic(true);
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 0, 3}, {1, 1, 1});
+  Tick(3);
+  EXPECT_EQ(crate.GetComponent<engine::Collider>()->attachedRigidbody(), nullptr);
+
+  crate.transform().SetParent(&cart.transform());
+  Tick(3);  // a change of parent is noticed at the next step
+  EXPECT_EQ(crate.GetComponent<engine::Collider>()->attachedRigidbody(), &body);
+  cart.transform().SetPosition({10, 0, 0});
+  const auto hit = physics().Raycast({10, 5, 3}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->sceneObject().name(), "Crate");
+  EXPECT_EQ(hit->object.Get(), &cart);
+  EXPECT_FALSE(physics().Raycast({0, 5, 3}, {0, -1, 0}, 10.0f));
+}
+
 struct DestroyCase {
   const char* name;
   bool byTheGround;  // the other side destroys the ship, instead of the ship itself
