@@ -5,8 +5,6 @@
 #include <limits>
 #include <sstream>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "engine/BulletMath.hpp"
 #include "engine/Collider.hpp"
 #include "engine/Log.hpp"
@@ -51,6 +49,13 @@ btTransform BodyTransform(const PhysicsPose& pose) {
   return bullet::ToBullet(pose.position, glm::normalize(pose.rotation));
 }
 
+// A pose no transform has, so that a watch built with it is looked at on the next scan.
+PhysicsPose Unseen() {
+  PhysicsPose pose;
+  pose.position.x = std::numeric_limits<float>::quiet_NaN();
+  return pose;
+}
+
 ShapeKey FieldsOf(const Collider& collider) {
   return {collider.shapeParameters(), collider.center, collider.isTrigger};
 }
@@ -86,8 +91,6 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
   ClosestRay(int mask, const SceneObject* ignored) : ignore(ignored) {
     m_collisionFilterGroup = group::kAll;
     m_collisionFilterMask = mask;
-    // The faster default answers a little short of the surface; queries are few enough for the exact one.
-    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -305,15 +308,6 @@ void PhysicsWorld::SyncForQuery() {
   ScanPoses();
   UpdateDirtyMasses();
 }
-
-namespace {
-// A pose no transform has, so that a watch built with it is looked at on the next scan.
-PhysicsPose Unseen() {
-  PhysicsPose pose;
-  pose.position.x = std::numeric_limits<float>::quiet_NaN();
-  return pose;
-}
-}  // namespace
 
 void PhysicsWorld::BuildWatches() {
   watches_.clear();
