@@ -26,18 +26,19 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(glm::vec3 scale, bool 
   glm::vec3 extents = size;
   bool bad = false;
   for (int axis = 0; axis < 3; ++axis) {
-    if (std::isfinite(extents[axis]) && extents[axis] > 0.0f) continue;
-    extents[axis] = kMinimumSize;
+    if (extents[axis] > 0.0f && extents[axis] <= kMaximumSize) continue;
+    extents[axis] = extents[axis] > kMaximumSize ? kMaximumSize : kMinimumSize;
     bad = true;
   }
   if (bad && report) {
     std::ostringstream text;
     text << "(" << size.x << ", " << size.y << ", " << size.z << ")";
     std::ostringstream replacement;
-    replacement << kMinimumSize << " where it is not positive";
+    replacement << "(" << extents.x << ", " << extents.y << ", " << extents.z << ")";
     ReportBadValue("size", text.str(), replacement.str());
   }
-  const glm::vec3 half = glm::max(0.5f * extents * glm::abs(scale), glm::vec3(0.5f * kMinimumSize));
+  const glm::vec3 scaled = 0.5f * extents * glm::abs(scale);
+  const glm::vec3 half(ClampedHalf(scaled.x), ClampedHalf(scaled.y), ClampedHalf(scaled.z));
   auto box = std::make_unique<btBoxShape>(bullet::ToBullet(half));
   // Bullet keeps its margin inside the box, so a box thinner than twice the margin needs a smaller one.
   const float smallest = std::min({half.x, half.y, half.z});

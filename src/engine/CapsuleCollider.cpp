@@ -41,14 +41,14 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(glm::vec3 scale, b
   }
   const glm::vec3 magnitude = glm::abs(scale);
   const float across = std::max(magnitude[(axis + 1) % 3], magnitude[(axis + 2) % 3]);
-  const float scaledRadius = std::max(CheckedSize(radius, "radius", report) * across, 0.5f * kMinimumSize);
-  // A height of zero is a plain ball; only a negative or missing one is a mistake.
+  const float scaledRadius = ClampedHalf(CheckedSize(radius, "radius", report) * across);
+  // A height of zero is a plain ball; only a negative, missing or huge one is a mistake.
   float length = height;
-  if (!std::isfinite(length) || length < 0.0f) {
-    if (report) ReportBadValue("height", std::to_string(height), "0");
-    length = 0.0f;
+  if (!(length >= 0.0f && length <= kMaximumSize)) {
+    length = length > kMaximumSize ? kMaximumSize : 0.0f;
+    if (report) ReportBadValue("height", std::to_string(height), std::to_string(length));
   }
-  const float cylinder = std::max(length * magnitude[axis] - 2.0f * scaledRadius, 0.0f);
+  const float cylinder = std::clamp(length * magnitude[axis] - 2.0f * scaledRadius, 0.0f, kMaximumSize);
   switch (axis) {
     case 0:
       return std::make_unique<btCapsuleShapeX>(scaledRadius, cylinder);

@@ -1,5 +1,6 @@
 #include "engine/Collider.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -46,15 +47,21 @@ void Collider::ShapeChanged() {
 }
 
 float Collider::CheckedSize(float value, const char* field, bool report) const {
-  if (std::isfinite(value) && value > 0.0f) return value;
+  if (value > 0.0f && value <= kMaximumSize) return value;
+  const float used = value > kMaximumSize ? kMaximumSize : kMinimumSize;  // NaN counts as too small
   if (report) {
     std::ostringstream text;
     text << value;
     std::ostringstream replacement;
-    replacement << kMinimumSize;
+    replacement << used;
     ReportBadValue(field, text.str(), replacement.str());
   }
-  return kMinimumSize;
+  return used;
+}
+
+float Collider::ClampedHalf(float value) {
+  return std::isfinite(value) ? std::clamp(value, 0.5f * kMinimumSize, 0.5f * kMaximumSize)
+                              : 0.5f * kMinimumSize;
 }
 
 void Collider::ReportBadValue(const char* field, const std::string& value,

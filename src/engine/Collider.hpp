@@ -22,8 +22,9 @@ struct ColliderRecord;
 // it through OnTriggerBegin. The object's lossy scale applies to the shape.
 class Collider : public Behaviour {
  public:
-  // Smallest extent a shape is given, however small its fields or its scale.
+  // Extents a shape is kept within, whatever its fields or its scale.
   static constexpr float kMinimumSize = 0.001f;
+  static constexpr float kMaximumSize = 10000.0f;
 
   bool isTrigger = false;
   // Middle of the shape in the object's own frame.
@@ -50,8 +51,11 @@ class Collider : public Behaviour {
 
   // Rebuilds the shape at once; the setters call it.
   void ShapeChanged();
-  // `value` when it is positive and finite, else kMinimumSize (and, with `report`, an error line).
+  // `value` when it is positive and at most kMaximumSize, else the nearest of the two limits (and,
+  // with `report`, an error line).
   float CheckedSize(float value, const char* field, bool report) const;
+  // A scaled half extent or radius, kept within the limits without a word (a scale may well be 0).
+  static float ClampedHalf(float value);
   void ReportBadValue(const char* field, const std::string& value, const std::string& replacement) const;
 
  private:

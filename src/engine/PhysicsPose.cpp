@@ -5,9 +5,6 @@
 namespace engine {
 namespace {
 
-// Beyond this distance from the origin single precision no longer resolves centimetres.
-constexpr float kWorldLimit = 1.0e6f;
-
 bool Finite(glm::vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -25,11 +22,15 @@ PhysicsPose Compose(const PhysicsPose& outer, const PhysicsPose& inner) {
 
 }  // namespace
 
+bool PhysicsPose::InWorld(glm::vec3 point) {
+  return Finite(point) && std::abs(point.x) < kWorldLimit && std::abs(point.y) < kWorldLimit &&
+         std::abs(point.z) < kWorldLimit;
+}
+
 bool PhysicsPose::IsUsable() const {
-  const bool finite = Finite(position) && Finite(scale) && std::isfinite(rotation.w) &&
-                      std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z);
-  return finite && std::abs(position.x) < kWorldLimit && std::abs(position.y) < kWorldLimit &&
-         std::abs(position.z) < kWorldLimit && glm::dot(rotation, rotation) > 1e-12f;
+  const bool finite = Finite(scale) && std::isfinite(rotation.w) && std::isfinite(rotation.x) &&
+                      std::isfinite(rotation.y) && std::isfinite(rotation.z);
+  return finite && InWorld(position) && glm::dot(rotation, rotation) > 1e-12f;
 }
 
 PhysicsPose PhysicsPose::OfObject(const SceneObject& object) {

@@ -17,7 +17,13 @@ struct PhysicsPose {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 scale{1.0f};
 
+  // Beyond this distance from the origin single precision no longer resolves centimetres.
+  static constexpr float kWorldLimit = 1.0e6f;
+
   bool operator==(const PhysicsPose&) const = default;
+
+  // Every coordinate is a number within kWorldLimit of the origin.
+  static bool InWorld(glm::vec3 point);
 
   // Every value is a number, and the position is within reach of single precision.
   bool IsUsable() const;

@@ -721,8 +721,9 @@ std::optional<PhysicsWorld::RayResult> PhysicsWorld::CastRay(glm::vec3 from, glm
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 QueryTriggers triggers, const SceneObject* ignore) {
-  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
-    Log::Error("Raycast from " + Text(origin) + " along " + Text(direction) + " was not made: not a number");
+  if (!PhysicsPose::InWorld(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+    Log::Error("Raycast from " + Text(origin) + " along " + Text(direction) +
+               " was not made: not a number, or far out of the world");
     return std::nullopt;
   }
   const float length = glm::length(direction);
@@ -741,8 +742,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
 }
 
 glm::vec3 PhysicsWorld::ClosestStaticHit(glm::vec3 from, glm::vec3 to) {
-  if (!Finite(from) || !Finite(to)) {
-    Log::Error("ClosestStaticHit from " + Text(from) + " to " + Text(to) + " was not made: not a number");
+  if (!PhysicsPose::InWorld(from) || !PhysicsPose::InWorld(to)) {
+    Log::Error("ClosestStaticHit from " + Text(from) + " to " + Text(to) +
+               " was not made: not a number, or far out of the world");
     return to;
   }
   if (glm::distance(from, to) < 1e-6f) return to;
@@ -753,11 +755,11 @@ glm::vec3 PhysicsWorld::ClosestStaticHit(glm::vec3 from, glm::vec3 to) {
 std::optional<RaycastHit> PhysicsWorld::CapsuleSweep(glm::vec3 pointA, glm::vec3 pointB, float radius,
                                                      glm::vec3 direction, float distance,
                                                      const SceneObject* ignore) {
-  if (!Finite(pointA) || !Finite(pointB) || !Finite(direction) || !std::isfinite(radius) ||
-      std::isnan(distance) || radius <= 0.0f) {
+  if (!PhysicsPose::InWorld(pointA) || !PhysicsPose::InWorld(pointB) || !Finite(direction) ||
+      !(radius > 0.0f && radius <= Collider::kMaximumSize) || std::isnan(distance)) {
     std::ostringstream text;
     text << "CapsuleSweep between " << Text(pointA) << " and " << Text(pointB) << " of radius " << radius
-         << " along " << Text(direction) << " was not made: not a number, or no radius";
+         << " along " << Text(direction) << " was not made: not a number, far out of the world, or no radius";
     Log::Error(text.str());
     return std::nullopt;
   }

@@ -23,8 +23,7 @@ std::array<float, 4> SphereCollider::shapeParameters() const {
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(glm::vec3 scale, bool report) const {
   const glm::vec3 magnitude = glm::abs(scale);
   const float largest = std::max({magnitude.x, magnitude.y, magnitude.z});
-  const float scaled = std::max(CheckedSize(radius, "radius", report) * largest, 0.5f * kMinimumSize);
-  return std::make_unique<btSphereShape>(scaled);
+  return std::make_unique<btSphereShape>(ClampedHalf(CheckedSize(radius, "radius", report) * largest));
 }
 
 }  // namespace engine

@@ -181,6 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](SceneObject& o, engine::PhysicsWorld&) {
                                    o.AddComponent<engine::SphereCollider>().SetRadius(-1);
                                  }},
+                    BadValueCase{"HugeBall",
+                                 [](SceneObject& o, engine::PhysicsWorld&) {
+                                   o.AddComponent<engine::SphereCollider>().radius = 1e9f;
+                                   o.AddComponent<engine::Rigidbody>();
+                                 }},
                     BadValueCase{"CapsuleAxisOutOfRange",
                                  [](SceneObject& o, engine::PhysicsWorld&) {
                                    o.AddComponent<engine::CapsuleCollider>().SetDirection(5);
@@ -215,6 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadValueCase{"NaNRay",
                                  [](SceneObject&, engine::PhysicsWorld& physics) {
                                    EXPECT_FALSE(physics.Raycast({kNaN, 0, 0}, {0, -1, 0}, 10.0f));
+                                 }},
+                    BadValueCase{"RayFromFarOutTheWorld",
+                                 [](SceneObject&, engine::PhysicsWorld& physics) {
+                                   EXPECT_FALSE(physics.Raycast({1e9f, 0, 0}, {-1, 0, 0}, 10.0f));
                                  }},
                     BadValueCase{
                         "SweepWithoutRadius",
