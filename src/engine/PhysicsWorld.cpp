@@ -330,16 +330,7 @@ void PhysicsWorld::BuildWatches() {
 }
 
 void PhysicsWorld::ScanPoses() {
-  // The scan is bound by memory latency (each transform is somewhere else on the heap), so ask for
-  // the handles and transforms of the next watches ahead of time.
-  constexpr size_t kAhead = 8;
-  const size_t count = watches_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) __builtin_prefetch(watches_[i + kAhead].transform.anchor().get());
-    if (i + kAhead / 2 < count) {
-      if (const Transform* soon = watches_[i + kAhead / 2].transform.Get()) __builtin_prefetch(soon);
-    }
-    PoseWatch& watch = watches_[i];
+  for (PoseWatch& watch : watches_) {
     const Transform* transform = watch.transform.Get();
     if (transform == nullptr) continue;
     const PhysicsPose now = watch.root ? PhysicsPose{transform->localPosition(), transform->localRotation(),
