@@ -579,7 +579,10 @@ void PhysicsWorld::ApplySettings(BodyRecord& record) {
   record.kinematic = rigidbody.isKinematic;
   PhysicsScene* scene = switching ? record.scene : nullptr;
   // The dynamics world sorts bodies by kind when they are added, so a switch goes out and back in.
-  if (scene != nullptr) scene->RemoveBody(*record.body);
+  if (scene != nullptr) {
+    scene->RemoveBody(*record.body);
+    record.scene = nullptr;
+  }
   if (record.kinematic) {
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
@@ -588,6 +591,7 @@ void PhysicsWorld::ApplySettings(BodyRecord& record) {
   UpdateMass(record);
   if (scene != nullptr) {
     scene->AddBody(body, record.kinematic ? group::kKinematic : group::kDynamic);
+    record.scene = scene;
     if (record.kinematic) {
       body.forceActivationState(DISABLE_DEACTIVATION);
       body.setLinearVelocity(btVector3(0, 0, 0));

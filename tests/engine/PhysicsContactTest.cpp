@@ -118,6 +118,37 @@ TEST_F(PhysicsContactTest, NothingMovesOrTouchesWhileTimeStands) {
   EXPECT_LT(ship.transform().position().y, 0.6f);
 }
 
+TEST_F(PhysicsContactTest, BodySettingsTakeEffectInFlight) {
+  MakeGround(world());
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 10, 0}, {1, 1, 1});
+  auto& body = crate.AddComponent<engine::Rigidbody>();
+  Tick(30);
+  const float caught = crate.transform().position().y;
+  ASSERT_LT(caught, 10.0f);
+
+  body.SetKinematic(true);  // held where it is, and moved only by its transform
+  Tick(30);
+  EXPECT_EQ(crate.transform().position().y, caught);
+  crate.transform().SetPosition({0, 5, 0});
+  Tick(3);
+  EXPECT_EQ(crate.transform().position().y, 5.0f);
+
+  body.SetKinematic(false);
+  body.SetMass(3.0f);
+  body.SetUseGravity(false);  // floats, still
+  Tick(30);
+  EXPECT_NEAR(crate.transform().position().y, 5.0f, 1e-4f);
+
+  body.SetUseGravity(true);
+  body.SetEnabled(false);  // without its body the crate is level geometry where it is
+  Tick(30);
+  EXPECT_NEAR(crate.transform().position().y, 5.0f, 1e-4f);
+  body.SetEnabled(true);
+  Tick(120);
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
 TEST_F(PhysicsContactTest, TriggersReportOverlapsToBothSidesAndDoNotCollide) {
   SceneObject& zone = MakeBox(world(), "Zone", {0, 0, 0}, {2, 2, 2});
   zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
