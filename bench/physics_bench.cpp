@@ -163,11 +163,3 @@ void BM_CapsuleSweep(benchmark::State& state) {
 BENCHMARK(BM_CapsuleSweep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  engine::Log::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -153,7 +153,8 @@ glm::quat RotationFromUp(glm::vec3 axis) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World&) : configuration_(std::make_unique<btDefaultCollisionConfiguration>()) {}
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), configuration_(std::make_unique<btDefaultCollisionConfiguration>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   // Live components have left by now (the world tears its scenes down first); take down what remains
@@ -298,6 +299,7 @@ void PhysicsWorld::Sync() {
   }
   UpdateDirtyMasses();
   if (structureChanged_) BuildWatches();
+  posesSeenAt_ = world_.transformVersion();
 }
 
 void PhysicsWorld::SyncForQuery() {
@@ -305,7 +307,10 @@ void PhysicsWorld::SyncForQuery() {
     Sync();
     return;
   }
-  ScanPoses();
+  if (posesSeenAt_ != world_.transformVersion()) {
+    ScanPoses();
+    posesSeenAt_ = world_.transformVersion();
+  }
   UpdateDirtyMasses();
 }
 

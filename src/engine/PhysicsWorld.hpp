@@ -137,6 +137,7 @@ class PhysicsWorld : public Subsystem {
 
   std::optional<RayResult> CastRay(glm::vec3 from, glm::vec3 to, int mask, const SceneObject* ignore);
 
+  World& world_;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;  // shared by the scenes' worlds
   std::map<uint64_t, std::unique_ptr<PhysicsScene>> scenes_;        // by scene id
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
@@ -146,7 +147,9 @@ class PhysicsWorld : public Subsystem {
   std::vector<PoseWatch> watches_;
   bool bodiesChanged_ = false;     // a body was added: every collider's body must be looked up again
   bool structureChanged_ = false;  // records came, went or were placed anew since the watches were built
-  bool massDirty_ = false;         // some body's compound shape changed
+  // The world's transform count when the poses were last compared: while it stands still nothing moved.
+  uint64_t posesSeenAt_ = ~uint64_t{0};
+  bool massDirty_ = false;  // some body's compound shape changed
 };
 
 }  // namespace engine

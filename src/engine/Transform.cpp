@@ -17,6 +17,10 @@ void Transform::Describe(TypeBuilder<Transform>& t) {
   t.Field("localScale", &Transform::localScale_);
 }
 
+void Transform::Touched() {
+  sceneObject().world().NoteTransformChange();
+}
+
 Transform* Transform::parent() const {
   SceneObject* parentObject = sceneObject().parent();
   return parentObject != nullptr ? &parentObject->transform() : nullptr;
@@ -41,6 +45,7 @@ glm::vec3 Transform::position() const {
 void Transform::SetPosition(glm::vec3 position) {
   const Transform* up = parent();
   localPosition_ = up != nullptr ? up->InverseTransformPoint(position) : position;
+  Touched();
 }
 
 glm::quat Transform::rotation() const {
@@ -51,6 +56,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(glm::quat rotation) {
   const Transform* up = parent();
   localRotation_ = glm::normalize(up != nullptr ? glm::inverse(up->rotation()) * rotation : rotation);
+  Touched();
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
@@ -125,6 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localScale_[axis] = parentScale[axis] != 0.0f ? worldScale[axis] / parentScale[axis] : worldScale[axis];
     }
   }
+  Touched();
   if (!self.destroying_) world.RefreshActivation(self);
 }
 

@@ -13,13 +13,22 @@ namespace engine {
 class Transform final : public Component {
  public:
   glm::vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(glm::vec3 position) { localPosition_ = position; }
+  void SetLocalPosition(glm::vec3 position) {
+    localPosition_ = position;
+    Touched();
+  }
   glm::quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(glm::quat rotation) { localRotation_ = glm::normalize(rotation); }
+  void SetLocalRotation(glm::quat rotation) {
+    localRotation_ = glm::normalize(rotation);
+    Touched();
+  }
   glm::vec3 localScale() const { return localScale_; }
-  void SetLocalScale(glm::vec3 scale) { localScale_ = scale; }
+  void SetLocalScale(glm::vec3 scale) {
+    localScale_ = scale;
+    Touched();
+  }
   glm::vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
-  void SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = Euler(degrees); }
+  void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(Euler(degrees)); }
 
   // World pose.
   glm::vec3 position() const;
@@ -47,7 +56,7 @@ class Transform final : public Component {
 
   void Translate(glm::vec3 worldDelta) { SetPosition(position() + worldDelta); }
   // Turns by Euler angles in degrees about the object's own axes.
-  void Rotate(glm::vec3 degrees) { localRotation_ = glm::normalize(localRotation_ * Euler(degrees)); }
+  void Rotate(glm::vec3 degrees) { SetLocalRotation(localRotation_ * Euler(degrees)); }
   void LookAt(glm::vec3 worldTarget, glm::vec3 worldUp = kUp);
 
   // Hierarchy.
@@ -67,6 +76,10 @@ class Transform final : public Component {
   static void Describe(TypeBuilder<Transform>& t);
 
  private:
+  // Tells the world that a pose changed, so that whoever mirrors poses (physics) can skip its check
+  // when nothing moved.
+  void Touched();
+
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

@@ -100,6 +100,10 @@ class World {
   void RunFrames(int frames, float frameSeconds = 1.0f / 60);
 
   const Options& options() const { return options_; }
+  // Counts changes of any transform (pose or parent) made through the transform's setters: an
+  // unchanged count means nothing moved.
+  uint64_t transformVersion() const { return transformVersion_; }
+  void NoteTransformChange() { ++transformVersion_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
@@ -179,6 +183,7 @@ class World {
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   double fixedAccumulator_ = 0.0;
   uint64_t nextSerial_ = 1;
+  uint64_t transformVersion_ = 0;
   uint64_t nextSceneId_ = 3;  // 1 and 2 are the persistent scene and the template store
   World* previousCurrent_ = nullptr;
 };
