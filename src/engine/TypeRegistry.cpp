@@ -1,6 +1,10 @@
 #include "engine/TypeRegistry.hpp"
 
+#include "engine/BoxCollider.hpp"
+#include "engine/CapsuleCollider.hpp"
 #include "engine/Log.hpp"
+#include "engine/Rigidbody.hpp"
+#include "engine/SphereCollider.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/animation/Sequencer.hpp"
@@ -14,6 +18,10 @@ namespace engine {
 
 TypeRegistry::TypeRegistry() {
   // The engine's own component and data types that content may name.
+  Register<Rigidbody>();
+  Register<BoxCollider>();
+  Register<SphereCollider>();
+  Register<CapsuleCollider>();
   Register<Animation>();
   Register<Sequencer>();
   Register<Animator>();
