@@ -3,6 +3,7 @@
 // Vector and rotation helpers in the engine's convention: x right, y up, z forward, angles in
 // degrees; a rotation by +90 degrees about y turns forward into right.
 
+#define GLM_FORCE_SILENT_WARNINGS
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
