@@ -29,7 +29,7 @@ bool KnownKeys(const json& entry, std::initializer_list<std::string_view> keys, 
 HierarchyLoader::HierarchyLoader(World& world, std::filesystem::path file)
     : ContentContext(world, std::move(file)) {}
 
-std::string HierarchyLoader::Describe(const SceneObject& object) {
+std::string HierarchyLoader::Label(const SceneObject& object) {
   return "'" + object.name() + "'";
 }
 
@@ -92,7 +92,7 @@ std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& sc
       entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Object";
   std::unique_ptr<SceneObject> object(new SceneObject(world(), scene, name));
   object->parent_ = parent;
-  SetObject(Describe(*object));
+  SetObject(Label(*object));
   std::string unknown;
   if (!KnownKeys(entry, {"id", "name", "tag", "active", "transform", "components", "children"}, unknown)) {
     Fail("unknown key '" + unknown + "'");
@@ -107,7 +107,7 @@ std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& sc
         }
       }
     } else {
-      SetObject(Describe(*object));
+      SetObject(Label(*object));
       Fail("\"children\" must be an array of objects");
     }
   }
@@ -131,7 +131,7 @@ std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, S
   HierarchyCopier copier(world());
   std::unique_ptr<SceneObject> instance = copier.Copy(*original.Get(), scene);
   instance->parent_ = parent;
-  SetObject(Describe(*instance));
+  SetObject(Label(*instance));
   ReadCommon(entry, *instance);
   if (entry.contains("overrides")) ReadOverrides(entry["overrides"], *instance);
   return instance;
@@ -141,7 +141,7 @@ void HierarchyLoader::ReadCommon(const json& entry, SceneObject& object) {
   if (entry.contains("name")) {
     if (entry["name"].is_string()) {
       object.name_ = entry["name"].get<std::string>();
-      SetObject(Describe(object));
+      SetObject(Label(object));
     } else {
       Fail("\"name\" must be a string");
     }
@@ -228,7 +228,7 @@ void HierarchyLoader::BuildComponents(const json& list, SceneObject& object) {
     }
     made->type_ = type;
     Component& component = object.Attach(std::move(made), false);
-    if (entry.contains("fields")) pending_.push_back({&component, &entry["fields"], Describe(object)});
+    if (entry.contains("fields")) pending_.push_back({&component, &entry["fields"], Label(object)});
   }
   SetComponent("");
 }
@@ -243,7 +243,7 @@ void HierarchyLoader::ReadOverrides(const json& overrides, SceneObject& object) 
     const TypeInfo* type = FindType(typeName);
     if (type == nullptr) continue;
     Component* component = detail::FindComponentFor(object, *type, *this);
-    if (component != nullptr) pending_.push_back({component, &fields, Describe(object)});
+    if (component != nullptr) pending_.push_back({component, &fields, Label(object)});
   }
   SetComponent("");
 }

@@ -59,7 +59,7 @@ class HierarchyLoader final : public ContentContext {
   void ReadCommon(const nlohmann::json& entry, SceneObject& object);
   void RememberId(const nlohmann::json& entry, SceneObject& object);
   void ReadPendingFields();
-  static std::string Describe(const SceneObject& object);
+  static std::string Label(const SceneObject& object);
 
   std::map<std::string, SceneObject*, std::less<>> ids_;  // valid for the length of one build
   std::vector<PendingFields> pending_;
