@@ -1,41 +1,22 @@
 // Figures for the preference store: a write (memory only until the frame ends) and the commit of a
 // frame's writes to the store file in a temporary folder.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/Preferences.hpp"
 #include "engine/World.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skirmish-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  engine::World::Options options() const {
-    engine::World::Options options;
-    options.dataDir = path_;
-    return options;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+engine::World::Options OptionsIn(const TempDir& folder) {
+  engine::World::Options options;
+  options.dataDir = folder.path();
+  return options;
+}
 
 std::vector<std::string> Keys(int count) {
   std::vector<std::string> keys;
@@ -46,8 +27,8 @@ std::vector<std::string> Keys(int count) {
 
 // One key written again and again (money during a fight) or a round of distinct keys.
 void BM_SetInt(benchmark::State& state) {
-  ScratchFolder folder;
-  engine::World world(folder.options());
+  TempDir folder;
+  engine::World world(OptionsIn(folder));
   auto& prefs = world.Get<engine::Preferences>();
   const std::vector<std::string> keys = Keys(static_cast<int>(state.range(0)));
   int32_t value = 0;
@@ -76,8 +57,8 @@ BENCHMARK(BM_GetInt);
 
 // What the end of a frame costs when the frame wrote 100 values, half of them strings.
 void BM_Commit100Writes(benchmark::State& state) {
-  ScratchFolder folder;
-  engine::World world(folder.options());
+  TempDir folder;
+  engine::World world(OptionsIn(folder));
   auto& prefs = world.Get<engine::Preferences>();
   const std::vector<std::string> keys = Keys(100);
   int32_t round = 0;
