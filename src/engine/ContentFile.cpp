@@ -28,10 +28,14 @@ std::optional<nlohmann::json> ContentFile::Parse(const std::string& text, const 
   }
 }
 
+std::optional<nlohmann::json> ContentFile::Load(const std::filesystem::path& file, std::string& error) {
+  std::optional<std::string> text = ReadText(file, error);
+  return text ? Parse(*text, file, error) : std::nullopt;
+}
+
 std::optional<nlohmann::json> ContentFile::Read(const std::filesystem::path& file) {
   std::string error;
-  std::optional<std::string> text = ReadText(file, error);
-  std::optional<nlohmann::json> document = text ? Parse(*text, file, error) : std::nullopt;
+  std::optional<nlohmann::json> document = Load(file, error);
   if (!document) Log::Error(error);
   return document;
 }

@@ -13,7 +13,9 @@ namespace engine {
 class ContentFile {
  public:
   static std::optional<nlohmann::json> Read(const std::filesystem::path& file);
-  // The same on text already read (a worker thread reads, the main thread reports).
+  // The same without the error line: the problem is left in `error` for the caller to report (a
+  // worker thread reads, the main thread reports; a loader names the field that asked).
+  static std::optional<nlohmann::json> Load(const std::filesystem::path& file, std::string& error);
   static std::optional<nlohmann::json> Parse(const std::string& text, const std::filesystem::path& file,
                                              std::string& error);
   static std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error);

@@ -203,10 +203,6 @@ std::string EnumText(int64_t value, std::span<const EnumName> names) {
   return std::to_string(value);
 }
 
-bool IsNull(const json& value) {
-  return value.is_null();
-}
-
 bool ExpectArray(const json& value, LoadContext& context) {
   return Expect(value.is_array(), "an array", value, context);
 }

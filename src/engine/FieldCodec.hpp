@@ -80,7 +80,6 @@ bool ReadEnumJson(const nlohmann::json& value, int64_t& out, std::span<const Enu
 void WriteEnumJson(nlohmann::json& out, int64_t value, std::span<const EnumName> names);
 std::string EnumText(int64_t value, std::span<const EnumName> names);
 
-bool IsNull(const nlohmann::json& value);
 // Checks for an array (reporting otherwise) and walks it.
 bool ExpectArray(const nlohmann::json& value, LoadContext& context);
 size_t ArraySize(const nlohmann::json& value);

@@ -68,8 +68,7 @@ std::shared_ptr<DataAsset> Resources::LoadDataAsset(std::string_view path, const
     return nullptr;
   }
   std::string error;
-  std::optional<std::string> text = ContentFile::ReadText(file, error);
-  std::optional<nlohmann::json> document = text ? ContentFile::Parse(*text, file, error) : std::nullopt;
+  std::optional<nlohmann::json> document = ContentFile::Load(file, error);
   if (!document) {
     Report(reporter, "cannot load the data asset '" + std::string(path) + "': " + error);
     return nullptr;
@@ -149,8 +148,7 @@ TemplateRef Resources::LoadTemplate(std::string_view path, LoadContext* reporter
     return {};
   }
   std::string error;
-  std::optional<std::string> text = ContentFile::ReadText(file, error);
-  std::optional<nlohmann::json> document = text ? ContentFile::Parse(*text, file, error) : std::nullopt;
+  std::optional<nlohmann::json> document = ContentFile::Load(file, error);
   if (!document) {
     Report(reporter, "cannot load the template '" + std::string(path) + "': " + error);
     return {};

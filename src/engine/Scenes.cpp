@@ -13,8 +13,7 @@ namespace {
 
 SceneLoad::Parsed ReadAndParse(const std::filesystem::path& file) {
   SceneLoad::Parsed parsed;
-  std::optional<std::string> text = ContentFile::ReadText(file, parsed.error);
-  if (text) parsed.document = ContentFile::Parse(*text, file, parsed.error);
+  parsed.document = ContentFile::Load(file, parsed.error);
   return parsed;
 }
 
