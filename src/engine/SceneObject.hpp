@@ -85,7 +85,8 @@ class SceneObject final : public Object {
   Component& Attach(std::unique_ptr<Component> component, bool runLifecycle);
 
   template <class T, class Visit>
-  void VisitComponentsBelow(bool includeInactive, Visit&& visit) const;
+  // Depth first from this object; `visit` returns false to stop the walk, and so does this.
+  bool VisitComponentsBelow(bool includeInactive, Visit&& visit) const;
 
   World* world_;
   Scene* scene_;
@@ -130,35 +131,36 @@ std::vector<T*> SceneObject::GetComponents() const {
 }
 
 template <class T, class Visit>
-void SceneObject::VisitComponentsBelow(bool includeInactive, Visit&& visit) const {
-  if (!includeInactive && !activeInHierarchy_) return;
+bool SceneObject::VisitComponentsBelow(bool includeInactive, Visit&& visit) const {
+  if (!includeInactive && !activeInHierarchy_) return true;
   for (const auto& component : components_) {
-    if (auto* found = dynamic_cast<T*>(component.get())) visit(*found);
+    if (auto* found = dynamic_cast<T*>(component.get())) {
+      if (!visit(*found)) return false;
+    }
   }
-  for (const auto& child : children_)
-    child->VisitComponentsBelow<T>(includeInactive, visit);
+  for (const auto& child : children_) {
+    if (!child->VisitComponentsBelow<T>(includeInactive, visit)) return false;
+  }
+  return true;
 }
 
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
   T* result = nullptr;
-  // Depth first, stopping at the first hit.
-  auto find = [&](auto& self, const SceneObject& object) -> bool {
-    if (!includeInactive && !object.activeInHierarchy_) return false;
-    if ((result = object.GetComponent<T>()) != nullptr) return true;
-    for (const auto& child : object.children_) {
-      if (self(self, *child)) return true;
-    }
+  VisitComponentsBelow<T>(includeInactive, [&](T& found) {
+    result = &found;
     return false;
-  };
-  find(find, *this);
+  });
   return result;
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> result;
-  VisitComponentsBelow<T>(includeInactive, [&](T& found) { result.push_back(&found); });
+  VisitComponentsBelow<T>(includeInactive, [&](T& found) {
+    result.push_back(&found);
+    return true;
+  });
   return result;
 }
 
