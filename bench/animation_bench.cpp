@@ -1,10 +1,10 @@
 // Figures for animation: one frame step of many live clips and sequences.
 #include <benchmark/benchmark.h>
 
-#include "engine/Log.hpp"
-#include "engine/World.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/animation/Sequencer.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/World.hpp"
 
 namespace {
 

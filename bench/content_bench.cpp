@@ -3,12 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Behaviour.hpp"
-#include "engine/ContentFile.hpp"
-#include "engine/HierarchyLoader.hpp"
-#include "engine/Log.hpp"
-#include "engine/TypeRegistry.hpp"
-#include "engine/World.hpp"
+#include "engine/content/ContentFile.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+#include "engine/scene/World.hpp"
 
 namespace {
 

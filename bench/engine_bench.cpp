@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
-#include "engine/Event.hpp"
-#include "engine/Instantiate.hpp"
-#include "engine/Log.hpp"
-#include "engine/World.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/Instantiate.hpp"
+#include "engine/scene/World.hpp"
 
 namespace {
 

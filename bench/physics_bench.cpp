@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "engine/BoxCollider.hpp"
-#include "engine/CapsuleCollider.hpp"
-#include "engine/Log.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Rigidbody.hpp"
-#include "engine/SphereCollider.hpp"
-#include "engine/World.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "engine/scene/World.hpp"
 
 namespace {
 

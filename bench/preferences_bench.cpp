@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Preferences.hpp"
-#include "engine/World.hpp"
+#include "engine/platform/Preferences.hpp"
+#include "engine/scene/World.hpp"
 #include "support/TempDir.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 # Every outside library the project uses, found the way the Debian packages expect.
-# Layers link the interface targets below and nothing else.
+# Modules name the targets found here in CMakeLists.txt.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED)
@@ -24,17 +24,3 @@ target_link_libraries(skirmish_bullet INTERFACE ${BULLET_LIBRARIES})
 add_library(skirmish_imgui INTERFACE)
 target_link_libraries(skirmish_imgui INTERFACE PkgConfig::IMGUI)
 target_include_directories(skirmish_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIRS}/backends)
-
-add_library(skirmish_deps_engine INTERFACE)
-target_link_libraries(skirmish_deps_engine INTERFACE glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3
-                                                     skirmish_bullet PkgConfig::STB OpenSSL::Crypto Threads::Threads)
-add_library(skirmish::deps_engine ALIAS skirmish_deps_engine)
-
-add_library(skirmish_deps_services INTERFACE)
-target_link_libraries(skirmish_deps_services INTERFACE CURL::libcurl OpenSSL::SSL ZLIB::ZLIB
-                                                       PkgConfig::HTTPLIB)
-add_library(skirmish::deps_services ALIAS skirmish_deps_services)
-
-add_library(skirmish_deps_app INTERFACE)
-target_link_libraries(skirmish_deps_app INTERFACE SDL2::SDL2 PkgConfig::EPOXY skirmish_imgui)
-add_library(skirmish::deps_app ALIAS skirmish_deps_app)

@@ -1,7 +1,7 @@
 // The entry point every benchmark program shares: quiet engine log, then the benchmarks.
 #include <benchmark/benchmark.h>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 int main(int argc, char** argv) {
   engine::Log::SetEcho(false);

@@ -1,6 +1,7 @@
 #include "game/GameTypes.hpp"
 
-#include "engine/TypeRegistry.hpp"
+#include "engine/EngineTypes.hpp"
+#include "engine/scene/TypeRegistry.hpp"
 #include "game/Demo/DemoDrone.hpp"
 #include "game/Demo/DemoReloader.hpp"
 #include "game/Demo/DemoScoreboard.hpp"
@@ -18,6 +19,7 @@
 #include "kits/touch/TouchTypes.hpp"
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
+  engine::RegisterEngineTypes(registry);
   shooter::RegisterTypes(registry);
   touch::RegisterTypes(registry);
 

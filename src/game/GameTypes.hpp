@@ -4,5 +4,6 @@ namespace engine {
 class TypeRegistry;
 }
 
-// Lists every type content files may name, of the game and of the kits it is built on.
+// Lists every type content files may name: the game's, and those of the kits and the engine it is
+// built on.
 void RegisterGameTypes(engine::TypeRegistry& registry);

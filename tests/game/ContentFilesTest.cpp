@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "engine/ContentFile.hpp"
-#include "engine/HierarchyLoader.hpp"
-#include "engine/Resources.hpp"
-#include "engine/Scenes.hpp"
-#include "engine/TypeRegistry.hpp"
+#include "engine/content/ContentFile.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/content/Resources.hpp"
+#include "engine/content/Scenes.hpp"
+#include "engine/scene/TypeRegistry.hpp"
 #include "game/GameTypes.hpp"
 #include "support/WorldTest.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TypeRegistry.hpp"
+#include "engine/scene/TypeRegistry.hpp"
 #include "game/GameTypes.hpp"
 #include "services/gameanalytics/Analytics.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "support/Files.hpp"
 #include "support/TempDir.hpp"
 #include "support/WorldTest.hpp"
 
@@ -18,9 +17,7 @@ class ContentTest : public WorldTest {
 
   // Writes a file under the content folder, making its folders.
   void Write(const std::string& relativePath, const std::string& text) {
-    const std::filesystem::path file = content.path() / relativePath;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
+    WriteFile(content.path() / relativePath, text);
   }
 
   TempDir content;

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/Log.hpp"
-#include "engine/StaticEvent.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/StaticEvent.hpp"
 
 namespace {
 

@@ -4,10 +4,9 @@
 
 #include <memory>
 
-#include "engine/Log.hpp"
-#include "engine/Platform.hpp"
-#include "engine/StaticEvent.hpp"
-#include "engine/World.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/StaticEvent.hpp"
+#include "engine/scene/World.hpp"
 #include "support/TempDir.hpp"
 
 // A fresh, seeded world per test, with a fresh data folder, driven with a fixed frame time; the log
@@ -42,11 +41,8 @@ class WorldTest : public testing::Test {
   TempDir dataDir;
 
  private:
-  // Tests never start a browser: the platform records the addresses it is asked to open.
   static std::unique_ptr<engine::World> MakeWorld(const engine::World::Options& options) {
-    auto world = std::make_unique<engine::World>(options);
-    world->Get<engine::Platform>().SetRecordOpenedAddresses(true);
-    return world;
+    return std::make_unique<engine::World>(options);
   }
 
   std::unique_ptr<engine::World> world_ = MakeWorld(OptionsFor(dataDir));

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Log.hpp"
-#include "engine/Scenes.hpp"
-#include "engine/Settings.hpp"
-#include "engine/TypeRegistry.hpp"
-#include "engine/World.hpp"
+#include "engine/content/Scenes.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Settings.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+#include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
 
 namespace {
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
   ErrorCounter errors;
   engine::World::Options options;
   options.dataDir = settings->dataDir();
-  options.settings = *settings;
   engine::World world(options);
+  world.ReplaceSubsystem<engine::Settings>(*settings);
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
 
   engine::Scenes& scenes = world.Get<engine::Scenes>();

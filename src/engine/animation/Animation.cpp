@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/World.hpp"
 #include "engine/animation/AnimationSystem.hpp"
+#include "engine/scene/World.hpp"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
 #include "engine/animation/AnimationEvent.hpp"
 #include "engine/animation/ClipClock.hpp"
 #include "engine/animation/PoseKey.hpp"
+#include "engine/scene/Behaviour.hpp"
 
 namespace engine {
 

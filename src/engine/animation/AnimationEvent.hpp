@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/EventList.hpp"
-#include "engine/TypeBuilder.hpp"
+#include "engine/content/EventList.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/World.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/animation/Sequencer.hpp"
+#include "engine/scene/World.hpp"
 
 namespace engine {
 namespace {

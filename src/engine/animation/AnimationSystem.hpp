@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Subsystem.hpp"
+#include "engine/scene/Subsystem.hpp"
 
 namespace engine {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Transform.hpp"
 #include "engine/animation/HumanBodyBones.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/Transform.hpp"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Transform.hpp"
+#include "engine/scene/Transform.hpp"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/Math.hpp"
-#include "engine/TypeBuilder.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
-#include "engine/FieldCodec.hpp"
 #include "engine/animation/ClipClock.hpp"
 #include "engine/animation/SequencerTracks.hpp"
+#include "engine/reflect/FieldCodec.hpp"
+#include "engine/scene/Behaviour.hpp"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/Ref.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/Transform.hpp"
-#include "engine/TypeBuilder.hpp"
 #include "engine/animation/PoseKey.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/scene/Transform.hpp"
 
 namespace engine {
 

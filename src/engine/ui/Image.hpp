@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/Color.hpp"
-#include "engine/Picture.hpp"
+#include "engine/content/Picture.hpp"
+#include "engine/core/Color.hpp"
 #include "engine/ui/UIElement.hpp"
 
 namespace engine {

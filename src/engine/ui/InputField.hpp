@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Event.hpp"
-#include "engine/EventList.hpp"
+#include "engine/content/EventList.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/ui/UIElement.hpp"
 
 namespace engine {

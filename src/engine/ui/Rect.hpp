@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Math.hpp"
+#include "engine/core/Math.hpp"
 
 namespace engine {
 

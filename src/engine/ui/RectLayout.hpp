@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.hpp"
-#include "engine/TypeBuilder.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/ui/Rect.hpp"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Event.hpp"
-#include "engine/EventList.hpp"
+#include "engine/content/EventList.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/ui/UIElement.hpp"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "engine/Color.hpp"
-#include "engine/FieldCodec.hpp"
+#include "engine/core/Color.hpp"
+#include "engine/reflect/FieldCodec.hpp"
 #include "engine/ui/UIElement.hpp"
 
 namespace engine {

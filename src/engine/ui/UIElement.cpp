@@ -1,6 +1,6 @@
 #include "engine/ui/UIElement.hpp"
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

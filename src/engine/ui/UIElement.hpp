@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
-#include "engine/Math.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/scene/Behaviour.hpp"
 #include "engine/ui/Rect.hpp"
 #include "engine/ui/RectLayout.hpp"
 

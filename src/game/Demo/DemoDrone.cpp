@@ -1,6 +1,6 @@
 #include "game/Demo/DemoDrone.hpp"
 
-#include "engine/World.hpp"
+#include "engine/scene/World.hpp"
 
 namespace demo {
 

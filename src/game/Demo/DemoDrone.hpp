@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.hpp"
-#include "engine/StaticEvent.hpp"
+#include "engine/core/StaticEvent.hpp"
+#include "engine/scene/Behaviour.hpp"
 
 namespace demo {
 

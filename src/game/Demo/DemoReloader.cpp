@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Log.hpp"
-#include "engine/Scenes.hpp"
-#include "engine/World.hpp"
+#include "engine/content/Scenes.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/World.hpp"
 
 namespace demo {
 

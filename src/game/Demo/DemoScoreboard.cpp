@@ -1,6 +1,6 @@
 #include "game/Demo/DemoScoreboard.hpp"
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "game/Demo/DemoDrone.hpp"
 
 namespace demo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Behaviour.hpp"
+#include "engine/scene/Behaviour.hpp"
 
 namespace demo {
 

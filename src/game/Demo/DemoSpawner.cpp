@@ -1,6 +1,6 @@
 #include "game/Demo/DemoSpawner.hpp"
 
-#include "engine/World.hpp"
+#include "engine/scene/World.hpp"
 
 namespace demo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.hpp"
-#include "engine/TemplateRef.hpp"
+#include "engine/content/TemplateRef.hpp"
+#include "engine/scene/Behaviour.hpp"
 
 namespace demo {
 

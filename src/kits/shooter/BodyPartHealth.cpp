@@ -1,6 +1,6 @@
 #include "kits/shooter/BodyPartHealth.hpp"
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 
 namespace shooter {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Log.hpp"
-#include "engine/World.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/World.hpp"
 #include "kits/shooter/Characters.hpp"
 
 namespace shooter {

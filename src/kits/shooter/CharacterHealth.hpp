@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "engine/Behaviour.hpp"
-#include "engine/Event.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/scene/Behaviour.hpp"
 #include "kits/shooter/Hit.hpp"
 
 namespace shooter {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Math.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Subsystem.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scene/Subsystem.hpp"
 
 namespace engine {
 class World;

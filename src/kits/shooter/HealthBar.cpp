@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Slider.hpp"
 

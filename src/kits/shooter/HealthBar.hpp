@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scene/Behaviour.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 
 namespace shooter {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Math.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/TypeBuilder.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace shooter {
 

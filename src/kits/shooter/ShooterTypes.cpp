@@ -1,6 +1,6 @@
 #include "kits/shooter/ShooterTypes.hpp"
 
-#include "engine/TypeRegistry.hpp"
+#include "engine/scene/TypeRegistry.hpp"
 #include "kits/shooter/BodyPartHealth.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/HealthBar.hpp"

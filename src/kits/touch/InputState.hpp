@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Subsystem.hpp"
+#include "engine/scene/Subsystem.hpp"
 
 namespace engine {
 class World;

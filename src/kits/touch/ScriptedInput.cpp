@@ -1,6 +1,6 @@
 #include "kits/touch/ScriptedInput.hpp"
 
-#include "engine/World.hpp"
+#include "engine/scene/World.hpp"
 #include "kits/touch/InputState.hpp"
 
 namespace touch {

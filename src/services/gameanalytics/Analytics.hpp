@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Subsystem.hpp"
+#include "engine/scene/Subsystem.hpp"
 #include "services/gameanalytics/Client.hpp"
 
 namespace engine {

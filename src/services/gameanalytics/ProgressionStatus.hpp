@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/FieldCodec.hpp"
+#include "engine/reflect/FieldCodec.hpp"
 
 namespace gameanalytics {
 

@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/HierarchyLoader.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/TypeRegistry.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/animation/AnimationTestKit.hpp"
+#include "engine/animation/AnimationTypes.hpp"
 #include "engine/animation/Animator.hpp"
 #include "engine/animation/Sequencer.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/scene/TypeRegistry.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -48,6 +49,7 @@ class AnimationContentTest : public WorldTest {};
 
 TEST_F(AnimationContentTest, ClipsSequencesAndBonesComeFromSceneFiles) {
   auto& types = world().Get<engine::TypeRegistry>();
+  engine::RegisterAnimationTypes(types);
   types.Register<Journal>();
   types.Register<CountingTrigger>();
   const std::vector<engine::SceneObject*> roots =

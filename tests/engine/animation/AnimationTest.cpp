@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.hpp"
 #include "engine/animation/AnimationTestKit.hpp"
+#include "engine/core/Math.hpp"
 #include "support/CaseName.hpp"
+#include "support/Near.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -16,8 +17,6 @@ using animation_test::CallOf;
 using animation_test::Journal;
 using animation_test::NoteAt;
 using Lines = std::vector<std::string>;
-
-constexpr float kNear = 1e-3f;
 
 float DegreesBetween(glm::quat a, glm::quat b) {
   return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));

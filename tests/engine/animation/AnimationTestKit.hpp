@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
-#include "engine/EventList.hpp"
-#include "engine/World.hpp"
 #include "engine/animation/AnimationEvent.hpp"
+#include "engine/content/EventList.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/World.hpp"
 
 namespace animation_test {
 

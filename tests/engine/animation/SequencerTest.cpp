@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Math.hpp"
 #include "engine/animation/AnimationTestKit.hpp"
+#include "engine/core/Math.hpp"
 #include "support/CaseName.hpp"
+#include "support/Near.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
 
 using animation_test::CountingTrigger;
-
-constexpr float kNear = 1e-3f;
 
 class SequencerTest : public WorldTest {
  protected:

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
-#include "engine/DataAsset.hpp"
-#include "engine/EventList.hpp"
-#include "engine/Picture.hpp"
-#include "engine/TemplateRef.hpp"
-#include "engine/TextAsset.hpp"
-#include "engine/TypeRegistry.hpp"
+#include "engine/content/DataAsset.hpp"
+#include "engine/content/EventList.hpp"
+#include "engine/content/Picture.hpp"
+#include "engine/content/TemplateRef.hpp"
+#include "engine/content/TextAsset.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/TypeRegistry.hpp"
 
 namespace fixtures {
 enum class Mode { Quiet = 0, Loud = 1 };

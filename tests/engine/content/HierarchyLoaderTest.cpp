@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/HierarchyLoader.hpp"
-#include "engine/Resources.hpp"
-#include "engine/SceneObject.hpp"
 #include "engine/content/ContentFixtures.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/content/Resources.hpp"
+#include "engine/scene/SceneObject.hpp"
 #include "support/CaseName.hpp"
 #include "support/ContentTest.hpp"
 

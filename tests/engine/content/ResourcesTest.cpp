@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Resources.hpp"
 #include "engine/content/ContentFixtures.hpp"
+#include "engine/content/Resources.hpp"
 #include "support/CaseName.hpp"
 #include "support/ContentTest.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Scenes.hpp"
 #include "engine/content/ContentFixtures.hpp"
+#include "engine/content/Scenes.hpp"
 #include "support/ContentTest.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Behaviour.hpp"
-#include "engine/EventList.hpp"
-#include "engine/World.hpp"
+#include "engine/content/EventList.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/World.hpp"
 #include "engine/ui/NumberText.hpp"
 
 namespace uitest {

@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "Recorder.hpp"
-#include "engine/HierarchyLoader.hpp"
-#include "engine/TypeRegistry.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UITypes.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -20,6 +21,7 @@ using uitest::Recorder;
 class UIContentTest : public WorldTest {
  protected:
   void Load(const char* text) {
+    engine::RegisterUITypes(world().Get<engine::TypeRegistry>());
     world().Get<engine::TypeRegistry>().Register<Recorder>();
     engine::HierarchyLoader(world(), "test.json").BuildScene(json::parse(text), world().activeScene());
   }

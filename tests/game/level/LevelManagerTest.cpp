@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Preferences.hpp"
+#include "engine/platform/Preferences.hpp"
 #include "game/GameTest.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/level/PlayerEvents.hpp"

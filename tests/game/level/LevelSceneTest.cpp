@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/HierarchyLoader.hpp"
-#include "engine/Scenes.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/content/Scenes.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/GameTest.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"

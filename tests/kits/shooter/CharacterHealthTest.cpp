@@ -3,7 +3,7 @@
 #include <functional>
 #include <ostream>
 
-#include "engine/Instantiate.hpp"
+#include "engine/scene/Instantiate.hpp"
 #include "kits/shooter/BodyPartHealth.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/DeliverHit.hpp"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Log.hpp"
-#include "engine/Scenes.hpp"
+#include "engine/content/Scenes.hpp"
+#include "engine/core/Log.hpp"
 
 namespace Harrowdale::Common {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Routine.hpp"
-#include "engine/SceneLoad.hpp"
+#include "engine/content/SceneLoad.hpp"
+#include "engine/scene/Routine.hpp"
 #include "game/Harrowdale/Common/Singleton/SingletonPersistant.hpp"
 
 namespace Harrowdale::Common {

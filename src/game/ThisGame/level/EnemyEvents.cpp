@@ -1,6 +1,6 @@
 #include "game/ThisGame/level/EnemyEvents.hpp"
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 void EnemyEvents::Describe(engine::TypeBuilder<EnemyEvents>& t) {
   t.Base<engine::Behaviour>();

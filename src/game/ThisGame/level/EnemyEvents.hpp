@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.hpp"
-#include "engine/Ref.hpp"
-#include "engine/StaticEvent.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/StaticEvent.hpp"
+#include "engine/scene/Behaviour.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 
 // Turns the death of the enemy it sits on into the static event the game modes count.

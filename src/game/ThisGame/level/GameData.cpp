@@ -1,7 +1,7 @@
 #include "game/ThisGame/level/GameData.hpp"
 
-#include "engine/Preferences.hpp"
-#include "engine/World.hpp"
+#include "engine/platform/Preferences.hpp"
+#include "engine/scene/World.hpp"
 
 void GameData::Describe(engine::TypeBuilder<GameData>& t) {
   t.Base<engine::DataAsset>();

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/DataAsset.hpp"
+#include "engine/content/DataAsset.hpp"
 
 // The number of the current story stage, 1 to 4, kept in the preference store.
 class GameData : public engine::DataAsset {

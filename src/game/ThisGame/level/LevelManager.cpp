@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Resources.hpp"
+#include "engine/content/Resources.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/level/PlayerEvents.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/StaticEvent.hpp"
+#include "engine/core/StaticEvent.hpp"
 #include "game/Harrowdale/Common/Singleton/Singleton.hpp"
 #include "game/ThisGame/level/GameData.hpp"
 #include "game/ThisGame/level/LevelStates.hpp"

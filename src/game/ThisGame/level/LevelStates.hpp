@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/FieldCodec.hpp"
+#include "engine/reflect/FieldCodec.hpp"
 
 // The states a level runs through.
 enum class LevelStates : int32_t {

@@ -1,6 +1,6 @@
 #include "game/ThisGame/level/PlayerEvents.hpp"
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 void PlayerEvents::Describe(engine::TypeBuilder<PlayerEvents>& t) {
   t.Base<engine::Behaviour>();

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/Behaviour.hpp"
-#include "engine/Picture.hpp"
-#include "engine/Ref.hpp"
-#include "engine/StaticEvent.hpp"
+#include "engine/content/Picture.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/StaticEvent.hpp"
+#include "engine/scene/Behaviour.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
 
 // Turns the player's death, and the weapon now in hand, into static events.

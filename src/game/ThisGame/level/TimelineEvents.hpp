@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.hpp"
-#include "engine/StaticEvent.hpp"
+#include "engine/core/StaticEvent.hpp"
+#include "engine/scene/Behaviour.hpp"
 
 // What a cutscene's end trigger calls: the end of either cutscene is one and the same notification.
 class TimelineEvents : public engine::Behaviour {

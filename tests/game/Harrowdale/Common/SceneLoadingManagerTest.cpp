@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Scenes.hpp"
+#include "engine/content/Scenes.hpp"
 #include "game/GameTest.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "game/GameTest.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"

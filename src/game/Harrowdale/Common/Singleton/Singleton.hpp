@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Behaviour.hpp"
-#include "engine/Ref.hpp"
-#include "engine/World.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/World.hpp"
 
 namespace Harrowdale::Common::Singleton {
 

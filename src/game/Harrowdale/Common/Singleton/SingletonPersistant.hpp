@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.hpp"
-#include "engine/Ref.hpp"
-#include "engine/World.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/World.hpp"
 #include "game/Harrowdale/Common/Singleton/Singleton.hpp"
 
 namespace Harrowdale::Common::Singleton {

@@ -1,0 +1,77 @@
+# A module is a folder under src/ built into one static library from every source file directly in
+# it and its internal/ folder (other sub-folders are modules of their own, unless RECURSE takes them
+# in), so that adding a class never means editing a build file. `skirmish_module(engine/scene USES engine/reflect)` makes the target skirmish_engine_scene.
+# A module with no sources of its own (the engine as a whole) is an interface library over those it
+# uses.
+#
+#   USES     modules whose headers this one includes (public: who uses this one may include theirs)
+#   PUBLIC   outside libraries that a header of this module includes
+#   PRIVATE  outside libraries that only its source files include
+function(skirmish_target_of module out)
+  string(REPLACE "/" "_" name "skirmish_${module}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+set_property(GLOBAL PROPERTY SKIRMISH_MODULES "")
+
+function(skirmish_module module)
+  cmake_parse_arguments(ARG "RECURSE" "" "USES;PUBLIC;PRIVATE" ${ARGN})
+  skirmish_target_of(${module} target)
+  set(uses "")
+  foreach(used ${ARG_USES})
+    skirmish_target_of(${used} used_target)
+    list(APPEND uses ${used_target})
+  endforeach()
+
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${module}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${module}/*.cpp
+                                        ${PROJECT_SOURCE_DIR}/src/${module}/internal/*.cpp)
+  endif()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${uses} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+    skirmish_warnings(${target})
+    skirmish_unity(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${uses} ${ARG_PUBLIC})
+  endif()
+
+  set_property(GLOBAL APPEND PROPERTY SKIRMISH_MODULES ${module})
+  set_property(GLOBAL PROPERTY SKIRMISH_USES_${target} ${ARG_USES})
+endfunction()
+
+# Compiles a target's sources in a few large units: each header is read and each inline function
+# compiled once per unit instead of once per file, which is most of a clean build's cost.
+function(skirmish_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 16)
+endfunction()
+
+# Every module with the modules it may include (itself, those it uses and theirs), one a line, for the
+# include check.
+function(skirmish_write_layer_table file)
+  get_property(modules GLOBAL PROPERTY SKIRMISH_MODULES)
+  set(text "")
+  foreach(module ${modules})
+    set(reachable ${module})
+    set(queue ${module})
+    while(queue)
+      list(POP_FRONT queue current)
+      skirmish_target_of(${current} current_target)
+      get_property(uses GLOBAL PROPERTY SKIRMISH_USES_${current_target})
+      foreach(used ${uses})
+        if(NOT used IN_LIST reachable)
+          list(APPEND reachable ${used})
+          list(APPEND queue ${used})
+        endif()
+      endforeach()
+    endwhile()
+    list(JOIN reachable " " line)
+    string(APPEND text "${line}\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
+endfunction()

@@ -1,0 +1,15 @@
+#include "engine/EngineTypes.hpp"
+
+#include "engine/animation/AnimationTypes.hpp"
+#include "engine/physics/PhysicsTypes.hpp"
+#include "engine/ui/UITypes.hpp"
+
+namespace engine {
+
+void RegisterEngineTypes(TypeRegistry& registry) {
+  RegisterPhysicsTypes(registry);
+  RegisterAnimationTypes(registry);
+  RegisterUITypes(registry);
+}
+
+}  // namespace engine

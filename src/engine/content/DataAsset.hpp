@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include "engine/reflect/TypeBuilder.hpp"
+
+namespace engine {
+
+// A named, authored record loaded by path from the built-in resources and shared by every reader
+// (one instance per path while the game runs). Its fields come from the file; fields it does not
+// register (live state filled in at run time) start at their defaults, false or 0, on every load.
+class DataAsset {
+ public:
+  DataAsset() = default;
+  virtual ~DataAsset() = default;
+  DataAsset(const DataAsset&) = delete;
+  DataAsset& operator=(const DataAsset&) = delete;
+
+  // The resources path it was loaded from ("Data/CharacterData"); empty when made in code.
+  const std::string& path() const { return path_; }
+  const TypeInfo& type() const { return *type_; }
+
+  static void Describe(TypeBuilder<DataAsset>&) {}
+
+ private:
+  friend class Resources;
+  std::string path_;
+  const TypeInfo* type_ = &TypeOf<DataAsset>();
+};
+
+}  // namespace engine
+
+namespace engine {
+
+namespace detail {
+bool ReadAssetPath(const nlohmann::json& value, std::string& path, bool& isNull, LoadContext& context);
+void WriteAssetPath(const DataAsset* asset, nlohmann::json& out);
+}  // namespace detail
+
+// A data asset named by its resources path in content ("Data/CharacterData"), shared by every reader.
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
+  static constexpr FieldKind kind = FieldKind::Asset;
+  static void Copy(const std::shared_ptr<T>& source, std::shared_ptr<T>& target, const RefRemap&) {
+    target = source;
+  }
+  static bool Read(const nlohmann::json& value, std::shared_ptr<T>& out, LoadContext& context) {
+    std::string path;
+    bool isNull = false;
+    if (!detail::ReadAssetPath(value, path, isNull, context)) return false;
+    if (isNull) {
+      out = nullptr;
+      return true;
+    }
+    std::shared_ptr<DataAsset> loaded = context.LoadAsset(path, TypeOf<T>());
+    if (!loaded) return false;
+    out = std::static_pointer_cast<T>(std::move(loaded));
+    return true;
+  }
+  static void Write(const std::shared_ptr<T>& value, nlohmann::json& out) {
+    detail::WriteAssetPath(value.get(), out);
+  }
+};
+
+}  // namespace engine

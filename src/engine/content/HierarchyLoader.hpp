@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentContext.hpp"
+
+namespace engine {
+
+class Component;
+class Scene;
+class SceneObject;
+class Transform;
+class World;
+
+// Builds scene objects from a scene or template file:
+//
+//   {"objects": [
+//     {"id": "manager", "name": "LevelManager", "tag": "Untagged", "active": true,
+//      "transform": {"position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1]},
+//      "components": [{"type": "LevelManager", "fields": {"hasCutscene": true}}],
+//      "children": [ ...objects... ]},
+//     {"template": "Templates/Robot", "id": "robot", "transform": {...},
+//      "overrides": {"DestroyOnDeath": {"delay": 2}}}
+//   ]}
+//
+// A template file has the same form with exactly one object. Objects refer to each other by id
+// within the file. Everything is built and every field set before any object comes to life.
+// Problems are reported one line each; what can be built is built.
+class HierarchyLoader final : public ContentContext {
+ public:
+  HierarchyLoader(World& world, std::filesystem::path file);
+
+  // The file's objects as new roots of `scene`, brought to life when the scene is live.
+  std::vector<SceneObject*> BuildScene(const nlohmann::json& document, Scene& scene);
+  // The single object of a template file, placed in the template store; null when there is none.
+  SceneObject* BuildTemplate(const nlohmann::json& document);
+
+  SceneObject* FindObject(std::string_view id) override;
+
+ private:
+  struct PendingFields {
+    Component* component;
+    const nlohmann::json* fields;
+    std::string object;
+  };
+
+  std::vector<std::unique_ptr<SceneObject>> BuildAll(const nlohmann::json& document, Scene& scene);
+  std::unique_ptr<SceneObject> Build(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
+  std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
+  void BuildComponents(const nlohmann::json& list, SceneObject& object);
+  void ReadOverrides(const nlohmann::json& overrides, SceneObject& object);
+  void ReadTransform(const nlohmann::json& value, Transform& transform);
+  void ReadCommon(const nlohmann::json& entry, SceneObject& object);
+  void RememberId(const nlohmann::json& entry, SceneObject& object);
+  void ReadPendingFields();
+  static std::string Label(const SceneObject& object);
+
+  std::map<std::string, SceneObject*, std::less<>> ids_;  // valid for the length of one build
+  std::vector<PendingFields> pending_;
+};
+
+}  // namespace engine

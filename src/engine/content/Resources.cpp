@@ -1,0 +1,167 @@
+#include "engine/content/Resources.hpp"
+
+#include <stb_image.h>
+
+#include "engine/content/ContentContext.hpp"
+#include "engine/content/ContentFile.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+
+namespace engine {
+namespace {
+
+// Lifts the guard on a path once its load is over, however it ends.
+class LoadingGuard {
+ public:
+  LoadingGuard(std::set<std::string, std::less<>>& loading, std::string path)
+      : loading_(loading), path_(path) {
+    loading_.insert(std::move(path));
+  }
+  ~LoadingGuard() { loading_.erase(path_); }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+
+ private:
+  std::set<std::string, std::less<>>& loading_;
+  std::string path_;
+};
+
+}  // namespace
+
+Resources::Resources(World& world) : world_(world), root_(world.options().contentRoot / "Resources") {}
+
+Resources::~Resources() = default;
+
+void Resources::Report(LoadContext* reporter, const std::string& problem) const {
+  if (reporter != nullptr) {
+    reporter->Fail(problem);
+  } else {
+    Log::Error("Resources: " + problem);
+  }
+}
+
+std::filesystem::path Resources::FileOf(std::string_view path, std::string_view extension,
+                                        LoadContext* reporter) const {
+  if (!ContentFile::IsSafeRelativePath(path)) {
+    Report(reporter, "the resources path '" + std::string(path) + "' is not a plain relative path");
+    return {};
+  }
+  std::filesystem::path file = root_ / std::filesystem::path(std::string(path));
+  file += std::string(extension);
+  return file;
+}
+
+std::shared_ptr<DataAsset> Resources::LoadDataAsset(std::string_view path, const TypeInfo& expected,
+                                                    LoadContext* reporter) {
+  if (auto cached = assets_.find(path); cached != assets_.end()) {
+    if (cached->second->type().IsA(expected)) return cached->second;
+    Report(reporter, "the data asset '" + std::string(path) + "' is a " + cached->second->type().name() +
+                         ", not a " + expected.name());
+    return nullptr;
+  }
+  const std::filesystem::path file = FileOf(path, ".json", reporter);
+  if (file.empty()) return nullptr;
+  if (loading_.count(path) != 0) {
+    Report(reporter, "the data asset '" + std::string(path) + "' refers to itself");
+    return nullptr;
+  }
+  std::string error;
+  std::optional<nlohmann::json> document = ContentFile::Load(file, error);
+  if (!document) {
+    Report(reporter, "cannot load the data asset '" + std::string(path) + "': " + error);
+    return nullptr;
+  }
+  ContentContext context(world_, file);
+  if (!document->is_object() || !document->contains("type") || !(*document)["type"].is_string()) {
+    context.Fail("a data asset file needs {\"type\": name, \"fields\": {...}}");
+    return nullptr;
+  }
+  const std::string typeName = (*document)["type"].get<std::string>();
+  const TypeInfo* type = world_.Get<TypeRegistry>().Find(typeName);
+  if (type == nullptr || !type->canCreateDataAsset()) {
+    context.Fail("'" + typeName + "' is not a known data asset type");
+    return nullptr;
+  }
+  if (!type->IsA(expected)) {
+    context.Fail("is a " + typeName + ", but a " + expected.name() + " was asked for");
+    return nullptr;
+  }
+  for (const auto& [key, unused] : document->items()) {
+    if (key != "type" && key != "fields") context.Fail("unknown key '" + key + "'");
+  }
+  std::shared_ptr<DataAsset> asset = type->CreateDataAsset();
+  asset->path_ = std::string(path);
+  asset->type_ = type;
+  LoadingGuard guard(loading_, std::string(path));
+  if (document->contains("fields"))
+    type->ReadFields(dynamic_cast<void*>(asset.get()), (*document)["fields"], context);
+  assets_.emplace(std::string(path), asset);
+  return asset;
+}
+
+std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view path, LoadContext* reporter) {
+  if (auto cached = pictures_.find(path); cached != pictures_.end()) return cached->second;
+  const std::filesystem::path file = FileOf(path, ".png", reporter);
+  if (file.empty()) return nullptr;
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  if (pixels == nullptr) {
+    Report(reporter, "cannot load the picture '" + std::string(path) + "' (" + file.string() +
+                         "): " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason"));
+    return nullptr;
+  }
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  std::vector<uint8_t> rgba(pixels, pixels + bytes);
+  stbi_image_free(pixels);
+  auto picture = Picture::FromPixels(std::string(path), width, height, std::move(rgba));
+  pictures_.emplace(std::string(path), picture);
+  return picture;
+}
+
+std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path, LoadContext* reporter) {
+  if (auto cached = texts_.find(path); cached != texts_.end()) return cached->second;
+  const std::filesystem::path file = FileOf(path, ".txt", reporter);
+  if (file.empty()) return nullptr;
+  std::string error;
+  std::optional<std::string> text = ContentFile::ReadText(file, error);
+  if (!text) {
+    Report(reporter, "cannot load the text '" + std::string(path) + "': " + error);
+    return nullptr;
+  }
+  auto asset = std::make_shared<const TextAsset>(std::string(path), std::move(*text));
+  texts_.emplace(std::string(path), asset);
+  return asset;
+}
+
+TemplateRef Resources::LoadTemplate(std::string_view path, LoadContext* reporter) {
+  if (auto cached = templates_.find(path); cached != templates_.end() && cached->second) {
+    return TemplateRef(std::string(path), *cached->second);
+  }
+  const std::filesystem::path file = FileOf(path, ".json", reporter);
+  if (file.empty()) return {};
+  if (loading_.count(path) != 0) {
+    Report(reporter, "the template '" + std::string(path) + "' contains itself");
+    return {};
+  }
+  std::string error;
+  std::optional<nlohmann::json> document = ContentFile::Load(file, error);
+  if (!document) {
+    Report(reporter, "cannot load the template '" + std::string(path) + "': " + error);
+    return {};
+  }
+  LoadingGuard guard(loading_, std::string(path));
+  HierarchyLoader loader(world_, file);
+  SceneObject* root = loader.BuildTemplate(*document);
+  if (root == nullptr) {
+    if (reporter != nullptr) reporter->Fail("the template '" + std::string(path) + "' could not be built");
+    return {};
+  }
+  templates_[std::string(path)] = *root;
+  return TemplateRef(std::string(path), *root);
+}
+
+}  // namespace engine

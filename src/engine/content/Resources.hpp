@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/content/DataAsset.hpp"
+#include "engine/content/Picture.hpp"
+#include "engine/content/TemplateRef.hpp"
+#include "engine/content/TextAsset.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scene/Subsystem.hpp"
+#include "engine/scene/World.hpp"
+
+namespace engine {
+
+class LoadContext;
+class SceneObject;
+
+// The built-in resources under <content>/Resources, loaded by path without extension:
+//   data assets  <path>.json  {"type": "CharacterData", "fields": {...}}
+//   templates    <path>.json  {"template": {...one object...}}
+//   pictures     <path>.png
+//   text assets  <path>.txt
+// Each is loaded once and shared: every reader of a path gets the same instance while the game runs.
+// A missing or bad file gives one error line and an empty result; nothing crashes.
+class Resources : public Subsystem {
+ public:
+  explicit Resources(World& world);
+  ~Resources() override;
+
+  // Through the current world: Resources::Load<CharacterData>("Data/CharacterData").
+  template <class T>
+  static auto Load(std::string_view path);
+
+  // Each reports a problem through `reporter` when given (so that the line names the file and field
+  // that asked), else as an error line of its own.
+  std::shared_ptr<DataAsset> LoadDataAsset(std::string_view path, const TypeInfo& expected,
+                                           LoadContext* reporter = nullptr);
+  std::shared_ptr<const Picture> LoadPicture(std::string_view path, LoadContext* reporter = nullptr);
+  std::shared_ptr<const TextAsset> LoadText(std::string_view path, LoadContext* reporter = nullptr);
+  TemplateRef LoadTemplate(std::string_view path, LoadContext* reporter = nullptr);
+
+  // Where a resources path with an extension lives; empty (after an error line) for a path that
+  // would leave the resources folder.
+  std::filesystem::path FileOf(std::string_view path, std::string_view extension,
+                               LoadContext* reporter) const;
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  void Report(LoadContext* reporter, const std::string& problem) const;
+
+  World& world_;
+  std::filesystem::path root_;
+  std::map<std::string, std::shared_ptr<DataAsset>, std::less<>> assets_;
+  std::map<std::string, std::shared_ptr<const Picture>, std::less<>> pictures_;
+  std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> texts_;
+  std::map<std::string, Ref<SceneObject>, std::less<>> templates_;
+  std::set<std::string, std::less<>> loading_;  // guards against files that include themselves
+};
+
+template <class T>
+auto Resources::Load(std::string_view path) {
+  Resources& resources = World::Current().Get<Resources>();
+  if constexpr (std::is_base_of_v<DataAsset, T>) {
+    return std::static_pointer_cast<T>(resources.LoadDataAsset(path, TypeOf<T>()));
+  } else if constexpr (std::is_same_v<T, Picture>) {
+    return resources.LoadPicture(path);
+  } else if constexpr (std::is_same_v<T, TextAsset>) {
+    return resources.LoadText(path);
+  } else {
+    static_assert(std::is_same_v<T, TemplateRef>,
+                  "Resources loads data assets, pictures, texts and templates");
+    return resources.LoadTemplate(path);
+  }
+}
+
+}  // namespace engine

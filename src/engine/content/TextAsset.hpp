@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/reflect/FieldCodec.hpp"
+
+namespace engine {
+
+// A text file of the resources (Resources/<path>.txt), shared and never changed once read.
+class TextAsset {
+ public:
+  TextAsset(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text)) {}
+
+  const std::string& path() const { return path_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string path_;
+  std::string text_;
+};
+
+namespace detail {
+bool ReadTextAsset(const nlohmann::json& value, std::shared_ptr<const TextAsset>& out, LoadContext& context);
+void WriteTextAsset(const std::shared_ptr<const TextAsset>& value, nlohmann::json& out);
+}  // namespace detail
+
+template <>
+struct FieldCodec<std::shared_ptr<const TextAsset>> {
+  static constexpr FieldKind kind = FieldKind::Text;
+  static void Copy(const std::shared_ptr<const TextAsset>& source, std::shared_ptr<const TextAsset>& target,
+                   const RefRemap&) {
+    target = source;
+  }
+  static bool Read(const nlohmann::json& value, std::shared_ptr<const TextAsset>& out, LoadContext& context) {
+    return detail::ReadTextAsset(value, out, context);
+  }
+  static void Write(const std::shared_ptr<const TextAsset>& value, nlohmann::json& out) {
+    detail::WriteTextAsset(value, out);
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "engine/core/Object.hpp"
+
+namespace engine {
+
+// A weak handle to a scene object or component. It reads as empty once its target has been
+// destroyed, so a stale reference can never reach freed memory. Code keeps these, never raw pointers.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): "no target" reads naturally as nullptr
+  Ref(T& target) : anchor_(AnchorOf(target)) {}                      // NOLINT(google-explicit-constructor)
+  Ref(T* target) : anchor_(target ? AnchorOf(*target) : nullptr) {}  // NOLINT(google-explicit-constructor)
+
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
+  Ref(const Ref<U>& other) : anchor_(other.anchor()) {}  // NOLINT(google-explicit-constructor)
+
+  T* Get() const {
+    if (!anchor_ || anchor_->object == nullptr) return nullptr;
+    return static_cast<T*>(anchor_->object);
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+  void Reset() { anchor_.reset(); }
+
+  // True when both name the same target (or both were never assigned). A destroyed target still
+  // compares equal to itself.
+  template <class U>
+  bool operator==(const Ref<U>& other) const {
+    return anchor_ == other.anchor();
+  }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+  // A handle of a derived type, or empty when the target is not one.
+  template <class U>
+  Ref<U> As() const {
+    if (T* target = Get()) {
+      if (auto* derived = dynamic_cast<U*>(target)) return Ref<U>(*derived);
+    }
+    return Ref<U>();
+  }
+
+  const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
+  // Whether the handle was ever given a target, live or not.
+  bool assigned() const { return anchor_ != nullptr; }
+
+  // Rebinds from an anchor; used by the copier when it points references into a copy.
+  static Ref FromAnchor(std::shared_ptr<detail::Anchor> anchor) {
+    Ref ref;
+    ref.anchor_ = std::move(anchor);
+    return ref;
+  }
+
+ private:
+  static std::shared_ptr<detail::Anchor> AnchorOf(T& target) {
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs a scene object or component type");
+    return static_cast<const Object&>(target).anchor();
+  }
+
+  std::shared_ptr<detail::Anchor> anchor_;
+};
+
+}  // namespace engine
+
+template <class T>
+struct std::hash<engine::Ref<T>> {
+  size_t operator()(const engine::Ref<T>& ref) const { return std::hash<const void*>()(ref.anchor().get()); }
+};

@@ -1,0 +1,73 @@
+#include "engine/physics/Collider.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/PhysicsRecords.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/World.hpp"
+
+namespace engine {
+
+void Collider::Describe(TypeBuilder<Collider>& t) {
+  t.Base<Behaviour>();
+  t.Field("isTrigger", &Collider::isTrigger);
+  t.Field("center", &Collider::center);
+}
+
+void Collider::SetIsTrigger(bool trigger) {
+  isTrigger = trigger;
+  ShapeChanged();
+}
+
+void Collider::SetCenter(glm::vec3 middle) {
+  center = middle;
+  ShapeChanged();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (record_ == nullptr || record_->body == nullptr) return nullptr;
+  return record_->body->rigidbody.Get();
+}
+
+void Collider::OnEnable() {
+  sceneObject().world().Get<PhysicsWorld>().Add(*this);
+}
+
+void Collider::OnDisable() {
+  if (auto* physics = sceneObject().world().GetSubsystem<PhysicsWorld>()) physics->Remove(*this);
+}
+
+void Collider::ShapeChanged() {
+  if (record_ == nullptr) return;
+  if (auto* physics = sceneObject().world().GetSubsystem<PhysicsWorld>()) physics->Rebuild(*this);
+}
+
+float Collider::CheckedSize(float value, const char* field, bool report) const {
+  if (value > 0.0f && value <= kMaximumSize) return value;
+  const float used = value > kMaximumSize ? kMaximumSize : kMinimumSize;  // NaN counts as too small
+  if (report) {
+    std::ostringstream text;
+    text << value;
+    std::ostringstream replacement;
+    replacement << used;
+    ReportBadValue(field, text.str(), replacement.str());
+  }
+  return used;
+}
+
+float Collider::ClampedHalf(float value) {
+  return std::isfinite(value) ? std::clamp(value, 0.5f * kMinimumSize, 0.5f * kMaximumSize)
+                              : 0.5f * kMinimumSize;
+}
+
+void Collider::ReportBadValue(const char* field, const std::string& value,
+                              const std::string& replacement) const {
+  Log::Error("the " + std::string(field) + " of the " + type().name() + " on " + sceneObject().name() +
+             " is " + value + ", which no shape can have; using " + replacement);
+}
+
+}  // namespace engine

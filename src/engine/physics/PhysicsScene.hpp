@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/ContactTracker.hpp"
+
+namespace engine {
+
+// The Bullet dynamics world of one live scene, with the contact tracking of its pairs. Objects are
+// added with one of the broadphase groups of detail::group; the masks that go with each decide which
+// pairs Bullet looks at, and the parts of one body never meet each other.
+class PhysicsScene {
+ public:
+  PhysicsScene(uint64_t sceneId, btCollisionConfiguration& configuration, glm::vec3 gravity);
+  ~PhysicsScene();
+  PhysicsScene(const PhysicsScene&) = delete;
+  PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+  uint64_t sceneId() const { return sceneId_; }
+  btDiscreteDynamicsWorld& world() { return *world_; }
+  const btDiscreteDynamicsWorld& world() const { return *world_; }
+  ContactTracker& contacts() { return contacts_; }
+  // Collision objects and bodies in this world; it is dropped once this is 0.
+  size_t memberCount() const { return members_; }
+
+  void AddObject(btCollisionObject& object, int group);
+  void RemoveObject(btCollisionObject& object);
+  void AddBody(btRigidBody& body, int group);
+  void RemoveBody(btRigidBody& body);
+
+  // One step of `seconds`.
+  void Step(float seconds);
+
+  static int MaskOf(int group);
+
+ private:
+  struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+  };
+
+  uint64_t sceneId_;
+  PairFilter filter_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  ContactTracker contacts_;
+  size_t members_ = 0;
+};
+
+}  // namespace engine

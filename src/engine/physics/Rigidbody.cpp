@@ -1,0 +1,97 @@
+#include "engine/physics/Rigidbody.hpp"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/PhysicsRecords.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/scene/World.hpp"
+
+namespace engine {
+
+void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
+  t.Base<Behaviour>();
+  t.Field("mass", &Rigidbody::mass);
+  t.Field("isKinematic", &Rigidbody::isKinematic);
+  t.Field("useGravity", &Rigidbody::useGravity);
+}
+
+void Rigidbody::OnEnable() {
+  sceneObject().world().Get<PhysicsWorld>().Add(*this);
+}
+
+void Rigidbody::OnDisable() {
+  if (auto* physics = sceneObject().world().GetSubsystem<PhysicsWorld>()) physics->Remove(*this);
+}
+
+void Rigidbody::SetMass(float value) {
+  mass = value;
+  SettingsChanged();
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  isKinematic = kinematic;
+  SettingsChanged();
+}
+
+void Rigidbody::SetUseGravity(bool gravity) {
+  useGravity = gravity;
+  SettingsChanged();
+}
+
+void Rigidbody::SettingsChanged() {
+  if (record_ == nullptr) return;
+  if (auto* physics = sceneObject().world().GetSubsystem<PhysicsWorld>()) physics->ApplySettings(*this);
+}
+
+btRigidBody* Rigidbody::BodyFor(const char* operation, glm::vec3 value) const {
+  if (!IsFinite(value)) {
+    std::ostringstream text;
+    text << operation << " of the Rigidbody on " << sceneObject().name() << " was given (" << value.x << ", "
+         << value.y << ", " << value.z << "), which is not a number; it is ignored";
+    Log::Error(text.str());
+    return nullptr;
+  }
+  return record_ != nullptr ? record_->body.get() : nullptr;
+}
+
+glm::vec3 Rigidbody::velocity() const {
+  return record_ != nullptr ? bullet::ToGlm(record_->body->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+void Rigidbody::SetVelocity(glm::vec3 value) {
+  if (btRigidBody* body = BodyFor("SetVelocity", value)) {
+    body->setLinearVelocity(bullet::ToBullet(value));
+    body->activate(true);
+  }
+}
+
+glm::vec3 Rigidbody::angularVelocity() const {
+  if (record_ == nullptr) return glm::vec3(0.0f);
+  return glm::degrees(bullet::ToGlm(record_->body->getAngularVelocity()));
+}
+
+void Rigidbody::SetAngularVelocity(glm::vec3 degreesPerSecond) {
+  if (btRigidBody* body = BodyFor("SetAngularVelocity", degreesPerSecond)) {
+    body->setAngularVelocity(bullet::ToBullet(glm::radians(degreesPerSecond)));
+    body->activate(true);
+  }
+}
+
+void Rigidbody::AddForce(glm::vec3 force) {
+  if (btRigidBody* body = BodyFor("AddForce", force)) {
+    body->applyCentralForce(bullet::ToBullet(force));
+    body->activate(true);
+  }
+}
+
+void Rigidbody::AddImpulse(glm::vec3 impulse) {
+  if (btRigidBody* body = BodyFor("AddImpulse", impulse)) {
+    body->applyCentralImpulse(bullet::ToBullet(impulse));
+    body->activate(true);
+  }
+}
+
+}  // namespace engine

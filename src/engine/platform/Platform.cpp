@@ -1,0 +1,266 @@
+#include "engine/platform/Platform.hpp"
+
+#include <fcntl.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+#include <openssl/rand.h>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <span>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Settings.hpp"
+#include "engine/scene/World.hpp"
+
+namespace engine {
+namespace {
+
+constexpr size_t kMachineIdDigits = 32;
+constexpr size_t kDeviceIdBytes = 32;
+
+std::string Trimmed(std::string text) {
+  constexpr std::string_view kSpace = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// The whole file, trimmed; nothing when it cannot be read.
+std::optional<std::string> ReadTrimmed(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return Trimmed(std::move(text));
+}
+
+bool IsHex(std::string_view text, size_t digits) {
+  return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+std::string Hex(std::span<const unsigned char> bytes) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char byte : bytes) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0x0f];
+  }
+  return hex;
+}
+
+// The 16 bytes of a machine id file ("32 hex digits and a newline"); nothing for an empty or
+// uninitialised file.
+std::optional<std::array<unsigned char, kMachineIdDigits / 2>> MachineIdFrom(
+    const std::filesystem::path& file) {
+  const std::optional<std::string> text = ReadTrimmed(file);
+  if (!text || !IsHex(*text, kMachineIdDigits)) return std::nullopt;
+  std::array<unsigned char, kMachineIdDigits / 2> id{};
+  for (size_t i = 0; i < id.size(); ++i)
+    id[i] = static_cast<unsigned char>(HexValue((*text)[2 * i]) * 16 + HexValue((*text)[2 * i + 1]));
+  if (std::all_of(id.begin(), id.end(), [](unsigned char byte) { return byte == 0; })) return std::nullopt;
+  return id;
+}
+
+std::optional<std::array<unsigned char, 32>> HmacSha256(std::span<const unsigned char> key,
+                                                        std::string_view message) {
+  const std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr),
+                                                              &EVP_MAC_free);
+  if (!mac) return std::nullopt;
+  const std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(EVP_MAC_CTX_new(mac.get()),
+                                                                          &EVP_MAC_CTX_free);
+  char digest[] = "SHA256";
+  const std::array<OSSL_PARAM, 2> parameters{
+      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+  std::array<unsigned char, 32> out{};
+  size_t written = 0;
+  if (!context || EVP_MAC_init(context.get(), key.data(), key.size(), parameters.data()) != 1 ||
+      EVP_MAC_update(context.get(), reinterpret_cast<const unsigned char*>(message.data()), message.size()) !=
+          1 ||
+      EVP_MAC_final(context.get(), out.data(), &written, out.size()) != 1 || written != out.size()) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::string RandomHex() {
+  std::array<unsigned char, kDeviceIdBytes> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    Log::Error("the secure random source failed; the device id comes from the system's random device");
+    std::random_device device;
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<unsigned char>(device()); });
+  }
+  return Hex(bytes);
+}
+
+std::string_view ExitMeaning(int status) {
+  switch (status) {
+    case 1:
+      return "bad arguments";
+    case 2:
+      return "no such file";
+    case 3:
+      return "no program for this address";
+    case 4:
+      return "the program failed";
+    default:
+      return "failed";
+  }
+}
+
+}  // namespace
+
+Platform::Platform(World& world) : Platform(world, Sources{}) {}
+
+Platform::Platform(World& world, Sources sources)
+    : sources_(std::move(sources)),
+      dataFolder_(world.options().dataDir),
+      packageId_(world.Get<Settings>().packageId()) {}
+
+Platform::~Platform() {
+  // Openers still running are left to finish on their own; the system collects them after we exit.
+  ReapOpeners();
+}
+
+std::string Platform::DeviceUniqueIdentifier() {
+  if (deviceId_.empty()) {
+    std::optional<std::string> fromMachine = HashedMachineId();
+    deviceId_ = fromMachine ? std::move(*fromMachine) : StoredRandomId();
+  }
+  return deviceId_;
+}
+
+std::optional<std::string> Platform::HashedMachineId() const {
+  for (const std::filesystem::path& file : sources_.machineIdFiles) {
+    const auto machineId = MachineIdFrom(file);
+    if (!machineId) continue;
+    if (const auto id = HmacSha256(*machineId, packageId_)) return Hex(*id);
+    Log::Error("HMAC-SHA256 is not available; the device id is a random one");
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string Platform::StoredRandomId() const {
+  if (dataFolder_.empty()) return RandomHex();
+  const std::filesystem::path file = dataFolder_ / kDeviceIdFile;
+  std::error_code failure;
+  if (std::filesystem::exists(file, failure)) {
+    const std::optional<std::string> stored = ReadTrimmed(file);
+    if (stored && IsHex(*stored, 2 * kDeviceIdBytes)) return *stored;
+    Log::Error("device id file " + file.string() + " is damaged; a new device id replaces it");
+  }
+  const std::string id = RandomHex();
+  // Written aside and renamed, so a run killed meanwhile never leaves half an id behind.
+  const std::filesystem::path aside = file.string() + ".new";
+  std::filesystem::create_directories(dataFolder_, failure);
+  {
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    out << id << '\n';
+    out.close();
+    if (!out) failure = std::make_error_code(std::errc::io_error);
+  }
+  if (!failure) std::filesystem::rename(aside, file, failure);
+  if (failure) {
+    std::filesystem::remove(aside, failure);
+    Log::Error("cannot keep the device id in " + file.string() + "; it holds for this run only");
+  }
+  return id;
+}
+
+std::string Platform::DeviceModel() const {
+  const std::optional<std::string> product = ReadTrimmed("/sys/devices/virtual/dmi/id/product_name");
+  return product && !product->empty() ? *product : "Linux PC";
+}
+
+std::string Platform::OperatingSystem() const {
+  utsname system{};
+  if (uname(&system) != 0) return "Linux";
+  return std::string(system.sysname) + " " + system.release + " " + system.machine;
+}
+
+void Platform::SetAudioVolume(float volume) {
+  if (std::isnan(volume)) {
+    Log::Error("SetAudioVolume: the volume is not a number; it stays at " + std::to_string(audioVolume_));
+    return;
+  }
+  audioVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool Platform::OpenAddress(std::string_view address) {
+  if (address.empty()) {
+    Log::Error("OpenAddress: the address is empty");
+    return false;
+  }
+  if (std::any_of(address.begin(), address.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    Log::Error("OpenAddress: refused an address holding control characters");
+    return false;
+  }
+  if (address.front() == '-') {
+    Log::Error("OpenAddress: refused '" + std::string(address) +
+               "': it starts with '-' and would be read as an option");
+    return false;
+  }
+  if (recordOpenedAddresses_) {
+    openedAddresses_.emplace_back(address);
+    return true;
+  }
+
+  std::string program = sources_.opener;
+  std::string argument(address);
+  std::array<char*, 3> arguments{program.data(), argument.data(), nullptr};
+  // Standard input and output are the automation channel: the opener must neither read nor write them.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int result = posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) {
+    Log::Error("OpenAddress: cannot start " + program + ": " + std::strerror(result));
+    return false;
+  }
+  openers_.push_back(child);
+  return true;
+}
+
+void Platform::EndFrame(World&) {
+  ReapOpeners();
+}
+
+void Platform::ReapOpeners() {
+  std::erase_if(openers_, [&](pid_t child) {
+    int status = 0;
+    const pid_t finished = waitpid(child, &status, WNOHANG);
+    if (finished == 0) return false;
+    if (finished == child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      Log::Warning("OpenAddress: " + sources_.opener + " could not open the address (" +
+                   std::string(ExitMeaning(WEXITSTATUS(status))) + ")");
+    }
+    return true;  // finished, or no longer ours to wait for
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Subsystem.hpp"
+
+namespace engine {
+
+class World;
+
+// Facts about the device the game runs on, the global audio volume, and opening an address in the
+// browser or store. Reached as world.Get<engine::Platform>().
+class Platform : public Subsystem {
+ public:
+  // Where the facts come from; tests point them elsewhere so that nothing of the machine is read or
+  // started.
+  struct Sources {
+    // The first of these holding a machine id is used.
+    std::vector<std::filesystem::path> machineIdFiles{"/etc/machine-id", "/var/lib/dbus/machine-id"};
+    // Started with the address as its one argument.
+    std::string opener = "xdg-open";
+  };
+
+  // The file in the data folder that keeps a random device id where the machine has no id.
+  static constexpr std::string_view kDeviceIdFile = "device-id";
+
+  explicit Platform(World& world);
+  Platform(World& world, Sources sources);
+  ~Platform() override;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // 64 hex digits, the same on every call and every run: an HMAC-SHA256 of the package id keyed by the
+  // machine id (so the machine id itself never leaves the machine, and another program sees another
+  // id), else a random id kept in the data folder, else a random id for this run.
+  std::string DeviceUniqueIdentifier();
+  std::string DeviceModel() const;
+  // Kernel name, release and machine, e.g. "Linux 6.1.0-18-amd64 x86_64".
+  std::string OperatingSystem() const;
+  std::string PackageId() const { return packageId_; }
+  std::filesystem::path DataFolder() const { return dataFolder_; }
+
+  // 0 (silent) to 1; the audio device applies it.
+  float AudioVolume() const { return audioVolume_; }
+  void SetAudioVolume(float volume);
+
+  // Starts the opener on the address without waiting for it. False, with an error line, when the
+  // address is empty, starts with "-" (the opener would read it as an option), holds control
+  // characters, or the opener cannot be started.
+  bool OpenAddress(std::string_view address);
+  // While on, OpenAddress checks the address and records it instead of starting anything.
+  void SetRecordOpenedAddresses(bool record) { recordOpenedAddresses_ = record; }
+  const std::vector<std::string>& openedAddresses() const { return openedAddresses_; }
+  // Openers started and not yet seen to finish.
+  size_t runningOpeners() const { return openers_.size(); }
+
+  // Collects the openers that have finished, so none is left behind as a zombie.
+  void EndFrame(World&) override;
+
+ private:
+  std::optional<std::string> HashedMachineId() const;
+  std::string StoredRandomId() const;
+  void ReapOpeners();
+
+  Sources sources_;
+  std::filesystem::path dataFolder_;
+  std::string packageId_;
+  std::string deviceId_;  // made on first use
+  float audioVolume_ = 1.0f;
+  bool recordOpenedAddresses_ = false;
+  std::vector<std::string> openedAddresses_;
+  std::vector<pid_t> openers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "engine/scene/Subsystem.hpp"
+
+namespace engine {
+
+// The game's persistent key-value store: 32-bit integers and strings by key. Every stored piece of
+// game state lives here (money, locks, upgrades, story stage, display name, ad flags).
+//
+// Reads are served from memory, so a write is visible at once. The writes of a frame go to
+// <data folder>/preferences.sqlite in one transaction at the end of that frame (and on
+// destruction), so killing the process loses at most the current frame's writes and never leaves
+// a half-written frame behind. With no data folder the store lives in memory only.
+//
+// A key holds one value of one type: reading it as the other type gives the caller's default, and
+// a write of the other type replaces it. Keys and values are arbitrary bytes and are never logged.
+// Main thread only.
+class Preferences : public Subsystem {
+ public:
+  explicit Preferences(World& world);
+  // Commits what is still pending.
+  ~Preferences() override;
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+
+  int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+  void SetInt(std::string_view key, int32_t value);
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes every change since the last successful commit in one transaction. Nothing pending means
+  // no file access. On failure the changes stay pending (and readable) for the next commit.
+  void Commit();
+
+  // The store file; empty when the store lives in memory only.
+  const std::filesystem::path& file() const { return file_; }
+
+  void EndFrame(World&) override;
+
+ private:
+  struct Database;  // the open SQLite file
+
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+  using Value = std::variant<int32_t, std::string>;
+  using Table = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+  using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+  void OpenFile(const std::filesystem::path& folder);
+  bool SetAside(const std::string& reason);
+  void MarkDirty(std::string_view key);
+
+  std::filesystem::path file_;
+  std::unique_ptr<Database> database_;
+  Table values_;
+  // Keys written or deleted since the last successful commit; `cleared_` when DeleteAll ran, so
+  // the commit first empties the file.
+  KeySet dirty_;
+  bool cleared_ = false;
+  // Whether the last commit failed; a run of failures is reported once.
+  bool failing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "engine/reflect/FieldCodec.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::detail {
+namespace {
+
+using nlohmann::json;
+
+bool ReadNumbers(const json& value, float* out, size_t count, const char* expected, LoadContext& context) {
+  if (!Expect(value.is_array() && value.size() == count, expected, value, context)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!Expect(value[i].is_number(), expected, value, context)) return false;
+    out[i] = value[i].get<float>();
+    if (!Expect(std::isfinite(out[i]), expected, value, context)) return false;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ReadHexColour(const std::string& text, Color& out) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+  float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+    const int high = HexDigit(text[1 + i * 2]);
+    const int low = HexDigit(text[2 + i * 2]);
+    if (high < 0 || low < 0) return false;
+    channels[i] = static_cast<float>(high * 16 + low) / 255.0f;
+  }
+  out = {channels[0], channels[1], channels[2], channels[3]};
+  return true;
+}
+
+}  // namespace
+
+std::string Describe(const json& value) {
+  std::string text = value.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return std::string(value.type_name()) + " " + text;
+}
+
+bool Expect(bool condition, const char* expected, const json& value, LoadContext& context) {
+  if (!condition) context.Fail(std::string("expected ") + expected + ", got " + Describe(value));
+  return condition;
+}
+
+bool ReadJson(const json& value, bool& out, LoadContext& context) {
+  if (!Expect(value.is_boolean(), "true or false", value, context)) return false;
+  out = value.get<bool>();
+  return true;
+}
+
+bool ReadJson(const json& value, int32_t& out, LoadContext& context) {
+  const bool whole = value.is_number_integer() ||
+                     (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>());
+  if (!Expect(whole, "a whole number", value, context)) return false;
+  const double number = value.get<double>();
+  if (!Expect(number >= INT32_MIN && number <= INT32_MAX, "a 32-bit whole number", value, context))
+    return false;
+  out = static_cast<int32_t>(number);
+  return true;
+}
+
+bool ReadJson(const json& value, float& out, LoadContext& context) {
+  if (!Expect(value.is_number(), "a number", value, context)) return false;
+  const float number = value.get<float>();
+  if (!Expect(std::isfinite(number), "a finite number", value, context)) return false;
+  out = number;
+  return true;
+}
+
+bool ReadJson(const json& value, std::string& out, LoadContext& context) {
+  if (!Expect(value.is_string(), "a string", value, context)) return false;
+  out = value.get<std::string>();
+  return true;
+}
+
+bool ReadJson(const json& value, glm::vec2& out, LoadContext& context) {
+  float numbers[2];
+  if (!ReadNumbers(value, numbers, 2, "[x, y]", context)) return false;
+  out = {numbers[0], numbers[1]};
+  return true;
+}
+
+bool ReadJson(const json& value, glm::vec3& out, LoadContext& context) {
+  float numbers[3];
+  if (!ReadNumbers(value, numbers, 3, "[x, y, z]", context)) return false;
+  out = {numbers[0], numbers[1], numbers[2]};
+  return true;
+}
+
+bool ReadJson(const json& value, glm::vec4& out, LoadContext& context) {
+  float numbers[4];
+  if (!ReadNumbers(value, numbers, 4, "[x, y, z, w]", context)) return false;
+  out = {numbers[0], numbers[1], numbers[2], numbers[3]};
+  return true;
+}
+
+bool ReadJson(const json& value, glm::quat& out, LoadContext& context) {
+  const char* expected = "Euler angles [x, y, z] or a quaternion [x, y, z, w]";
+  float numbers[4];
+  if (value.is_array() && value.size() == 3) {
+    if (!ReadNumbers(value, numbers, 3, expected, context)) return false;
+    out = Euler(numbers[0], numbers[1], numbers[2]);
+    return true;
+  }
+  if (!ReadNumbers(value, numbers, 4, expected, context)) return false;
+  const glm::quat rotation(numbers[3], numbers[0], numbers[1], numbers[2]);
+  if (!Expect(glm::length(rotation) > 1e-6f, "a non-zero quaternion", value, context)) return false;
+  out = glm::normalize(rotation);
+  return true;
+}
+
+bool ReadJson(const json& value, Color& out, LoadContext& context) {
+  const char* expected = "a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"";
+  if (value.is_string()) {
+    return Expect(ReadHexColour(value.get<std::string>(), out), expected, value, context);
+  }
+  float numbers[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const size_t count = value.is_array() && value.size() == 3 ? 3 : 4;
+  if (!ReadNumbers(value, numbers, count, expected, context)) return false;
+  out = {numbers[0], numbers[1], numbers[2], numbers[3]};
+  return true;
+}
+
+void WriteJson(json& out, bool value) {
+  out = value;
+}
+void WriteJson(json& out, int32_t value) {
+  out = value;
+}
+void WriteJson(json& out, float value) {
+  out = value;
+}
+void WriteJson(json& out, const std::string& value) {
+  out = value;
+}
+void WriteJson(json& out, glm::vec2 value) {
+  out = {value.x, value.y};
+}
+void WriteJson(json& out, glm::vec3 value) {
+  out = {value.x, value.y, value.z};
+}
+void WriteJson(json& out, glm::vec4 value) {
+  out = {value.x, value.y, value.z, value.w};
+}
+void WriteJson(json& out, glm::quat value) {
+  out = {value.x, value.y, value.z, value.w};
+}
+void WriteJson(json& out, Color value) {
+  out = {value.r, value.g, value.b, value.a};
+}
+
+bool ReadEnumJson(const json& value, int64_t& out, std::span<const EnumName> names, LoadContext& context) {
+  if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    for (const EnumName& name : names) {
+      if (name.name == text) {
+        out = name.value;
+        return true;
+      }
+    }
+    context.Fail("unknown value name " + Describe(value));
+    return false;
+  }
+  if (!Expect(value.is_number_integer(), "a value name or number", value, context)) return false;
+  const int64_t number = value.get<int64_t>();
+  if (!names.empty()) {
+    bool known = false;
+    for (const EnumName& name : names)
+      known = known || name.value == number;
+    if (!Expect(known, "one of the listed values", value, context)) return false;
+  }
+  out = number;
+  return true;
+}
+
+void WriteEnumJson(json& out, int64_t value, std::span<const EnumName> names) {
+  for (const EnumName& name : names) {
+    if (name.value == value) {
+      out = std::string(name.name);
+      return;
+    }
+  }
+  out = value;
+}
+
+std::string EnumText(int64_t value, std::span<const EnumName> names) {
+  for (const EnumName& name : names) {
+    if (name.value == value) return std::string(name.name);
+  }
+  return std::to_string(value);
+}
+
+bool ExpectArray(const json& value, LoadContext& context) {
+  return Expect(value.is_array(), "an array", value, context);
+}
+
+size_t ArraySize(const json& value) {
+  return value.size();
+}
+
+const json& ArrayElement(const json& value, size_t index) {
+  return value[index];
+}
+
+void MakeArray(json& out) {
+  out = json::array();
+}
+
+json& AppendElement(json& out) {
+  out.push_back(nullptr);
+  return out.back();
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/scene/Component.hpp"
+#include "engine/scene/Routine.hpp"
+#include "engine/scene/SceneObject.hpp"
+
+namespace engine {
+
+struct Contact;
+class Collider;
+namespace internal {
+class Access;
+}
+
+// A component with an enabled flag and the lifecycle callbacks. The world calls them:
+// OnCreate once, when the object is first active; OnEnable / OnDisable whenever the behaviour
+// becomes live (enabled, and its object active in the hierarchy) or stops being so; OnStart once,
+// in the start pass of the frame after it first became live; OnUpdate and OnLateUpdate every frame
+// while live; OnDestroy once, when it is destroyed, if OnCreate ran.
+class Behaviour : public Component {
+ public:
+  Behaviour() { isBehaviour_ = true; }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, created, and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const { return live_; }
+
+  // Starts a routine owned by this behaviour: it runs at once up to its first wait. Refused, with an
+  // error line, while the object is inactive. The routine ends when the object is deactivated or
+  // the behaviour destroyed; disabling the behaviour alone does not stop it.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // Calls `call` after `gameSeconds` of game time, unless this behaviour is destroyed first.
+  void Invoke(std::function<void()> call, float gameSeconds);
+  void CancelInvokes();
+
+  static void Describe(TypeBuilder<Behaviour>& t);
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnContactBegin(const Contact&) {}
+  virtual void OnTriggerBegin(Collider&) {}
+
+ private:
+  friend class World;
+  friend class internal::Access;
+
+  bool enabled_ = true;
+  bool created_ = false;        // OnCreate ran
+  bool live_ = false;           // OnEnable ran with no OnDisable since
+  bool started_ = false;        // OnStart ran
+  bool destroying_ = false;     // on its way out: never live again
+  bool awaitingStart_ = false;  // listed in the world's start queue
+  size_t updateSlot_ = 0;       // place in the world's update list
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/scene/Component.hpp"
+
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
+
+namespace engine {
+
+Transform& Component::transform() const {
+  return object_->transform();
+}
+
+Behaviour* Component::AsBehaviour() {
+  return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr;
+}
+
+}  // namespace engine

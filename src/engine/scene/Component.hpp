@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Object.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
+
+namespace engine {
+
+class Behaviour;
+class SceneObject;
+class Transform;
+namespace internal {
+class Access;
+}
+
+// A part of a scene object. Belongs to exactly one object, which owns it.
+class Component : public Object {
+ public:
+  Component() = default;
+
+  SceneObject& sceneObject() const { return *object_; }
+  Transform& transform() const;
+  const TypeInfo& type() const { return *type_; }
+
+  // The component as a behaviour, or null when it is a plain component.
+  Behaviour* AsBehaviour();
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  static void Describe(TypeBuilder<Component>&) {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend class ComponentRegistry;
+  friend class HierarchyCopier;
+  friend class internal::Access;
+
+  friend class Behaviour;
+
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool isBehaviour_ = false;  // spares the frame loop a dynamic_cast per component
+  // Creation order within the world; 0 until the component joins a live scene.
+  uint64_t serial_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/scene/HierarchyCopier.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/Instantiate.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/scene/World.hpp"
+#include "engine/scene/internal/Access.hpp"
+
+namespace engine {
+
+std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene,
+                                                   SceneObject* parent) {
+  copies_.clear();
+  components_.clear();
+  copies_.reserve(64);
+  components_.reserve(48);
+  std::unique_ptr<SceneObject> copy = BuildObjects(original, scene, parent);
+  std::sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [source, target] : components_) {
+    source->type().CopyFields(source, target, *this);
+  }
+  return copy;
+}
+
+std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& original, Scene& scene,
+                                                           SceneObject* parent) {
+  std::unique_ptr<SceneObject> copy(new SceneObject(world_, scene, original.name()));
+  copy->parent_ = parent;
+  copy->tag_ = original.tag_;
+  copy->activeSelf_ = original.activeSelf_;
+  copy->hideFlags_ = original.hideFlags_;
+  copies_.emplace_back(&original, copy.get());
+  copies_.emplace_back(&original.transform(), &copy->transform());
+  components_.emplace_back(&original.transform(), &copy->transform());
+
+  for (size_t i = 1; i < original.componentCount(); ++i) {
+    const Component& source = original.component(i);
+    std::unique_ptr<Component> made = source.type().CreateComponent();
+    if (!made) {
+      Log::Error("cannot copy a " + source.type().name() + " of " + original.name() +
+                 ": it has no default form");
+      continue;
+    }
+    made->type_ = &source.type();
+    Component& target = copy->Attach(std::move(made), false);
+    copies_.emplace_back(&source, &target);
+    components_.emplace_back(&source, &target);
+  }
+  for (const auto& child : original.children_) {
+    copy->children_.push_back(BuildObjects(*child, scene, copy.get()));
+  }
+  return copy;
+}
+
+std::shared_ptr<detail::Anchor> HierarchyCopier::Map(const std::shared_ptr<detail::Anchor>& original) const {
+  const Object* target = original ? original->object : nullptr;
+  if (target == nullptr) return original;
+  auto found = std::lower_bound(copies_.begin(), copies_.end(), target,
+                                [](const auto& entry, const Object* key) { return entry.first < key; });
+  return found != copies_.end() && found->first == target ? found->second->anchor() : original;
+}
+
+SceneObject& Instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation,
+                         Transform* parent) {
+  World& world = original.world();
+  Scene& scene = parent != nullptr ? parent->sceneObject().scene() : world.activeScene();
+  HierarchyCopier copier(world);
+  std::unique_ptr<SceneObject> copy = copier.Copy(original, scene);
+  SceneObject& placed =
+      internal::Access::Place(std::move(copy), scene, parent != nullptr ? &parent->sceneObject() : nullptr);
+  placed.transform().SetPositionAndRotation(position, rotation);
+  internal::Access::Awaken(world, {&placed});
+  return placed;
+}
+
+SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
+  return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/reflect/FieldInfo.hpp"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class Scene;
+class World;
+
+// Builds a copy of a hierarchy in two passes: first every object and component, then every field,
+// with references into the original redirected to the copy.
+class HierarchyCopier final : private RefRemap {
+ public:
+  explicit HierarchyCopier(World& world) : world_(world) {}
+
+  // The copy, not yet in any scene's list: the caller places it (under `parent` when given) and
+  // brings it to life.
+  std::unique_ptr<SceneObject> Copy(const SceneObject& original, Scene& scene, SceneObject* parent = nullptr);
+
+ private:
+  std::unique_ptr<SceneObject> BuildObjects(const SceneObject& original, Scene& scene, SceneObject* parent);
+  std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const override;
+
+  World& world_;
+  // Original part to copied part, sorted by the original once the objects are built.
+  std::vector<std::pair<const Object*, Object*>> copies_;
+  std::vector<std::pair<const Component*, Component*>> components_;
+};
+
+}  // namespace engine

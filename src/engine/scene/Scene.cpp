@@ -1,0 +1,15 @@
+#include "engine/scene/Scene.hpp"
+
+#include "engine/scene/SceneObject.hpp"
+
+namespace engine {
+
+Scene::Scene(World& world, uint64_t id, std::string name, int buildIndex, bool live, bool persistent)
+    : world_(&world),
+      id_(id),
+      name_(std::move(name)),
+      buildIndex_(buildIndex),
+      live_(live),
+      persistent_(persistent) {}
+
+}  // namespace engine

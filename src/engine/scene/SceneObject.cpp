@@ -1,0 +1,42 @@
+#include "engine/scene/SceneObject.hpp"
+
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/World.hpp"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, Scene& scene, std::string name)
+    : world_(&world), scene_(&scene), name_(std::move(name)) {
+  auto transform = std::make_unique<Transform>();
+  transform_ = transform.get();
+  static_cast<Component&>(*transform).type_ = &TypeOf<Transform>();
+  static_cast<Component&>(*transform).object_ = this;
+  components_.reserve(4);
+  components_.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::Describe(TypeBuilder<SceneObject>& t) {
+  t.Operation("SetActive", &SceneObject::SetActive);
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (!destroying_) world_->RefreshActivation(*this);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component, bool runLifecycle) {
+  Component& attached = *component;
+  attached.object_ = this;
+  components_.push_back(std::move(component));
+  if (runLifecycle) {
+    world_->Register(attached);
+    if (auto* behaviour = attached.AsBehaviour()) world_->RefreshBehaviour(*behaviour);
+  }
+  return attached;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/scene/internal/Access.hpp"
+
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/World.hpp"
+
+namespace engine::internal {
+
+std::unique_ptr<SceneObject> Access::NewObject(World& world, Scene& scene, std::string name,
+                                               SceneObject* parent) {
+  std::unique_ptr<SceneObject> object(new SceneObject(world, scene, std::move(name)));
+  object->parent_ = parent;
+  return object;
+}
+
+void Access::AddChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+  parent.children_.push_back(std::move(child));
+}
+
+void Access::SetActiveSelf(SceneObject& object, bool active) {
+  object.activeSelf_ = active;
+}
+
+Component& Access::AddComponent(SceneObject& object, std::unique_ptr<Component> component,
+                                const TypeInfo& type) {
+  component->type_ = &type;
+  return object.Attach(std::move(component), false);
+}
+
+SceneObject& Access::Place(std::unique_ptr<SceneObject> root, Scene& scene, SceneObject* parent) {
+  World& world = root->world();
+  return world.Adopt(std::move(root), scene, parent);
+}
+
+void Access::Awaken(World& world, const std::vector<SceneObject*>& roots) {
+  world.Awaken(roots);
+}
+
+void Access::ContactBegin(Behaviour& receiver, const Contact& contact) {
+  receiver.OnContactBegin(contact);
+}
+
+void Access::TriggerBegin(Behaviour& receiver, Collider& other) {
+  receiver.OnTriggerBegin(other);
+}
+
+}  // namespace engine::internal

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "support/CaseName.hpp"
+#include "support/Near.hpp"
+#include "support/WorldTest.hpp"
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+
+// Keeps every contact and trigger callback its object receives; an optional action runs on contact.
+class ContactProbe : public engine::Behaviour {
+ public:
+  std::vector<engine::Contact> contacts;
+  std::vector<Ref<engine::Collider>> triggers;
+  std::function<void(ContactProbe&, const engine::Contact&)> onContact;
+
+  static void Describe(engine::TypeBuilder<ContactProbe>& t) { t.Base<engine::Behaviour>(); }
+
+ protected:
+  void OnContactBegin(const engine::Contact& contact) override {
+    contacts.push_back(contact);
+    if (onContact) onContact(*this, contact);
+  }
+  void OnTriggerBegin(engine::Collider& other) override { triggers.emplace_back(other); }
+};
+
+// The names of the colliders' objects, sorted.
+std::vector<std::string> Names(const std::vector<Ref<engine::Collider>>& colliders) {
+  std::vector<std::string> names;
+  for (const auto& collider : colliders)
+    names.push_back(collider ? collider->sceneObject().name() : "(gone)");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+SceneObject& MakeBox(engine::World& world, const char* name, glm::vec3 position, glm::vec3 size,
+                     SceneObject* parent = nullptr) {
+  SceneObject& object = world.CreateObject(name, parent);
+  object.transform().SetPosition(position);
+  object.AddComponent<engine::BoxCollider>().size = size;
+  return object;
+}
+
+// Level ground whose top face is at y = 0.
+SceneObject& MakeGround(engine::World& world) {
+  SceneObject& ground = MakeBox(world, "Ground", {0, -0.5f, 0}, {40, 1, 40});
+  ground.SetTag("Envoirnment");
+  return ground;
+}
+
+class PhysicsContactTest : public WorldTest {
+ protected:
+  engine::PhysicsWorld& physics() { return world().Get<engine::PhysicsWorld>(); }
+};
+
+TEST_F(PhysicsContactTest, BodyAddedToAColliderFallsOntoTheGroundAndReportsItOnce) {
+  SceneObject& ground = MakeGround(world());
+  ContactProbe& groundProbe = ground.AddComponent<ContactProbe>();
+  SceneObject& ship = MakeBox(world(), "Ship", {0, 5, 0}, {2, 1, 3});
+  ContactProbe& probe = ship.AddComponent<ContactProbe>();
+
+  Tick(30);  // without a body it is level geometry, like the ground: it stays and touches nothing
+  EXPECT_EQ(ship.transform().position(), glm::vec3(0, 5, 0));
+
+  auto& body = ship.AddComponent<engine::Rigidbody>();
+  body.SetMass(500.0f);
+  Tick(120);
+
+  ASSERT_EQ(probe.contacts.size(), 1u);
+  const engine::Contact& contact = probe.contacts[0];
+  ASSERT_TRUE(contact.other);
+  EXPECT_EQ(contact.other->tag(), "Envoirnment");
+  EXPECT_EQ(contact.otherCollider.Get(), ground.GetComponent<engine::Collider>());
+  EXPECT_EQ(contact.thisCollider.Get(), ship.GetComponent<engine::Collider>());
+  ExpectNear(contact.normal, {0, 1, 0}, 1e-3f);
+  EXPECT_NEAR(contact.point.y, 0.0f, 0.1f);  // it sank in a little in the step it landed
+  EXPECT_LT(std::abs(contact.point.x), 1.01f);
+
+  ASSERT_EQ(groundProbe.contacts.size(), 1u);
+  EXPECT_EQ(groundProbe.contacts[0].other.Get(), &ship);
+  ExpectNear(groundProbe.contacts[0].normal, {0, -1, 0}, 1e-3f);
+
+  ExpectNear(ship.transform().position(), {0, 0.5f, 0}, 0.02f);
+  Tick(300);  // resting on it is not a new contact
+  EXPECT_EQ(probe.contacts.size(), 1u);
+  EXPECT_EQ(groundProbe.contacts.size(), 1u);
+}
+
+TEST_F(PhysicsContactTest, NothingMovesOrTouchesWhileTimeStands) {
+  MakeGround(world());
+  SceneObject& ship = MakeBox(world(), "Ship", {0, 0.6f, 0}, {1, 1, 1});
+  ContactProbe& probe = ship.AddComponent<ContactProbe>();
+  ship.AddComponent<engine::Rigidbody>();
+  world().time().SetTimeScale(0.0f);
+  Tick(60);
+  EXPECT_EQ(ship.transform().position(), glm::vec3(0, 0.6f, 0));
+  EXPECT_TRUE(probe.contacts.empty());
+
+  world().time().SetTimeScale(1.0f);
+  Tick(30);
+  EXPECT_EQ(probe.contacts.size(), 1u);
+  EXPECT_LT(ship.transform().position().y, 0.6f);
+}
+
+TEST_F(PhysicsContactTest, BodySettingsTakeEffectInFlight) {
+  MakeGround(world());
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 10, 0}, {1, 1, 1});
+  auto& body = crate.AddComponent<engine::Rigidbody>();
+  Tick(30);
+  const float caught = crate.transform().position().y;
+  ASSERT_LT(caught, 10.0f);
+
+  body.SetKinematic(true);  // held where it is, and moved only by its transform
+  Tick(30);
+  EXPECT_EQ(crate.transform().position().y, caught);
+  crate.transform().SetPosition({0, 5, 0});
+  Tick(3);
+  EXPECT_EQ(crate.transform().position().y, 5.0f);
+
+  body.SetKinematic(false);
+  body.SetMass(3.0f);
+  body.SetUseGravity(false);  // floats, still
+  Tick(30);
+  EXPECT_NEAR(crate.transform().position().y, 5.0f, 1e-4f);
+
+  body.SetUseGravity(true);
+  body.SetEnabled(false);  // without its body the crate is level geometry where it is
+  Tick(30);
+  EXPECT_NEAR(crate.transform().position().y, 5.0f, 1e-4f);
+  body.SetEnabled(true);
+  Tick(120);
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
+TEST_F(PhysicsContactTest, TriggersReportOverlapsToBothSidesAndDoNotCollide) {
+  SceneObject& zone = MakeBox(world(), "Zone", {0, 0, 0}, {2, 2, 2});
+  zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  ContactProbe& zoneProbe = zone.AddComponent<ContactProbe>();
+  // Level geometry inside a trigger without a body is not reported: neither side has a body.
+  MakeBox(world(), "Pillar", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+
+  SceneObject& ball = world().CreateObject("Ball");
+  ball.transform().SetPosition({0, 3, 0});
+  ball.AddComponent<engine::SphereCollider>().radius = 0.25f;
+  ball.AddComponent<engine::Rigidbody>();
+  ContactProbe& ballProbe = ball.AddComponent<ContactProbe>();
+
+  // The cart passes through the zone beside the pillar, and through a post outside it. A trigger on a
+  // child of the cart moves with it.
+  MakeBox(world(), "Post", {2, 0, 0.7f}, {0.5f, 0.5f, 0.5f});
+  SceneObject& cart = MakeBox(world(), "Cart", {-5, 0, 0.7f}, {0.5f, 0.5f, 0.5f});
+  cart.AddComponent<engine::Rigidbody>().SetKinematic(true);
+  ContactProbe& cartProbe = cart.AddComponent<ContactProbe>();
+  SceneObject& sensor = world().CreateObject("Sensor", &cart);
+  sensor.transform().SetLocalPosition({0, 0, 0});
+  auto& sensorCollider = sensor.AddComponent<engine::SphereCollider>();
+  sensorCollider.radius = 0.3f;
+  sensorCollider.isTrigger = true;
+
+  for (int frame = 0; frame < 120; ++frame) {
+    cart.transform().Translate({0.1f, 0, 0});  // a kinematic body follows its transform
+    Tick();
+  }
+
+  EXPECT_EQ(Names(zoneProbe.triggers), (std::vector<std::string>{"Ball", "Cart", "Sensor"}));
+  EXPECT_EQ(Names(ballProbe.triggers), (std::vector<std::string>{"Zone"}));
+  // The body's object hears of its child's trigger too: the sensor met the zone and the post.
+  EXPECT_EQ(Names(cartProbe.triggers), (std::vector<std::string>{"Post", "Zone", "Zone"}));
+  EXPECT_TRUE(zoneProbe.contacts.empty());
+  // The ball fell through the zone onto the pillar; the kinematic cart met the post without a contact.
+  ASSERT_EQ(ballProbe.contacts.size(), 1u);
+  EXPECT_EQ(ballProbe.contacts[0].other->name(), "Pillar");
+  EXPECT_TRUE(cartProbe.contacts.empty());
+}
+
+TEST_F(PhysicsContactTest, EachSceneHasAWorldOfItsOwn) {
+  MakeGround(world());
+  engine::Scene& second = world().CreateScene("Second");
+  SceneObject& ball = world().CreateObjectIn(second, "Ball");
+  ball.transform().SetPosition({0, 2, 0});
+  ball.AddComponent<engine::SphereCollider>();
+  ball.AddComponent<engine::Rigidbody>();
+  SceneObject& shelf = world().CreateObjectIn(second, "Shelf");
+  shelf.transform().SetPosition({5, 1, 0});
+  shelf.AddComponent<engine::BoxCollider>();
+
+  Tick(60);
+  EXPECT_EQ(physics().sceneWorldCount(), 2u);
+  EXPECT_LT(ball.transform().position().y, -1.0f);  // the other scene's ground is not there for it
+  // Queries look at every scene; the nearest hit wins.
+  EXPECT_EQ(physics().Raycast({5, 5, 0}, {0, -1, 0}, 10)->object->name(), "Shelf");
+  EXPECT_EQ(physics().Raycast({0, 5, 0}, {0, -1, 0}, 10)->object->name(), "Ground");
+
+  // A persistent object keeps its body, in the persistent scene's world.
+  world().MakePersistent(ball);
+  auto& body = *ball.GetComponent<engine::Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetVelocity({0, 0, 0});
+  ball.transform().SetPosition({0, 3, 0});  // a teleport
+  physics().Sync();
+  EXPECT_EQ(physics().sceneWorldCount(), 3u);
+  world().UnloadScene(second);
+  EXPECT_EQ(physics().sceneWorldCount(), 2u);
+  Tick(10);
+  EXPECT_NEAR(ball.transform().position().y, 3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsContactTest, CollidersOnChildrenMoveWithABodyAddedLater) {
+  MakeGround(world());
+  SceneObject& ship = MakeBox(world(), "Ship", {0, 4, 0}, {1, 1, 1});
+  SceneObject& wing = MakeBox(world(), "Wing", {2, 4, 0}, {3, 0.2f, 1}, &ship);
+  auto* wingCollider = wing.GetComponent<engine::Collider>();
+  EXPECT_EQ(wingCollider->attachedRigidbody(), nullptr);
+
+  auto& body = ship.AddComponent<engine::Rigidbody>();
+  Tick(120);
+  EXPECT_EQ(wingCollider->attachedRigidbody(), &body);
+  EXPECT_LT(ship.transform().position().y, 1.0f);
+
+  // The wing came down with the ship: a ray where it was finds nothing; one where it is now finds it.
+  const glm::vec3 wingNow = wing.transform().position();
+  EXPECT_FALSE(physics().Raycast({2, 10, 0}, {0, -1, 0}, 5.0f));
+  const auto hit = physics().Raycast(wingNow + glm::vec3(0.5f, 3, 0), {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), wingCollider);
+  EXPECT_EQ(hit->object.Get(), &ship);  // the body's object
+
+  // Without the body the wing is level geometry again, where the ship left it.
+  engine::DestroyImmediate(body);
+  EXPECT_EQ(wingCollider->attachedRigidbody(), nullptr);
+  const auto still = physics().Raycast(wingNow + glm::vec3(0.5f, 3, 0), {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(still);
+  EXPECT_EQ(still->object.Get(), &wing);
+}
+
+TEST_F(PhysicsContactTest, AColliderPutUnderABodyBecomesOneOfItsParts) {
+  SceneObject& cart = MakeBox(world(), "Cart", {0, 0, 0}, {1, 1, 1});
+  auto& body = cart.AddComponent<engine::Rigidbody>();
+  body.SetKinematic(true);
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 0, 3}, {1, 1, 1});
+  Tick(3);
+  EXPECT_EQ(crate.GetComponent<engine::Collider>()->attachedRigidbody(), nullptr);
+
+  crate.transform().SetParent(&cart.transform());
+  Tick(3);  // a change of parent is noticed at the next step
+  EXPECT_EQ(crate.GetComponent<engine::Collider>()->attachedRigidbody(), &body);
+  cart.transform().SetPosition({10, 0, 0});
+  const auto hit = physics().Raycast({10, 5, 3}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->sceneObject().name(), "Crate");
+  EXPECT_EQ(hit->object.Get(), &cart);
+  EXPECT_FALSE(physics().Raycast({0, 5, 3}, {0, -1, 0}, 10.0f));
+}
+
+struct DestroyCase {
+  const char* name;
+  bool byTheGround;  // the other side destroys the ship, instead of the ship itself
+  bool immediate;
+  friend void PrintTo(const DestroyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PhysicsDestroyTest : public PhysicsContactTest, public testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(PhysicsDestroyTest, DestroyingABodyInItsContactIsSafe) {
+  SceneObject& ground = MakeGround(world());
+  ContactProbe& groundProbe = ground.AddComponent<ContactProbe>();
+  SceneObject& ship = MakeBox(world(), "Ship", {0, 1, 0}, {1, 1, 1});
+  ship.AddComponent<engine::Rigidbody>();
+  ContactProbe& shipProbe = ship.AddComponent<ContactProbe>();
+  // A second body lands beside it at the same moment and must be untouched by the destruction.
+  SceneObject& crate = MakeBox(world(), "Crate", {3, 1, 0}, {1, 1, 1});
+  crate.AddComponent<engine::Rigidbody>();
+
+  const bool immediate = GetParam().immediate;
+  auto destroyShip = [immediate](ContactProbe&, const engine::Contact& contact) {
+    SceneObject& target = contact.thisCollider->sceneObject().name() == "Ship"
+                              ? contact.thisCollider->sceneObject()
+                              : *contact.other;
+    if (target.name() != "Ship") return;
+    if (immediate) {
+      engine::DestroyImmediate(target);
+    } else {
+      engine::Destroy(target);
+    }
+  };
+  (GetParam().byTheGround ? groundProbe.onContact : shipProbe.onContact) = destroyShip;
+  const Ref<SceneObject> shipRef(ship);
+
+  Tick(90);
+  EXPECT_FALSE(shipRef);
+  EXPECT_EQ(groundProbe.contacts.size(), 2u);  // ship and crate
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+  const auto hit = physics().Raycast({0, 5, 0}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object.Get(), &ground);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsDestroyTest,
+                         testing::Values(DestroyCase{"ItselfAtTheEndOfTheFrame", false, false},
+                                         DestroyCase{"ItselfAtOnce", false, true},
+                                         DestroyCase{"ByTheOtherSideAtTheEndOfTheFrame", true, false},
+                                         DestroyCase{"ByTheOtherSideAtOnce", true, true}),
+                         CaseName());
+
+// A pile of tumbling boxes, run for a few seconds; the poses it ends in.
+std::vector<glm::vec3> RunPile(engine::World& world) {
+  world.CreateObject("Ground").AddComponent<engine::BoxCollider>().size = {20, 1, 20};
+  std::vector<SceneObject*> boxes;
+  for (int i = 0; i < 12; ++i) {
+    SceneObject& box = world.CreateObject("Box");
+    box.transform().SetPosition(
+        {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f});
+    box.transform().SetEulerAngles({10.0f * static_cast<float>(i), 25.0f * static_cast<float>(i), 0});
+    box.AddComponent<engine::BoxCollider>();
+    box.AddComponent<engine::Rigidbody>().mass = 1.0f + static_cast<float>(i);
+    boxes.push_back(&box);
+  }
+  world.RunFor(3.0f);
+  std::vector<glm::vec3> poses;
+  for (SceneObject* box : boxes) {
+    poses.push_back(box->transform().position());
+    poses.push_back(box->transform().eulerAngles());
+  }
+  return poses;
+}
+
+TEST_F(PhysicsContactTest, ResultsRepeatExactlyForTheSameFrames) {
+  const std::vector<glm::vec3> first = RunPile(world());
+  TempDir otherFolder;
+  engine::World other(OptionsFor(otherFolder));
+  EXPECT_EQ(RunPile(other), first);
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+#include "engine/platform/Preferences.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Behaviour.hpp"
+#include "support/CaseName.hpp"
+#include "support/Files.hpp"
+#include "support/TempDir.hpp"
+#include "support/WorldTest.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+engine::World::Options OptionsAt(const fs::path& folder) {
+  engine::World::Options options;
+  options.dataDir = folder;
+  return options;
+}
+
+// What a later run of the game finds in the data folder.
+class LaterRun {
+ public:
+  explicit LaterRun(const fs::path& folder) : world_(OptionsAt(folder)) {}
+  engine::Preferences& prefs() { return world_.Get<engine::Preferences>(); }
+
+ private:
+  engine::World world_;
+};
+
+// A plain SQLite connection to the store, to look at the file from outside or to get in its way.
+class RawStore {
+ public:
+  explicit RawStore(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+  ~RawStore() { sqlite3_close(db_); }
+  RawStore(const RawStore&) = delete;
+  RawStore& operator=(const RawStore&) = delete;
+
+  void Exec(const std::string& sql) {
+    char* message = nullptr;
+    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+  }
+  int64_t Integer(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+    const int64_t result = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return result;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::vector<fs::path> SetAsideFiles(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("preferences.sqlite.damaged-") && !name.ends_with("-wal"))
+      found.push_back(entry.path());
+  }
+  return found;
+}
+
+class PreferencesTest : public WorldTest {
+ protected:
+  engine::Preferences& prefs() { return world().Get<engine::Preferences>(); }
+  fs::path storeFile() const { return dataDir.path() / "preferences.sqlite"; }
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestartInAFolderMadeOnDemand) {
+  const fs::path folder = dataDir.path() / "player" / "data";
+  const std::string longText(100000, 'x');
+  const std::string withNul("before\0after", 12);
+  {
+    engine::World game(OptionsAt(folder));
+    auto& store = game.Get<engine::Preferences>();
+    store.SetInt("min", std::numeric_limits<int32_t>::min());
+    store.SetInt("max", std::numeric_limits<int32_t>::max());
+    store.SetInt("zero", 0);
+    store.SetString("empty", "");
+    store.SetString("long", longText);
+    store.SetString("nul", withNul);
+    store.SetString("username", "Rook");
+  }  // no frame ran: the exit alone commits
+
+  LaterRun later(folder);
+  auto& store = later.prefs();
+  EXPECT_EQ(store.file(), folder / "preferences.sqlite");
+  EXPECT_EQ(store.GetInt("min", 1), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(store.GetInt("max", 1), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(store.GetInt("zero", 1), 0);
+  EXPECT_TRUE(store.HasKey("empty"));
+  EXPECT_EQ(store.GetString("empty", "default"), "");
+  EXPECT_EQ(store.GetString("long"), longText);
+  EXPECT_EQ(store.GetString("nul"), withNul);
+  EXPECT_EQ(store.GetString("username"), "Rook");
+  EXPECT_EQ(log.Count(Log::Level::Error), 0u);
+}
+
+TEST_F(PreferencesTest, AbsentKeysAndOtherTypesReadAsTheDefault) {
+  prefs().SetInt("money", 300);
+  prefs().SetString("username", "Rook");
+  prefs().SetInt("stage", 2);
+  prefs().SetString("stage", "now text");  // replaces the int
+
+  auto check = [](engine::Preferences& store) {
+    EXPECT_EQ(store.GetInt("absent", 5), 5);
+    EXPECT_EQ(store.GetString("absent", "d"), "d");
+    EXPECT_FALSE(store.HasKey("absent"));
+    EXPECT_EQ(store.GetString("money", "d"), "d");
+    EXPECT_EQ(store.GetInt("money"), 300);
+    EXPECT_EQ(store.GetInt("username", 9), 9);
+    EXPECT_EQ(store.GetInt("stage", 9), 9);
+    EXPECT_EQ(store.GetString("stage"), "now text");
+  };
+  check(prefs());
+  TearDownWorld();
+  LaterRun later(dataDir.path());
+  check(later.prefs());
+}
+
+TEST_F(PreferencesTest, DeletionsSurviveARestart) {
+  prefs().SetInt("a", 1);
+  prefs().SetInt("b", 2);
+  prefs().SetString("c", "three");
+  Tick();
+  prefs().DeleteKey("a");
+  prefs().DeleteKey("never there");
+  EXPECT_FALSE(prefs().HasKey("a"));
+  Tick();
+  {
+    LaterRun later(dataDir.path());
+    EXPECT_FALSE(later.prefs().HasKey("a"));
+    EXPECT_EQ(later.prefs().GetInt("b"), 2);
+    EXPECT_EQ(later.prefs().GetString("c"), "three");
+  }
+  // Written, deleted and written again within one frame: only the last word counts.
+  prefs().SetInt("d", 4);
+  prefs().DeleteAll();
+  prefs().SetInt("after", 1);
+  EXPECT_FALSE(prefs().HasKey("b"));
+  EXPECT_FALSE(prefs().HasKey("d"));
+  TearDownWorld();
+  LaterRun later(dataDir.path());
+  for (const char* gone : {"b", "c", "d"})
+    EXPECT_FALSE(later.prefs().HasKey(gone)) << gone;
+  EXPECT_EQ(later.prefs().GetInt("after"), 1);
+}
+
+// Writes the number of the frame it runs in, from its update.
+class FrameWriter : public engine::Behaviour {
+ public:
+  static void Describe(engine::TypeBuilder<FrameWriter>& t) { t.Base<engine::Behaviour>(); }
+
+ protected:
+  void OnUpdate() override {
+    engine::World& world = sceneObject().world();
+    world.Get<engine::Preferences>().SetInt("frame", static_cast<int32_t>(world.time().frameCount()));
+  }
+};
+
+TEST_F(PreferencesTest, AWriteIsReadableAtOnceAndOnDiskAtTheEndOfItsFrame) {
+  prefs().SetInt("money", 250);
+  EXPECT_EQ(prefs().GetInt("money"), 250);
+  EXPECT_FALSE(LaterRun(dataDir.path()).prefs().HasKey("money"));
+  Tick();
+  EXPECT_EQ(LaterRun(dataDir.path()).prefs().GetInt("money"), 250);
+
+  world().CreateObject("writer").AddComponent<FrameWriter>();
+  for (int frame = 0; frame < 3; ++frame) {
+    Tick();
+    EXPECT_EQ(LaterRun(dataDir.path()).prefs().GetInt("frame"), world().time().frameCount());
+  }
+}
+
+TEST_F(PreferencesTest, AFrameWithoutChangesDoesNotWrite) {
+  prefs().SetInt("money", 1);
+  prefs().SetString("username", "Rook");
+  Tick();
+  RawStore outside(storeFile());
+  // Changes whenever another connection has committed since the last look.
+  auto version = [&] { return outside.Integer("PRAGMA data_version"); };
+  const int64_t before = version();
+  Tick(3);
+  prefs().SetInt("money", 1);  // the value it already has
+  prefs().SetString("username", "Rook");
+  Tick();
+  EXPECT_EQ(version(), before);
+  prefs().SetInt("money", 2);
+  Tick();
+  EXPECT_NE(version(), before);
+}
+
+TEST_F(PreferencesTest, OddKeysAndValuesAreStoredVerbatim) {
+  const std::vector<std::string> keys{
+      "it's",
+      "\"quoted\"",
+      "a;b",
+      "x'); DROP TABLE preferences; --",
+      "",
+      " spaced ",
+      "%_*?[]",
+      "Straße 東京 🎯",
+      "L222" + std::string("Harbour Night"),
+      "nul",
+      std::string("nul\0inside", 10),
+      "\xff\xfe not utf-8",
+      std::string(5000, 'k'),
+  };
+  for (const std::string& key : keys)
+    prefs().SetString(key, "value of " + key);
+  prefs().SetInt("count", static_cast<int32_t>(keys.size()));
+  TearDownWorld();
+
+  LaterRun later(dataDir.path());
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    EXPECT_EQ(later.prefs().GetString(key), "value of " + key);
+  }
+  EXPECT_EQ(later.prefs().GetInt("count"), static_cast<int32_t>(keys.size()));
+}
+
+TEST_F(PreferencesTest, AFailedCommitKeepsTheValuesAndRetries) {
+  prefs().SetInt("money", 1);
+  Tick();
+  RawStore other(storeFile());
+  other.Exec("BEGIN IMMEDIATE");  // holds the write lock
+  prefs().SetInt("money", 7);
+  prefs().SetString("username", "Private Name");
+  Tick(3);
+  EXPECT_EQ(prefs().GetInt("money"), 7);
+  ASSERT_EQ(log.Count(Log::Level::Error), 1u) << "one line for a run of failures";
+  EXPECT_TRUE(log.Contains(storeFile().string()));
+
+  other.Exec("ROLLBACK");
+  Tick();
+  EXPECT_EQ(other.Integer("SELECT value FROM preferences WHERE key = 'money'"), 7);
+  EXPECT_EQ(LaterRun(dataDir.path()).prefs().GetString("username"), "Private Name");
+  for (const auto& line : log.lines())
+    EXPECT_EQ(line.text.find("Private Name"), std::string::npos) << "a value was logged: " << line.text;
+}
+
+TEST(PreferencesWithoutDataFolder, KeepsValuesInMemory) {
+  engine::World world;
+  auto& store = world.Get<engine::Preferences>();
+  store.SetInt("money", 3);
+  world.Tick(1.0f / 60);
+  EXPECT_EQ(store.GetInt("money"), 3);
+  EXPECT_TRUE(store.file().empty());
+}
+
+// --- Damaged files
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path& file)> damage;
+  friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DamagedStoreTest : public PreferencesTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStarts) {
+  GetParam().damage(storeFile());
+  const bool wasFile = fs::is_regular_file(storeFile());
+  const std::string damagedBytes = wasFile ? ReadFile(storeFile()) : "";
+  log.Clear();
+
+  prefs().SetInt("fresh", 1);
+  EXPECT_EQ(prefs().GetInt("fresh"), 1);
+  EXPECT_FALSE(prefs().HasKey("money"));
+  Tick();
+
+  const auto errors = log.texts(Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(storeFile().string()), std::string::npos) << errors[0];
+  const auto aside = SetAsideFiles(dataDir.path());
+  ASSERT_EQ(aside.size(), 1u);
+  if (wasFile) {
+    EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file is kept as it was";
+  }
+  EXPECT_EQ(LaterRun(dataDir.path()).prefs().GetInt("fresh"), 1);
+}
+
+void MakeStore(const fs::path& file, int entries) {
+  LaterRun run(file.parent_path());
+  for (int i = 0; i < entries; ++i)
+    run.prefs().SetString("key " + std::to_string(i), std::string(100, 'v'));
+  run.prefs().SetInt("money", 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, DamagedStoreTest,
+    testing::Values(DamageCase{"NotADatabase",
+                               [](const fs::path& file) {
+                                 std::string bytes;
+                                 for (int i = 0; i < 300; ++i)
+                                   bytes += "money=5\n";
+                                 WriteFile(file, bytes);
+                               }},
+                    DamageCase{"OtherDatabase",
+                               [](const fs::path& file) {
+                                 RawStore(file).Exec("CREATE TABLE scores (name TEXT, points INTEGER)");
+                               }},
+                    DamageCase{"WrongColumns",
+                               [](const fs::path& file) {
+                                 RawStore(file).Exec(
+                                     "CREATE TABLE preferences (name TEXT, data); INSERT INTO preferences "
+                                     "VALUES ('money', 5)");
+                               }},
+                    DamageCase{"OverwrittenPages",
+                               [](const fs::path& file) {
+                                 MakeStore(file, 400);
+                                 std::string bytes = ReadFile(file);
+                                 ASSERT_GT(bytes.size(), 3u * 4096);
+                                 bytes.replace(4096, 2 * 4096, std::string(2 * 4096, '\xab'));
+                                 WriteFile(file, bytes);
+                               }},
+                    DamageCase{"Truncated",
+                               [](const fs::path& file) {
+                                 MakeStore(file, 400);
+                                 fs::resize_file(file, fs::file_size(file) / 2);
+                               }},
+                    DamageCase{"NotAFile",
+                               [](const fs::path& file) { fs::create_directories(file / "inside"); }}),
+    CaseName{});
+
+TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredWithOneError) {
+  {
+    RawStore outside(storeFile());
+    outside.Exec(
+        "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO preferences VALUES ('money', 5), ('real', 1.5), ('blob', x'00'), ('wide', "
+        "1099511627776)");
+  }
+  EXPECT_EQ(prefs().GetInt("money"), 5);
+  for (const char* ignored : {"real", "blob", "wide"})
+    EXPECT_FALSE(prefs().HasKey(ignored)) << ignored;
+  EXPECT_EQ(log.Count(Log::Level::Error), 1u);
+  EXPECT_TRUE(SetAsideFiles(dataDir.path()).empty());
+}
+
+// --- A killed process
+
+constexpr int32_t kCheckFactor = 7;
+
+std::string Tail(int32_t frame) {
+  return std::string(static_cast<size_t>(frame) * 8, static_cast<char>('a' + frame % 26));
+}
+
+// Runs in the forked child: frame after frame, several values that must agree with each other,
+// reporting each finished frame through the pipe, until it is killed.
+[[noreturn]] void WriteFramesUntilKilled(const fs::path& folder, int reportFd) {
+  try {
+    engine::World world(OptionsAt(folder));
+    auto& store = world.Get<engine::Preferences>();
+    for (int32_t frame = store.GetInt("frame") + 1; frame < INT32_MAX / kCheckFactor; ++frame) {
+      store.SetInt("frame", frame);
+      store.SetInt("check", frame * kCheckFactor);
+      store.SetString("text", "frame-" + std::to_string(frame));
+      store.SetString("tail", Tail(frame));
+      world.Tick(1.0f / 60);
+      if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(2);
+    }
+  } catch (...) {
+    _exit(3);
+  }
+  _exit(0);
+}
+
+// The next reported frame, or false at the end of the pipe or after ten silent seconds.
+bool NextReport(int fd, int32_t& frame) {
+  pollfd watched{fd, POLLIN, 0};
+  if (poll(&watched, 1, 10000) != 1) return false;
+  return read(fd, &frame, sizeof frame) == sizeof frame;
+}
+
+TEST(PreferencesCrashTest, AKilledProcessLosesAtMostItsCurrentFrame) {
+  TempDir folder;
+  Log::Capture log;
+  int32_t stored = 0;
+  // The parent wakes right after a report, so killing at once would always land at the same point
+  // of a frame; waits of different lengths spread the kills over the frame, the commit included.
+  for (const int waitMicroseconds : {0, 130, 270, 410, 690, 1100}) {
+    SCOPED_TRACE("killed " + std::to_string(waitMicroseconds) + " µs after a report");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      WriteFramesUntilKilled(folder.path(), pipeFds[1]);
+    }
+    close(pipeFds[1]);
+    int32_t reported = stored;
+    int32_t frame = 0;
+    for (int reports = 0; reports < 200 && NextReport(pipeFds[0], frame); ++reports)
+      reported = frame;
+    usleep(static_cast<useconds_t>(waitMicroseconds));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (NextReport(pipeFds[0], frame))  // frames finished before the kill landed
+      reported = frame;
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped early: " << status;
+    ASSERT_GE(reported, stored + 200);
+
+    LaterRun later(folder.path());
+    auto& store = later.prefs();
+    stored = store.GetInt("frame");
+    EXPECT_GE(stored, reported);
+    EXPECT_LE(stored, reported + 1) << "only the frame being written may have landed unreported";
+    EXPECT_EQ(store.GetInt("check"), stored * kCheckFactor);
+    EXPECT_EQ(store.GetString("text"), "frame-" + std::to_string(stored));
+    const std::string tail = store.GetString("tail");
+    EXPECT_TRUE(tail == Tail(stored))
+        << "the tail has " << tail.size() << " bytes, not those of frame " << stored;
+    EXPECT_EQ(log.Count(Log::Level::Error), 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/scene/Transform.hpp"
+#include "support/WorldTest.hpp"
+
+namespace {
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class TransformTest : public WorldTest {
+ protected:
+  engine::SceneObject& parent = world().CreateObject("parent");
+  engine::SceneObject& child = world().CreateObject("child");
+};
+
+TEST_F(TransformTest, AxesFollowTheConvention) {
+  engine::Transform& t = parent.transform();
+  ExpectNear(t.forward(), {0, 0, 1});
+  t.SetEulerAngles({0.0f, 90.0f, 0.0f});
+  ExpectNear(t.forward(), {1, 0, 0});
+  ExpectNear(t.right(), {0, 0, -1});
+  ExpectNear(t.up(), {0, 1, 0});
+  EXPECT_NEAR(engine::HorizontalAngle(t.forward()), 90.0f, 1e-3f);
+  t.SetEulerAngles({90.0f, 0.0f, 0.0f});
+  ExpectNear(t.forward(), {0, -1, 0});  // positive pitch looks down
+  ExpectNear(engine::EulerAngles(engine::Euler(10.0f, 250.0f, 30.0f)), {10.0f, 250.0f, 30.0f});
+}
+
+TEST_F(TransformTest, ParentingKeepsTheWorldPoseOrTheLocalValues) {
+  parent.transform().SetPosition({10, 0, 0});
+  parent.transform().SetEulerAngles({0, 90, 0});
+  parent.transform().SetLocalScale({2, 2, 2});
+  child.transform().SetPosition({10, 0, 4});
+
+  child.transform().SetParent(&parent.transform(), true);
+  ExpectNear(child.transform().position(), {10, 0, 4});
+  ExpectNear(child.transform().localPosition(), {-2, 0, 0});
+  ExpectNear(child.transform().lossyScale(), {1, 1, 1});
+
+  child.transform().SetParent(nullptr, false);
+  ExpectNear(child.transform().position(), {-2, 0, 0});
+
+  child.transform().SetParent(&parent.transform(), false);
+  ExpectNear(child.transform().position(), {10, 0, 4});
+  // It kept the local rotation that cancelled the parent's turn, so its forward is still world forward.
+  ExpectNear(child.transform().TransformPoint({0, 0, 1}), {10, 0, 5});
+}
+
+TEST_F(TransformTest, ChildrenAreOrderedAndCyclesRefused) {
+  engine::SceneObject& second = world().CreateObject("second", &parent);
+  child.transform().SetParent(&parent.transform());
+  ASSERT_EQ(parent.transform().childCount(), 2u);
+  EXPECT_EQ(&parent.transform().GetChild(0), &second.transform());
+  EXPECT_EQ(&parent.transform().GetChild(1), &child.transform());
+  child.transform().SetSiblingIndex(0);
+  EXPECT_EQ(&parent.transform().GetChild(0), &child.transform());
+  EXPECT_EQ(parent.transform().Find("second"), &second.transform());
+
+  parent.transform().SetParent(&child.transform());
+  EXPECT_EQ(parent.transform().parent(), nullptr);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 1u);
+}
+
+TEST_F(TransformTest, ActivationFollowsTheParent) {
+  child.transform().SetParent(&parent.transform());
+  parent.SetActive(false);
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInHierarchy());
+  child.transform().SetParent(nullptr);
+  EXPECT_TRUE(child.activeInHierarchy());
+}
+
+TEST(RandomTest, IntegerRangesExcludeTheMaximumFloatRangesStayInside) {
+  engine::Random random(42);
+  std::array<int, 3> seen{};
+  for (int i = 0; i < 3000; ++i) {
+    const int value = random.Range(2, 5);
+    ASSERT_GE(value, 2);
+    ASSERT_LT(value, 5);
+    ++seen[static_cast<size_t>(value - 2)];
+  }
+  for (int count : seen)
+    EXPECT_GT(count, 800);
+  EXPECT_EQ(random.Range(0, 0), 0);
+  EXPECT_EQ(random.Range(7, 7), 7);
+  for (int i = 0; i < 1000; ++i) {
+    const float value = random.Range(0.5f, 1.5f);
+    ASSERT_GE(value, 0.5f);
+    ASSERT_LE(value, 1.5f);
+  }
+  EXPECT_EQ(random.Range(2.0f, 2.0f), 2.0f);
+}
+
+TEST(RandomTest, SameSeedSameSequence) {
+  engine::Random a(7);
+  engine::Random b(7);
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+}  // namespace
