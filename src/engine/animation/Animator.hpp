@@ -10,6 +10,7 @@
 
 #include "engine/animation/HumanBodyBones.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/core/StringMap.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/Transform.hpp"
 
@@ -53,12 +54,12 @@ class Animator : public Behaviour {
 
  private:
   template <class V>
-  using Parameters = std::map<std::string, V, std::less<>>;
+  using Parameters = StringMap<V>;
 
   Parameters<float> floats_;
   Parameters<bool> bools_;
   Parameters<int32_t> integers_;
-  std::set<std::string, std::less<>> triggers_;
+  StringSet triggers_;
 };
 
 }  // namespace engine

@@ -1,21 +1,14 @@
 #include "engine/content/ContentFile.hpp"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
 
 std::optional<std::string> ContentFile::ReadText(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read (missing or not readable)";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) error = file.string() + ": cannot be read (missing or not readable)";
+  return text;
 }
 
 std::optional<nlohmann::json> ContentFile::Parse(const std::string& text, const std::filesystem::path& file,

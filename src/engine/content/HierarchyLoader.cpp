@@ -12,19 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-bool KnownKeys(const json& entry, std::initializer_list<std::string_view> keys, std::string& unknown) {
-  for (const auto& [key, unused] : entry.items()) {
-    bool known = false;
-    for (std::string_view each : keys)
-      known = known || key == each;
-    if (!known) {
-      unknown = key;
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 HierarchyLoader::HierarchyLoader(World& world, std::filesystem::path file)
@@ -93,9 +80,10 @@ std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& sc
       entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Object";
   std::unique_ptr<SceneObject> object = internal::Access::NewObject(world(), scene, name, parent);
   SetObject(Label(*object));
-  std::string unknown;
-  if (!KnownKeys(entry, {"id", "name", "tag", "active", "transform", "components", "children"}, unknown)) {
-    Fail("unknown key '" + unknown + "'");
+  if (const auto unknown =
+          detail::UnknownKeys(entry, {"id", "name", "tag", "active", "transform", "components", "children"});
+      !unknown.empty()) {
+    Fail("unknown key '" + unknown.front() + "'");
   }
   ReadCommon(entry, *object);
   if (entry.contains("components")) BuildComponents(entry["components"], *object);
@@ -117,9 +105,10 @@ std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& sc
 std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, Scene& scene,
                                                             SceneObject* parent) {
   SetObject(entry.contains("id") ? "with id " + entry["id"].dump() : std::string("(template instance)"));
-  std::string unknown;
-  if (!KnownKeys(entry, {"template", "id", "name", "tag", "active", "transform", "overrides"}, unknown)) {
-    Fail("unknown key '" + unknown +
+  if (const auto unknown =
+          detail::UnknownKeys(entry, {"template", "id", "name", "tag", "active", "transform", "overrides"});
+      !unknown.empty()) {
+    Fail("unknown key '" + unknown.front() +
          "' (a template instance takes name, tag, active, transform and overrides)");
   }
   if (!entry["template"].is_string()) {
@@ -209,8 +198,9 @@ void HierarchyLoader::BuildComponents(const json& list, SceneObject& object) {
     }
     const std::string typeName = entry["type"].get<std::string>();
     SetComponent(typeName);
-    std::string unknown;
-    if (!KnownKeys(entry, {"type", "fields"}, unknown)) Fail("unknown key '" + unknown + "' of a component");
+    if (const auto unknown = detail::UnknownKeys(entry, {"type", "fields"}); !unknown.empty()) {
+      Fail("unknown key '" + unknown.front() + "' of a component");
+    }
     const TypeInfo* type = world().Get<TypeRegistry>().Find(typeName);
     if (type == nullptr || !type->isComponent()) {
       Fail(type == nullptr ? "unknown component type" : "not a component type");

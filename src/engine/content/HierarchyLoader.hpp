@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentContext.hpp"
+#include "engine/core/StringMap.hpp"
 
 namespace engine {
 
@@ -61,7 +62,7 @@ class HierarchyLoader final : public ContentContext {
   void ReadPendingFields();
   static std::string Label(const SceneObject& object);
 
-  std::map<std::string, SceneObject*, std::less<>> ids_;  // valid for the length of one build
+  StringMap<SceneObject*> ids_;  // valid for the length of one build
   std::vector<PendingFields> pending_;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/content/Resources.hpp"
+#include "engine/core/StringMap.hpp"
 
 #include <stb_image.h>
 
@@ -15,8 +16,7 @@ namespace {
 // Lifts the guard on a path once its load is over, however it ends.
 class LoadingGuard {
  public:
-  LoadingGuard(std::set<std::string, std::less<>>& loading, std::string path)
-      : loading_(loading), path_(path) {
+  LoadingGuard(StringSet& loading, std::string path) : loading_(loading), path_(path) {
     loading_.insert(std::move(path));
   }
   ~LoadingGuard() { loading_.erase(path_); }
@@ -24,7 +24,7 @@ class LoadingGuard {
   LoadingGuard& operator=(const LoadingGuard&) = delete;
 
  private:
-  std::set<std::string, std::less<>>& loading_;
+  StringSet& loading_;
   std::string path_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/content/TemplateRef.hpp"
 #include "engine/content/TextAsset.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/core/StringMap.hpp"
 #include "engine/scene/Subsystem.hpp"
 #include "engine/scene/World.hpp"
 
@@ -56,11 +57,11 @@ class Resources : public Subsystem {
 
   World& world_;
   std::filesystem::path root_;
-  std::map<std::string, std::shared_ptr<DataAsset>, std::less<>> assets_;
-  std::map<std::string, std::shared_ptr<const Picture>, std::less<>> pictures_;
-  std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> texts_;
-  std::map<std::string, Ref<SceneObject>, std::less<>> templates_;
-  std::set<std::string, std::less<>> loading_;  // guards against files that include themselves
+  StringMap<std::shared_ptr<DataAsset>> assets_;
+  StringMap<std::shared_ptr<const Picture>> pictures_;
+  StringMap<std::shared_ptr<const TextAsset>> texts_;
+  StringMap<Ref<SceneObject>> templates_;
+  StringSet loading_;  // guards against files that include themselves
 };
 
 template <class T>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
+#include "engine/core/Text.hpp"
 #include "engine/physics/BulletMath.hpp"
 
 namespace engine {
@@ -31,11 +31,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(glm::vec3 scale, bool 
     bad = true;
   }
   if (bad && report) {
-    std::ostringstream text;
-    text << "(" << size.x << ", " << size.y << ", " << size.z << ")";
-    std::ostringstream replacement;
-    replacement << "(" << extents.x << ", " << extents.y << ", " << extents.z << ")";
-    ReportBadValue("size", text.str(), replacement.str());
+    ReportBadValue("size", VectorText(size), VectorText(extents));
   }
   const glm::vec3 scaled = 0.5f * extents * glm::abs(scale);
   const glm::vec3 half(ClampedHalf(scaled.x), ClampedHalf(scaled.y), ClampedHalf(scaled.z));

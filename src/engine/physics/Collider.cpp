@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Text.hpp"
 #include "engine/physics/PhysicsRecords.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -50,11 +50,7 @@ float Collider::CheckedSize(float value, const char* field, bool report) const {
   if (value > 0.0f && value <= kMaximumSize) return value;
   const float used = value > kMaximumSize ? kMaximumSize : kMinimumSize;  // NaN counts as too small
   if (report) {
-    std::ostringstream text;
-    text << value;
-    std::ostringstream replacement;
-    replacement << used;
-    ReportBadValue(field, text.str(), replacement.str());
+    ReportBadValue(field, NumberText(value), NumberText(used));
   }
   return used;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Text.hpp"
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsRecords.hpp"
@@ -24,12 +24,6 @@ using detail::MemberKind;
 using detail::ShapeKey;
 
 namespace {
-
-std::string Text(glm::vec3 v) {
-  std::ostringstream text;
-  text << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-  return text.str();
-}
 
 glm::vec3 UsableCenter(glm::vec3 center) {
   return IsFinite(center) ? center : glm::vec3(0.0f);
@@ -391,7 +385,7 @@ void PhysicsWorld::Attach(ColliderRecord& record) {
   record.reported = fields;
   if (report && !IsFinite(fields.center)) {
     Log::Error("the center of the " + collider.type().name() + " on " + object.name() + " is " +
-               Text(fields.center) + ", which is not a point; using (0, 0, 0)");
+               VectorText(fields.center) + ", which is not a point; using (0, 0, 0)");
   }
 
   const bool part = record.body != nullptr && !fields.isTrigger;
@@ -562,10 +556,8 @@ void PhysicsWorld::ApplySettings(BodyRecord& record) {
   if (!std::isfinite(mass) || mass < Rigidbody::kMinimumMass) {
     if (!record.badMassReported ||
         std::bit_cast<uint32_t>(mass) != std::bit_cast<uint32_t>(record.massField)) {
-      std::ostringstream text;
-      text << "the mass of the Rigidbody on " << rigidbody.sceneObject().name() << " is " << mass
-           << ", which no body can have; using " << Rigidbody::kMinimumMass;
-      Log::Error(text.str());
+      Log::Error("the mass of the Rigidbody on " + rigidbody.sceneObject().name() + " is " +
+                 NumberText(mass) + ", which no body can have; using " + NumberText(Rigidbody::kMinimumMass));
     }
     record.badMassReported = true;
     mass = Rigidbody::kMinimumMass;
@@ -720,13 +712,13 @@ std::optional<PhysicsWorld::RayResult> PhysicsWorld::CastRay(glm::vec3 from, glm
 std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 QueryTriggers triggers, const SceneObject* ignore) {
   if (!PhysicsPose::InWorld(origin) || !IsFinite(direction) || std::isnan(maxDistance)) {
-    Log::Error("Raycast from " + Text(origin) + " along " + Text(direction) +
+    Log::Error("Raycast from " + VectorText(origin) + " along " + VectorText(direction) +
                " was not made: not a number, or far out of the world");
     return std::nullopt;
   }
   const float length = glm::length(direction);
   if (length < 1e-6f) {
-    Log::Error("Raycast from " + Text(origin) + " was not made: its direction has no length");
+    Log::Error("Raycast from " + VectorText(origin) + " was not made: its direction has no length");
     return std::nullopt;
   }
   if (maxDistance <= 0.0f) return std::nullopt;
@@ -741,7 +733,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
 
 glm::vec3 PhysicsWorld::ClosestStaticHit(glm::vec3 from, glm::vec3 to) {
   if (!PhysicsPose::InWorld(from) || !PhysicsPose::InWorld(to)) {
-    Log::Error("ClosestStaticHit from " + Text(from) + " to " + Text(to) +
+    Log::Error("ClosestStaticHit from " + VectorText(from) + " to " + VectorText(to) +
                " was not made: not a number, or far out of the world");
     return to;
   }
@@ -755,15 +747,14 @@ std::optional<RaycastHit> PhysicsWorld::CapsuleSweep(glm::vec3 pointA, glm::vec3
                                                      const SceneObject* ignore) {
   if (!PhysicsPose::InWorld(pointA) || !PhysicsPose::InWorld(pointB) || !IsFinite(direction) ||
       !(radius > 0.0f && radius <= Collider::kMaximumSize) || std::isnan(distance)) {
-    std::ostringstream text;
-    text << "CapsuleSweep between " << Text(pointA) << " and " << Text(pointB) << " of radius " << radius
-         << " along " << Text(direction) << " was not made: not a number, far out of the world, or no radius";
-    Log::Error(text.str());
+    Log::Error("CapsuleSweep between " + VectorText(pointA) + " and " + VectorText(pointB) + " of radius " +
+               NumberText(radius) + " along " + VectorText(direction) +
+               " was not made: not a number, far out of the world, or no radius");
     return std::nullopt;
   }
   const float length = glm::length(direction);
   if (length < 1e-6f) {
-    Log::Error("CapsuleSweep from " + Text(pointA) + " was not made: its direction has no length");
+    Log::Error("CapsuleSweep from " + VectorText(pointA) + " was not made: its direction has no length");
     return std::nullopt;
   }
   if (distance <= 0.0f) return std::nullopt;

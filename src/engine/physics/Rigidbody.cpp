@@ -1,9 +1,9 @@
 #include "engine/physics/Rigidbody.hpp"
 
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Text.hpp"
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/PhysicsRecords.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -48,10 +48,8 @@ void Rigidbody::SettingsChanged() {
 
 btRigidBody* Rigidbody::BodyFor(const char* operation, glm::vec3 value) const {
   if (!IsFinite(value)) {
-    std::ostringstream text;
-    text << operation << " of the Rigidbody on " << sceneObject().name() << " was given (" << value.x << ", "
-         << value.y << ", " << value.z << "), which is not a number; it is ignored";
-    Log::Error(text.str());
+    Log::Error(std::string(operation) + " of the Rigidbody on " + sceneObject().name() + " was given " +
+               VectorText(value) + ", which is not a number; it is ignored");
     return nullptr;
   }
   return record_ != nullptr ? record_->body.get() : nullptr;

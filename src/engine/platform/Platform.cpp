@@ -20,7 +20,9 @@
 #include <random>
 #include <span>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Text.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/scene/World.hpp"
 
@@ -39,34 +41,9 @@ std::string Trimmed(std::string text) {
 
 // The whole file, trimmed; nothing when it cannot be read.
 std::optional<std::string> ReadTrimmed(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return Trimmed(std::move(text));
-}
-
-bool IsHex(std::string_view text, size_t digits) {
-  return text.size() == digits && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-         });
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
-
-std::string Hex(std::span<const unsigned char> bytes) {
-  constexpr std::string_view kDigits = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char byte : bytes) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0x0f];
-  }
-  return hex;
+  std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) return std::nullopt;
+  return Trimmed(std::move(*text));
 }
 
 // The 16 bytes of a machine id file ("32 hex digits and a newline"); nothing for an empty or
@@ -74,10 +51,11 @@ std::string Hex(std::span<const unsigned char> bytes) {
 std::optional<std::array<unsigned char, kMachineIdDigits / 2>> MachineIdFrom(
     const std::filesystem::path& file) {
   const std::optional<std::string> text = ReadTrimmed(file);
-  if (!text || !IsHex(*text, kMachineIdDigits)) return std::nullopt;
+  if (!text || !IsHexText(*text, kMachineIdDigits)) return std::nullopt;
   std::array<unsigned char, kMachineIdDigits / 2> id{};
   for (size_t i = 0; i < id.size(); ++i)
-    id[i] = static_cast<unsigned char>(HexValue((*text)[2 * i]) * 16 + HexValue((*text)[2 * i + 1]));
+    id[i] =
+        static_cast<unsigned char>(HexDigitValue((*text)[2 * i]) * 16 + HexDigitValue((*text)[2 * i + 1]));
   if (std::all_of(id.begin(), id.end(), [](unsigned char byte) { return byte == 0; })) return std::nullopt;
   return id;
 }
@@ -110,7 +88,7 @@ std::string RandomHex() {
     std::random_device device;
     std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<unsigned char>(device()); });
   }
-  return Hex(bytes);
+  return HexText(bytes);
 }
 
 std::string_view ExitMeaning(int status) {
@@ -154,7 +132,7 @@ std::optional<std::string> Platform::HashedMachineId() const {
   for (const std::filesystem::path& file : sources_.machineIdFiles) {
     const auto machineId = MachineIdFrom(file);
     if (!machineId) continue;
-    if (const auto id = HmacSha256(*machineId, packageId_)) return Hex(*id);
+    if (const auto id = HmacSha256(*machineId, packageId_)) return HexText(*id);
     Log::Error("HMAC-SHA256 is not available; the device id is a random one");
     return std::nullopt;
   }
@@ -167,7 +145,7 @@ std::string Platform::StoredRandomId() const {
   std::error_code failure;
   if (std::filesystem::exists(file, failure)) {
     const std::optional<std::string> stored = ReadTrimmed(file);
-    if (stored && IsHex(*stored, 2 * kDeviceIdBytes)) return *stored;
+    if (stored && IsHexText(*stored, 2 * kDeviceIdBytes)) return *stored;
     Log::Error("device id file " + file.string() + " is damaged; a new device id replaces it");
   }
   const std::string id = RandomHex();

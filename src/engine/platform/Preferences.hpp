@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "engine/core/StringMap.hpp"
 #include "engine/scene/Subsystem.hpp"
 
 namespace engine {
@@ -54,13 +55,9 @@ class Preferences : public Subsystem {
  private:
   struct Database;  // the open SQLite file
 
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-  };
   using Value = std::variant<int32_t, std::string>;
-  using Table = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
-  using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+  using Table = StringHashMap<Value>;
+  using KeySet = StringHashSet;
 
   void OpenFile(const std::filesystem::path& folder);
   bool SetAside(const std::string& reason);

@@ -10,12 +10,15 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/StringMap.hpp"
+#include "engine/core/Text.hpp"
 
 namespace engine {
 namespace {
 
-using Values = std::map<std::string, std::variant<std::string, double, bool>, std::less<>>;
+using Values = StringMap<std::variant<std::string, double, bool>>;
 
 struct Flag {
   std::string_view name;
@@ -42,16 +45,6 @@ const Flag* FindFlag(std::string_view name) {
   const auto found =
       std::find_if(kFlags.begin(), kFlags.end(), [&](const Flag& flag) { return flag.name == name; });
   return found == kFlags.end() ? nullptr : &*found;
-}
-
-std::string Quoted(std::string_view text) {
-  // Built piece by piece: g++ 12 at -O3 sees a false overlap in "'" + std::string(text) + "'".
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  quoted += text;
-  quoted += '\'';
-  return quoted;
 }
 
 std::optional<int> PositiveWholeNumber(std::string_view text) {
@@ -232,12 +225,12 @@ void Settings::ReadFile(const std::filesystem::path& file) {
     Log::Error(where + " is not a readable file; using the defaults");
     return;
   }
-  std::ifstream in(file, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.is_open() || in.bad()) {
+  const std::optional<std::string> read = ReadWholeFile(file);
+  if (!read) {
     Log::Error(where + " cannot be read; using the defaults");
     return;
   }
+  const std::string& text = *read;
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);

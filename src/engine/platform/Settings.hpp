@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/StringMap.hpp"
 #include "engine/scene/Subsystem.hpp"
 
 namespace engine {
@@ -77,7 +78,7 @@ class Settings : public Subsystem {
   bool help_ = false;
 
   std::filesystem::path file_;  // where the values came from, for error lines
-  std::map<std::string, Value, std::less<>> values_;
+  StringMap<Value> values_;
 };
 
 }  // namespace engine

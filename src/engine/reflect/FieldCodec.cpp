@@ -1,9 +1,12 @@
 #include "engine/reflect/FieldCodec.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Text.hpp"
 
 namespace engine::detail {
 namespace {
@@ -20,19 +23,12 @@ bool ReadNumbers(const json& value, float* out, size_t count, const char* expect
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool ReadHexColour(const std::string& text, Color& out) {
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
   float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-    const int high = HexDigit(text[1 + i * 2]);
-    const int low = HexDigit(text[2 + i * 2]);
+    const int high = HexDigitValue(text[1 + i * 2]);
+    const int low = HexDigitValue(text[2 + i * 2]);
     if (high < 0 || low < 0) return false;
     channels[i] = static_cast<float>(high * 16 + low) / 255.0f;
   }
@@ -51,6 +47,15 @@ std::string Describe(const json& value) {
 bool Expect(bool condition, const char* expected, const json& value, LoadContext& context) {
   if (!condition) context.Fail(std::string("expected ") + expected + ", got " + Describe(value));
   return condition;
+}
+
+std::vector<std::string> UnknownKeys(const json& object, std::initializer_list<std::string_view> known) {
+  std::vector<std::string> unknown;
+  if (!object.is_object()) return unknown;
+  for (const auto& [key, unused] : object.items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) unknown.push_back(key);
+  }
+  return unknown;
 }
 
 bool ReadJson(const json& value, bool& out, LoadContext& context) {

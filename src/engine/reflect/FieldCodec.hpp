@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ namespace detail {
 std::string Describe(const nlohmann::json& value);
 // Reports "expected <expected>, got <value>" unless the condition holds; returns the condition.
 bool Expect(bool condition, const char* expected, const nlohmann::json& value, LoadContext& context);
+
+// The keys of a JSON object that are not among `known`, in the object's order.
+std::vector<std::string> UnknownKeys(const nlohmann::json& object,
+                                     std::initializer_list<std::string_view> known);
 
 // Content values of the basic kinds; each reports a value of the wrong shape through the context.
 bool ReadJson(const nlohmann::json& value, bool& out, LoadContext& context);

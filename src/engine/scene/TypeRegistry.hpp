@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/StringMap.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Subsystem.hpp"
 
@@ -28,7 +29,7 @@ class TypeRegistry : public Subsystem {
   size_t size() const { return byName_.size(); }
 
  private:
-  std::map<std::string, const TypeInfo*, std::less<>> byName_;
+  StringMap<const TypeInfo*> byName_;
 };
 
 }  // namespace engine

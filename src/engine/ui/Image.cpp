@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/NumberText.hpp"
+#include "engine/core/Text.hpp"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ void Image::SetFillAmount(float amount) {
 void Image::CheckFields(std::vector<std::string>& fixes) {
   const float fixed = std::isnan(fillAmount_) ? 1.0f : std::clamp(fillAmount_, 0.0f, 1.0f);
   if (fixed == fillAmount_) return;
-  fixes.push_back("fillAmount " + detail::NumberText(fillAmount_) + " set to " + detail::NumberText(fixed));
+  fixes.push_back("fillAmount " + NumberText(fillAmount_) + " set to " + NumberText(fixed));
   fillAmount_ = fixed;
 }
 

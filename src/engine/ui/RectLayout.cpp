@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/ui/NumberText.hpp"
+#include "engine/core/Text.hpp"
 
 namespace engine {
 namespace {
@@ -15,8 +15,8 @@ void Fix(float& value, float fallback, float low, float high, const char* name, 
   float fixed = std::isfinite(value) ? std::clamp(value, low, high) : fallback;
   if (fixed == value) return;
   if (fixes != nullptr) {
-    fixes->push_back(std::string("layout.") + name + "." + axis + " " + detail::NumberText(value) +
-                     " set to " + detail::NumberText(fixed));
+    fixes->push_back(std::string("layout.") + name + "." + axis + " " + NumberText(value) + " set to " +
+                     NumberText(fixed));
   }
   value = fixed;
 }

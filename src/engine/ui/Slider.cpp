@@ -5,14 +5,10 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/ui/NumberText.hpp"
+#include "engine/core/Text.hpp"
 
 namespace engine {
-namespace {
-
-using detail::NumberText;
-
-}  // namespace
+namespace {}  // namespace
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
   t.Base<UIElement>();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/NumberText.hpp"
+#include "engine/core/Text.hpp"
 
 namespace engine {
 namespace {
@@ -30,7 +30,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
 
 void Text::SetFontSize(float size) {
   if (!UsableFontSize(size)) {
-    Warn("font size " + detail::NumberText(size) + " raised to " + detail::NumberText(kMinFontSize));
+    Warn("font size " + NumberText(size) + " raised to " + NumberText(kMinFontSize));
     size = kMinFontSize;
   }
   fontSize_ = size;
@@ -38,8 +38,7 @@ void Text::SetFontSize(float size) {
 
 void Text::CheckFields(std::vector<std::string>& fixes) {
   if (UsableFontSize(fontSize_)) return;
-  fixes.push_back("fontSize " + detail::NumberText(fontSize_) + " raised to " +
-                  detail::NumberText(kMinFontSize));
+  fixes.push_back("fontSize " + NumberText(fontSize_) + " raised to " + NumberText(kMinFontSize));
   fontSize_ = kMinFontSize;
 }
 

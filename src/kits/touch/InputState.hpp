@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/StringMap.hpp"
 #include "engine/scene/Subsystem.hpp"
 
 namespace engine {
@@ -80,13 +81,8 @@ class InputState final : public engine::Subsystem {
     bool locked = false;
   };
 
-  // Lets lookups by string_view find std::string keys without building a string.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-  };
   template <class V>
-  using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+  using ByName = engine::StringHashMap<V>;
 
   static void Press(Switch& button);
   static void Release(Switch& button);

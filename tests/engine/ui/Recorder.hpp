@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/content/EventList.hpp"
+#include "engine/core/Text.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/World.hpp"
-#include "engine/ui/NumberText.hpp"
 
 namespace uitest {
 
@@ -18,7 +18,7 @@ class Recorder : public engine::Behaviour {
   std::vector<std::string> journal;
 
   void Count() { journal.push_back("Count"); }
-  void Add(float amount) { journal.push_back("Add " + engine::detail::NumberText(amount)); }
+  void Add(float amount) { journal.push_back("Add " + engine::NumberText(amount)); }
   void Rename(const std::string& name) { journal.push_back("Rename " + name); }
   // Destroys its own object at once, from inside the event list that called it.
   void Vanish() { sceneObject().world().DestroyImmediate(sceneObject()); }
