@@ -11,7 +11,10 @@
 template <class Base>
 class GameTestOf : public Base {
  protected:
-  GameTestOf() { RegisterGameTypes(this->world().template Get<engine::TypeRegistry>()); }
+  GameTestOf() {
+    RegisterGameTypes(this->world().template Get<engine::TypeRegistry>());
+    this->world().template Get<gameanalytics::Analytics>().Use(std::make_unique<gameanalytics::RecordingClient>());
+  }
 
   gameanalytics::RecordingClient& analytics() {
     return dynamic_cast<gameanalytics::RecordingClient&>(

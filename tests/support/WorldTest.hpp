@@ -9,7 +9,7 @@
 #include "engine/scene/World.hpp"
 #include "support/TempDir.hpp"
 
-// A fresh, seeded world per test, with a fresh data folder, driven with a fixed frame time; the log
+// A fresh, seeded world per test over the shipped content, with a fresh data folder, driven with a fixed frame time; the log
 // is captured. Tearing the world down runs the full lifecycle, after which every static event must
 // be empty again.
 class WorldTest : public testing::Test {
@@ -33,6 +33,7 @@ class WorldTest : public testing::Test {
   static engine::World::Options OptionsFor(const TempDir& folder) {
     engine::World::Options options;
     options.seed = 1234;
+    options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;  // the shipped content of this source tree
     options.dataDir = folder.path();
     return options;
   }

@@ -29,6 +29,9 @@ class Platform : public Subsystem {
 
   // The file in the data folder that keeps a random device id where the machine has no id.
   static constexpr std::string_view kDeviceIdFile = "device-id";
+  // The setting that names the application's package id; the program sets it, a settings file may
+  // override it.
+  static constexpr std::string_view kPackageIdSetting = "packageId";
 
   explicit Platform(World& world);
   Platform(World& world, Sources sources);

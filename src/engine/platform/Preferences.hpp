@@ -1,17 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
-#include <variant>
 
 #include "engine/core/StringMap.hpp"
+#include "engine/platform/PreferenceDatabase.hpp"
 #include "engine/scene/Subsystem.hpp"
 
 namespace engine {
@@ -23,6 +19,10 @@ namespace engine {
 // <data folder>/preferences.sqlite in one transaction at the end of that frame (and on
 // destruction), so killing the process loses at most the current frame's writes and never leaves
 // a half-written frame behind. With no data folder the store lives in memory only.
+//
+// A store file found damaged, at the start or at a commit, is set aside with one error line and a
+// fresh one goes on with the values in memory. A store that can be read but not written is read and
+// left exactly as it was, with one error line saying that nothing will be saved.
 //
 // A key holds one value of one type: reading it as the other type gives the caller's default, and
 // a write of the other type replaces it. Keys and values are arbitrary bytes and are never logged.
@@ -49,26 +49,24 @@ class Preferences : public Subsystem {
 
   // The store file; empty when the store lives in memory only.
   const std::filesystem::path& file() const { return file_; }
+  // Whether changes reach the file: false in memory only and for a store that cannot be written.
+  bool saving() const { return database_ != nullptr && !database_->readOnly(); }
 
   void EndFrame(World&) override;
 
  private:
-  struct Database;  // the open SQLite file
-
-  using Value = std::variant<int32_t, std::string>;
-  using Table = StringHashMap<Value>;
-  using KeySet = StringHashSet;
-
   void OpenFile(const std::filesystem::path& folder);
-  bool SetAside(const std::string& reason);
+  // Sets the damaged file aside and starts a fresh one holding every value in memory.
+  void ReplaceDamagedFile(const std::string& reason);
+  void StopSaving();
   void MarkDirty(std::string_view key);
 
   std::filesystem::path file_;
-  std::unique_ptr<Database> database_;
-  Table values_;
+  std::unique_ptr<PreferenceDatabase> database_;
+  PreferenceTable values_;
   // Keys written or deleted since the last successful commit; `cleared_` when DeleteAll ran, so
   // the commit first empties the file.
-  KeySet dirty_;
+  StringHashSet dirty_;
   bool cleared_ = false;
   // Whether the last commit failed; a run of failures is reported once.
   bool failing_ = false;

@@ -3,64 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/StringMap.hpp"
 #include "engine/core/Text.hpp"
 
 namespace engine {
 namespace {
-
-using Values = StringMap<std::variant<std::string, double, bool>>;
-
-struct Flag {
-  std::string_view name;
-  std::string_view placeholder;  // empty for a switch
-  std::string_view wants;        // what a value must be, for error texts
-  std::string_view help;
-};
-
-constexpr std::array kFlags{
-    Flag{"--data-dir", "DIR", "a folder",
-         "the player's data folder (default $XDG_DATA_HOME/skirmish, else ~/.local/share/skirmish)"},
-    Flag{"--scene", "NAME", "a scene name", "start in this scene instead of the first of the build list"},
-    Flag{"--headless", "", "", "no window: the same frame loop with a fixed frame time, as fast as it runs"},
-    Flag{"--frames", "N", "a positive whole number", "stop after N frames"},
-    Flag{"--seconds", "S", "a positive number", "stop after S seconds of game time"},
-    Flag{"--autopilot", "", "", "a bot plays: aims at the nearest robot, fires, moves"},
-    Flag{"--automation", "", "",
-         "one JSON request a line on standard input, one answer a line on standard output"},
-    Flag{"--backend", "URL", "an address", "the game backend to talk to (default: the bundled local one)"},
-    Flag{"--help", "", "", "print this and stop"},
-};
-
-const Flag* FindFlag(std::string_view name) {
-  const auto found =
-      std::find_if(kFlags.begin(), kFlags.end(), [&](const Flag& flag) { return flag.name == name; });
-  return found == kFlags.end() ? nullptr : &*found;
-}
-
-std::optional<int> PositiveWholeNumber(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
-  return value;
-}
-
-std::optional<double> PositiveNumber(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
-    return std::nullopt;
-  return value;
-}
 
 size_t LineOf(const std::string& text, size_t byte) {
   const size_t before = std::min(byte > 0 ? byte - 1 : 0, text.size());
@@ -69,115 +19,105 @@ size_t LineOf(const std::string& text, size_t byte) {
 }
 
 template <class T>
-constexpr std::string_view KindName() {
-  if constexpr (std::is_same_v<T, std::string>) return "text";
-  if constexpr (std::is_same_v<T, double>) return "a number";
-  if constexpr (std::is_same_v<T, bool>) return "true or false";
+constexpr Settings::Kind KindOf() {
+  if constexpr (std::is_same_v<T, std::string>) return Settings::Kind::Text;
+  if constexpr (std::is_same_v<T, double>) return Settings::Kind::Number;
+  if constexpr (std::is_same_v<T, bool>) return Settings::Kind::TrueOrFalse;
 }
 
-std::string_view KindOf(const Values::mapped_type& value) {
-  return std::visit([](const auto& held) { return KindName<std::decay_t<decltype(held)>>(); }, value);
+Settings::Kind KindOf(const Settings::Value& value) {
+  return std::visit([](const auto& held) { return KindOf<std::decay_t<decltype(held)>>(); }, value);
 }
 
-std::string_view KindOf(const nlohmann::json& value) {
-  return value.is_array() ? "a list" : "an object";
+// The file's value as the kind the key takes; nothing when it is of another kind.
+std::optional<Settings::Value> ValueOf(const nlohmann::json& value, Settings::Kind kind) {
+  switch (kind) {
+    case Settings::Kind::Text:
+      if (value.is_string()) return value.get<std::string>();
+      break;
+    case Settings::Kind::Number:
+      if (value.is_number()) return value.get<double>();
+      break;
+    case Settings::Kind::TrueOrFalse:
+      if (value.is_boolean()) return value.get<bool>();
+      break;
+  }
+  return std::nullopt;
+}
+
+const Settings::Key* FindKey(std::span<const Settings::Key> known, std::string_view name) {
+  const auto found =
+      std::find_if(known.begin(), known.end(), [&](const Settings::Key& key) { return key.name == name; });
+  return found == known.end() ? nullptr : &*found;
+}
+
+// The file as a JSON object; nothing, with the error line said, when it cannot be.
+std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file, const std::string& where) {
+  std::error_code failure;
+  if (std::filesystem::status(file, failure).type() != std::filesystem::file_type::regular) {
+    Log::Error(where + " is not a readable file; using the defaults");
+    return std::nullopt;
+  }
+  const std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) {
+    Log::Error(where + " cannot be read; using the defaults");
+    return std::nullopt;
+  }
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const nlohmann::json::parse_error& error) {
+    // The parser's own message quotes the text where it stopped, which may be a secret: name the line.
+    Log::Error(where + ": not valid JSON (line " + std::to_string(LineOf(*text, error.byte)) +
+               "); using the defaults");
+    return std::nullopt;
+  }
+  if (!json.is_object()) {
+    Log::Error(where + " should hold an object of values by key; using the defaults");
+    return std::nullopt;
+  }
+  return json;
 }
 
 }  // namespace
 
-std::optional<Settings> Settings::FromCommandLine(int argc, const char* const* argv, std::string& error) {
-  Settings settings;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (!argument.starts_with("--")) {
-      error = "unexpected argument " + Quoted(argument) + " (see --help)";
-      return std::nullopt;
+void Settings::ReadFile(const std::filesystem::path& file, std::span<const Key> known) {
+  std::error_code failure;
+  if (std::filesystem::status(file, failure).type() == std::filesystem::file_type::not_found) return;
+  file_ = file;
+  const std::string where = "settings file " + file.string();
+  const std::optional<nlohmann::json> json = ReadObject(file, where);
+  if (!json) return;
+  for (const auto& [name, value] : json->items()) {
+    const Key* key = FindKey(known, name);
+    if (key == nullptr) {
+      Log::Warning(where + ": unknown key " + Quoted(name) + " is ignored");
+      continue;
     }
-    std::string_view name = argument;
-    std::optional<std::string_view> value;
-    if (const size_t equals = argument.find('='); equals != std::string_view::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
+    if (value.is_null()) continue;  // says "not set"
+    if (std::optional<Value> read = ValueOf(value, key->kind)) {
+      values_.insert_or_assign(name, std::move(*read));
+    } else {
+      Log::Error(where + ": " + Quoted(name) + " should be " + std::string(KindName(key->kind)) +
+                 "; it is ignored");
     }
-    const Flag* flag = FindFlag(name);
-    if (flag == nullptr) {
-      error = "unknown flag " + Quoted(name) + " (see --help)";
-      return std::nullopt;
-    }
-    if (!flag->placeholder.empty() && !value) {
-      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
-        error = std::string(name) + " needs " + std::string(flag->wants);
-        return std::nullopt;
-      }
-      value = argv[++i];
-    }
-    if (!settings.ApplyFlag(name, value, error)) return std::nullopt;
   }
-  if (settings.frames_ && settings.seconds_) {
-    error = "--frames and --seconds exclude each other";
-    return std::nullopt;
-  }
-  if (settings.dataDir_.empty()) settings.dataDir_ = DefaultDataDir();
-  if (!settings.dataDir_.empty()) settings.ReadFile(settings.dataDir_ / kFileName);
-  return settings;
 }
 
-bool Settings::ApplyFlag(std::string_view name, const std::optional<std::string_view>& value,
-                         std::string& error) {
-  const Flag& flag = *FindFlag(name);
-  if (flag.placeholder.empty()) {
-    if (value) {
-      error = std::string(name) + " takes no value, got " + Quoted(*value);
-      return false;
-    }
-    if (name == "--headless") headless_ = true;
-    if (name == "--autopilot") autopilot_ = true;
-    if (name == "--automation") automation_ = true;
-    if (name == "--help") help_ = true;
-    return true;
-  }
-  const std::string_view text = *value;
-  const std::string wrong = std::string(name) + " needs " + std::string(flag.wants) + ", got " + Quoted(text);
-  if (text.empty()) {
-    error = wrong;
-    return false;
-  }
-  if (name == "--frames") {
-    frames_ = PositiveWholeNumber(text);
-    if (!frames_) error = wrong;
-    return frames_.has_value();
-  }
-  if (name == "--seconds") {
-    seconds_ = PositiveNumber(text);
-    if (!seconds_) error = wrong;
-    return seconds_.has_value();
-  }
-  if (name == "--data-dir") dataDir_ = text;
-  if (name == "--scene") scene_ = std::string(text);
-  if (name == "--backend") values_.insert_or_assign("backendUrl", std::string(text));
-  return true;
+void Settings::Set(std::string_view key, Value value) {
+  values_.insert_or_assign(std::string(key), std::move(value));
 }
 
-std::string Settings::Usage() {
-  std::string usage =
-      "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--autopilot] [--data-dir DIR] "
-      "[--backend URL] [--automation]\n";
-  for (const Flag& flag : kFlags) {
-    std::string left = std::string(flag.name);
-    if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);
-    left.resize(std::max<size_t>(left.size(), 16), ' ');
-    usage += "  " + left + "  " + std::string(flag.help) + "\n";
+std::string_view Settings::KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Text:
+      return "text";
+    case Kind::Number:
+      return "a number";
+    case Kind::TrueOrFalse:
+      return "true or false";
   }
-  return usage;
-}
-
-std::filesystem::path Settings::DefaultDataDir() {
-  // XDG asks that a relative XDG_DATA_HOME be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-    return std::filesystem::path(xdg) / "skirmish";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "skirmish";
-  return {};
+  return "text";
 }
 
 bool Settings::IsSecretKey(std::string_view key) {
@@ -187,10 +127,6 @@ bool Settings::IsSecretKey(std::string_view key) {
   constexpr std::array<std::string_view, 5> kSecretWords{"secret", "key", "ticket", "password", "token"};
   return std::any_of(kSecretWords.begin(), kSecretWords.end(),
                      [&](std::string_view word) { return lower.find(word) != std::string::npos; });
-}
-
-std::string Settings::packageId() const {
-  return GetString("packageId").value_or(std::string(kDefaultPackageId));
 }
 
 std::optional<std::string> Settings::GetString(std::string_view key) const {
@@ -209,55 +145,9 @@ std::optional<T> Settings::Lookup(std::string_view key) const {
   if (found == values_.end()) return std::nullopt;
   if (const T* value = std::get_if<T>(&found->second)) return *value;
   // Names the kinds only: the value may be a secret.
-  Log::Error("settings file " + file_.string() + ": " + Quoted(key) + " should be " +
-             std::string(KindName<T>()) + ", not " + std::string(KindOf(found->second)) +
-             "; using the default");
+  Log::Error("settings: " + Quoted(key) + " is " + std::string(KindName(KindOf(found->second))) +
+             ", not " + std::string(KindName(KindOf<T>())) + "; using the default");
   return std::nullopt;
-}
-
-void Settings::ReadFile(const std::filesystem::path& file) {
-  const std::string where = "settings file " + file.string();
-  std::error_code failure;
-  const auto status = std::filesystem::status(file, failure);
-  if (status.type() == std::filesystem::file_type::not_found) return;  // the file is optional
-  file_ = file;
-  if (status.type() != std::filesystem::file_type::regular) {
-    Log::Error(where + " is not a readable file; using the defaults");
-    return;
-  }
-  const std::optional<std::string> read = ReadWholeFile(file);
-  if (!read) {
-    Log::Error(where + " cannot be read; using the defaults");
-    return;
-  }
-  const std::string& text = *read;
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& error) {
-    // The parser's own message quotes the text where it stopped, which may be a secret: name the line.
-    Log::Error(where + ": not valid JSON (line " + std::to_string(LineOf(text, error.byte)) +
-               "); using the defaults");
-    return;
-  }
-  if (!json.is_object()) {
-    Log::Error(where + " should hold an object of values by key; using the defaults");
-    return;
-  }
-  Values values;
-  for (const auto& [key, value] : json.items()) {
-    if (value.is_string()) {
-      values.emplace(key, value.get<std::string>());
-    } else if (value.is_boolean()) {
-      values.emplace(key, value.get<bool>());
-    } else if (value.is_number()) {
-      values.emplace(key, value.get<double>());
-    } else if (!value.is_null()) {
-      Log::Error(where + ": " + Quoted(key) + " holds " + std::string(KindOf(value)) +
-                 "; only text, numbers and true or false are read");
-    }
-  }
-  values_.merge(values);  // keeps what the flags set
 }
 
 }  // namespace engine

@@ -31,18 +31,6 @@ void VisitTree(SceneObject& object, Visit&& visit) {
 
 }  // namespace
 
-std::filesystem::path World::DefaultContentRoot() {
-  if (const char* fromEnvironment = std::getenv("SKIRMISH_CONTENT_DIR");
-      fromEnvironment && *fromEnvironment) {
-    return fromEnvironment;
-  }
-#ifdef SKIRMISH_SOURCE_CONTENT_DIR
-  return SKIRMISH_SOURCE_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
-
 World::World() : World(Options{}) {}
 
 World::World(Options options)

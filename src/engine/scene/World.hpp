@@ -33,8 +33,9 @@ class World {
  public:
   struct Options {
     uint64_t seed = 0x5eed;
-    // The built-in resources: scenes, templates, data assets, pictures.
-    std::filesystem::path contentRoot = DefaultContentRoot();
+    // The built-in resources: scenes, templates, data assets, pictures. The program says where they
+    // are; empty holds none.
+    std::filesystem::path contentRoot;
     // The player's data folder (preference store and other files); empty keeps the preference store
     // in memory only.
     std::filesystem::path dataDir;
@@ -43,9 +44,6 @@ class World {
     // time. A windowed game turns it off and lets the progress figure wait instead.
     bool deterministicLoading = true;
   };
-
-  // SKIRMISH_CONTENT_DIR when set, else the content folder of the source tree this was built from.
-  static std::filesystem::path DefaultContentRoot();
 
   World();
   explicit World(Options options);

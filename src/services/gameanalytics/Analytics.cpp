@@ -1,9 +1,9 @@
 #include "services/gameanalytics/Analytics.hpp"
 
-#include "services/gameanalytics/RecordingClient.hpp"
+#include "services/gameanalytics/LocalClient.hpp"
 
 namespace gameanalytics {
 
-Analytics::Analytics(engine::World&) : client_(std::make_unique<RecordingClient>()) {}
+Analytics::Analytics(engine::World&) : client_(std::make_unique<LocalClient>()) {}
 
 }  // namespace gameanalytics

@@ -11,7 +11,8 @@ class World;
 
 namespace gameanalytics {
 
-// Holds the world's analytics client: a recording one until the game puts the real one in place.
+// Holds the world's analytics client: one that keeps the events on this device (LocalClient) until
+// another is put in place with Use (tests put a RecordingClient there).
 // Reached as world.Get<gameanalytics::Analytics>().
 class Analytics : public engine::Subsystem {
  public:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -19,9 +20,11 @@
 namespace {
 
 constexpr const char* kMachineId = "5c1b0e2f8a7d4e6b9c3f1a2b4d6e8f00";
+// The package id the tests' program sets.
+constexpr const char* kPackageId = "com.harrowdale.skirmish";
 // HMAC-SHA256 keyed by the 16 bytes of kMachineId over the package id, as `openssl dgst -sha256 -mac HMAC
 // -macopt hexkey:...` gives it.
-constexpr const char* kIdForDefaultPackage =
+constexpr const char* kIdForThisPackage =
     "a08b4f451e39ca1b504887afcbae67a20f4c8f305a8c6ab37c4e2b7ec57b1c99";
 constexpr const char* kIdForOtherPackage = "1a9f673827aace706ffa3157bad95da02f7e48da6369bba1d2acd6aeaa3a2eac";
 
@@ -32,6 +35,8 @@ bool IsLowerHex(const std::string& text, size_t digits) {
 // A platform whose machine facts come from files of the test's own, which records opened addresses.
 class PlatformTest : public WorldTest {
  protected:
+  PlatformTest() { world().Get<engine::Settings>().Set(engine::Platform::kPackageIdSetting, std::string(kPackageId)); }
+
   std::filesystem::path MachineIdFile(const std::string& name, const std::string& text) {
     const std::filesystem::path file = machine.path() / name;
     WriteFile(file, text);
@@ -60,7 +65,7 @@ TEST_F(PlatformTest, DeviceIdIsTheMachineIdHashedForThisPackage) {
   auto& platform = AddPlatform(
       SourcesWith({machine.path() / "missing", MachineIdFile("machine-id", kMachineId + std::string("\n"))}));
   const std::string id = platform.DeviceUniqueIdentifier();
-  EXPECT_EQ(id, kIdForDefaultPackage);
+  EXPECT_EQ(id, kIdForThisPackage);
   EXPECT_EQ(id.find(kMachineId), std::string::npos);
   EXPECT_EQ(platform.DeviceUniqueIdentifier(), id);
   EXPECT_FALSE(std::filesystem::exists(dataDir.path() / engine::Platform::kDeviceIdFile));
@@ -72,11 +77,11 @@ TEST_F(PlatformTest, DeviceIdIsTheMachineIdHashedForThisPackage) {
 
 TEST_F(PlatformTest, PackageIdOfTheSettingsKeysTheDeviceId) {
   WriteFile(dataDir.path() / "settings.json", R"({"packageId": "com.example.other"})");
-  const std::string dataFolder = dataDir.path().string();
-  const char* argv[] = {"skirmish", "--data-dir", dataFolder.c_str()};
-  std::string error;
+  constexpr std::array kKnown{engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text}};
   engine::World other(OptionsFor(dataDir));
-  other.ReplaceSubsystem<engine::Settings>(engine::Settings::FromCommandLine(3, argv, error).value());
+  auto& settings = other.Get<engine::Settings>();
+  settings.Set(engine::Platform::kPackageIdSetting, std::string(kPackageId));
+  settings.ReadFile(dataDir.path() / engine::Settings::kFileName, kKnown);
 
   engine::Platform platform(other, SourcesWith({MachineIdFile("machine-id", kMachineId)}));
   EXPECT_EQ(platform.PackageId(), "com.example.other");
@@ -125,7 +130,7 @@ TEST_F(PlatformTest, FactsOfTheDevice) {
   EXPECT_EQ(platform.OperatingSystem(),
             std::string(system.sysname) + " " + system.release + " " + system.machine);
   EXPECT_FALSE(platform.DeviceModel().empty());
-  EXPECT_EQ(platform.PackageId(), "com.harrowdale.skirmish");
+  EXPECT_EQ(platform.PackageId(), kPackageId);
   EXPECT_EQ(platform.DataFolder(), dataDir.path());
   EXPECT_EQ(&world().Get<engine::Platform>(), &platform);
 }

@@ -1,0 +1,198 @@
+#include "app/skirmish/CommandLine.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/core/Text.hpp"
+#include "engine/core/Time.hpp"
+
+namespace app {
+namespace {
+
+struct Flag {
+  std::string_view name;
+  std::string_view placeholder;  // empty for a switch
+  std::string_view wants;        // what a value must be, for error texts
+  std::string_view help;
+};
+
+constexpr std::array kFlags{
+    Flag{"--data-dir", "DIR", "a folder",
+         "the player's data folder (default $XDG_DATA_HOME/skirmish, else ~/.local/share/skirmish)"},
+    Flag{"--scene", "NAME", "a scene name", "start in this scene instead of the first of the build list"},
+    Flag{"--headless", "", "",
+         "no window: the frame loop with a fixed frame time, as fast as it runs (every run is headless "
+         "until the window comes)"},
+    Flag{"--frames", "N", "a positive whole number", "stop after N frames (default 600)"},
+    Flag{"--seconds", "S", "a positive number", "stop after S seconds of game time, at 60 frames a second"},
+    Flag{"--help", "", "", "print this and stop"},
+};
+
+// Flags of features this build does not have yet. Refused, so that nobody takes a run for one with
+// the feature; they come back with their features.
+struct Missing {
+  std::string_view name;
+  std::string_view feature;
+};
+
+constexpr std::array kMissing{
+    Missing{"--autopilot", "autopilot"},
+    Missing{"--automation", "automation interface"},
+    Missing{"--backend", "backend client"},
+};
+
+const Flag* FindFlag(std::string_view name) {
+  const auto found =
+      std::find_if(kFlags.begin(), kFlags.end(), [&](const Flag& flag) { return flag.name == name; });
+  return found == kFlags.end() ? nullptr : &*found;
+}
+
+const Missing* FindMissing(std::string_view name) {
+  const auto found = std::find_if(kMissing.begin(), kMissing.end(),
+                                  [&](const Missing& missing) { return missing.name == name; });
+  return found == kMissing.end() ? nullptr : &*found;
+}
+
+std::string OutOfRange(std::string_view name, std::string_view text, std::string_view limit) {
+  return std::string(name) + " " + engine::Quoted(text) + " is out of range: at most " + std::string(limit);
+}
+
+// A whole number of frames; `error` says why not.
+std::optional<int> FrameCount(std::string_view name, std::string_view text, const std::string& wrong,
+                              std::string& error) {
+  int64_t value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool allRead = end == text.data() + text.size();
+  const bool tooLarge = (failure == std::errc::result_out_of_range && allRead && text.front() != '-') ||
+                        (failure == std::errc() && allRead && value > CommandLine::kMaxFrames);
+  if (tooLarge) {
+    error = OutOfRange(name, text, std::to_string(CommandLine::kMaxFrames) + " frames");
+    return std::nullopt;
+  }
+  if (failure != std::errc() || !allRead || value <= 0) {
+    error = wrong;
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
+
+// Seconds of game time as a frame count; `error` says why not.
+std::optional<int> SecondsAsFrames(std::string_view name, std::string_view text, const std::string& wrong,
+                                   std::string& error) {
+  constexpr double kMaxSeconds = static_cast<double>(CommandLine::kMaxFrames) / CommandLine::kFramesPerSecond;
+  double seconds = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  const bool allRead = end == text.data() + text.size();
+  if (!allRead || (failure != std::errc() && failure != std::errc::result_out_of_range) ||
+      (failure == std::errc() && !std::isfinite(seconds))) {
+    error = wrong;
+    return std::nullopt;
+  }
+  // from_chars leaves the value alone when it does not fit; strtod says which way it went.
+  if (failure == std::errc::result_out_of_range) seconds = std::strtod(std::string(text).c_str(), nullptr);
+  if (!(seconds > 0)) {
+    error = wrong;
+    return std::nullopt;
+  }
+  if (seconds > kMaxSeconds) {
+    error = OutOfRange(name, text,
+                       std::to_string(static_cast<long long>(kMaxSeconds)) + " seconds (" +
+                           std::to_string(CommandLine::kMaxFrames) + " frames)");
+    return std::nullopt;
+  }
+  // A frame boundary within the time tolerance counts as reached: 1 s is 60 frames, not 61.
+  const double frames = std::ceil(seconds * CommandLine::kFramesPerSecond - engine::Time::kTolerance);
+  return std::clamp(static_cast<int>(frames), 1, CommandLine::kMaxFrames);
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (!argument.starts_with("--")) {
+      error = "unexpected argument " + engine::Quoted(argument) + " (see --help)";
+      return std::nullopt;
+    }
+    std::string_view name = argument;
+    std::optional<std::string_view> value;
+    if (const size_t equals = argument.find('='); equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    if (const Missing* missing = FindMissing(name)) {
+      error = std::string(name) + " is not available: this build has no " + std::string(missing->feature) +
+              " yet";
+      return std::nullopt;
+    }
+    const Flag* flag = FindFlag(name);
+    if (flag == nullptr) {
+      error = "unknown flag " + engine::Quoted(name) + " (see --help)";
+      return std::nullopt;
+    }
+    if (!flag->placeholder.empty() && !value) {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
+        error = std::string(name) + " needs " + std::string(flag->wants);
+        return std::nullopt;
+      }
+      value = argv[++i];
+    }
+    if (!line.Apply(name, value, error)) return std::nullopt;
+  }
+  if (line.framesGiven_ && line.secondsGiven_) {
+    error = "--frames and --seconds exclude each other";
+    return std::nullopt;
+  }
+  return line;
+}
+
+bool CommandLine::Apply(std::string_view name, const std::optional<std::string_view>& value, std::string& error) {
+  const Flag& flag = *FindFlag(name);
+  if (flag.placeholder.empty()) {
+    if (value) {
+      error = std::string(name) + " takes no value, got " + engine::Quoted(*value);
+      return false;
+    }
+    if (name == "--headless") headless_ = true;
+    if (name == "--help") help_ = true;
+    return true;
+  }
+  const std::string_view text = *value;
+  const std::string wrong =
+      std::string(name) + " needs " + std::string(flag.wants) + ", got " + engine::Quoted(text);
+  if (text.empty()) {
+    error = wrong;
+    return false;
+  }
+  if (name == "--frames" || name == "--seconds") {
+    const bool seconds = name == "--seconds";
+    const std::optional<int> frames =
+        seconds ? SecondsAsFrames(name, text, wrong, error) : FrameCount(name, text, wrong, error);
+    if (!frames) return false;
+    frames_ = *frames;
+    (seconds ? secondsGiven_ : framesGiven_) = true;
+    return true;
+  }
+  if (name == "--data-dir") dataDir_ = text;
+  if (name == "--scene") scene_ = std::string(text);
+  return true;
+}
+
+std::string CommandLine::Usage() {
+  std::string usage = "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR]\n";
+  for (const Flag& flag : kFlags) {
+    std::string left = std::string(flag.name);
+    if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);
+    left.resize(std::max<size_t>(left.size(), 16), ' ');
+    usage += "  " + left + "  " + std::string(flag.help) + "\n";
+  }
+  return usage;
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The flags of the game executable (argv[0] is the program). Only flags whose feature exists are
+// accepted; the ones of features still to come are refused with a line saying so.
+class CommandLine {
+ public:
+  // A headless run steps this many frames a second of game time.
+  static constexpr int kFramesPerSecond = 60;
+  static constexpr int kDefaultFrames = 600;
+  // The frame count is an int; --seconds is held to the same bound.
+  static constexpr int kMaxFrames = 2147483647;
+
+  // Nothing for a bad command line, with `error` naming the flag, the value and what is wrong.
+  static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
+  // The flags, one a line, for --help.
+  static std::string Usage();
+
+  // Empty when not given: the program then uses the default data folder.
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::optional<std::string>& scene() const { return scene_; }
+  bool headless() const { return headless_; }
+  // From --frames, else --seconds, else kDefaultFrames; from 1 to kMaxFrames.
+  int frames() const { return frames_; }
+  bool help() const { return help_; }
+
+ private:
+  bool Apply(std::string_view name, const std::optional<std::string_view>& value, std::string& error);
+
+  std::filesystem::path dataDir_;
+  std::optional<std::string> scene_;
+  bool headless_ = false;
+  int frames_ = kDefaultFrames;
+  bool framesGiven_ = false;
+  bool secondsGiven_ = false;
+  bool help_ = false;
+};
+
+}  // namespace app
