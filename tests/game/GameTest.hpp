@@ -13,7 +13,8 @@ class GameTestOf : public Base {
  protected:
   GameTestOf() {
     RegisterGameTypes(this->world().template Get<engine::TypeRegistry>());
-    this->world().template Get<gameanalytics::Analytics>().Use(std::make_unique<gameanalytics::RecordingClient>());
+    this->world().template Get<gameanalytics::Analytics>().Use(
+        std::make_unique<gameanalytics::RecordingClient>());
   }
 
   gameanalytics::RecordingClient& analytics() {

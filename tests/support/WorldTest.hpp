@@ -9,9 +9,9 @@
 #include "engine/scene/World.hpp"
 #include "support/TempDir.hpp"
 
-// A fresh, seeded world per test over the shipped content, with a fresh data folder, driven with a fixed frame time; the log
-// is captured. Tearing the world down runs the full lifecycle, after which every static event must
-// be empty again.
+// A fresh, seeded world per test over the shipped content, with a fresh data folder, driven with a fixed
+// frame time; the log is captured. Tearing the world down runs the full lifecycle, after which every static
+// event must be empty again.
 class WorldTest : public testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60;

@@ -152,7 +152,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
   return line;
 }
 
-bool CommandLine::Apply(std::string_view name, const std::optional<std::string_view>& value, std::string& error) {
+bool CommandLine::Apply(std::string_view name, const std::optional<std::string_view>& value,
+                        std::string& error) {
   const Flag& flag = *FindFlag(name);
   if (flag.placeholder.empty()) {
     if (value) {
@@ -185,7 +186,8 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
 }
 
 std::string CommandLine::Usage() {
-  std::string usage = "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR]\n";
+  std::string usage =
+      "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR]\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);
     if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);

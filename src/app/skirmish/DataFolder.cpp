@@ -8,7 +8,8 @@
 
 namespace app {
 
-std::optional<std::filesystem::path> DataFolder::Prepare(const std::filesystem::path& folder, std::string& error) {
+std::optional<std::filesystem::path> DataFolder::Prepare(const std::filesystem::path& folder,
+                                                         std::string& error) {
   std::error_code failure;
   const auto status = std::filesystem::status(folder, failure);
   if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {

@@ -9,6 +9,7 @@
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/platform/Preferences.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
@@ -20,13 +21,15 @@ int Game::Run() {
   const engine::Log::Capture log;
   std::filesystem::path dataDir = line_.dataDir().empty() ? Identity::DefaultDataDir() : line_.dataDir();
   if (dataDir.empty()) {
-    engine::Log::Warning("no data folder: neither XDG_DATA_HOME nor HOME is set and --data-dir is not given; "
-                         "progress will not be saved");
+    engine::Log::Warning(
+        "no data folder: neither XDG_DATA_HOME nor HOME is set and --data-dir is not given; "
+        "progress will not be saved");
   } else {
     std::string error;
     const auto ready = DataFolder::Prepare(dataDir, error);
     if (!ready) {
-      std::fprintf(stderr, "skirmish: the data folder %s cannot be used: %s\n", dataDir.c_str(), error.c_str());
+      std::fprintf(stderr, "skirmish: the data folder %s cannot be used: %s\n", dataDir.c_str(),
+                   error.c_str());
       return 1;
     }
   }
@@ -60,6 +63,8 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   engine::Settings settings = ReadSettings(dataDir);
   engine::World world(options);
   world.ReplaceSubsystem<engine::Settings>(std::move(settings));
+  // Opened before anything plays, so that a store that cannot be used is said at the start.
+  world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
 
   Outcome outcome;

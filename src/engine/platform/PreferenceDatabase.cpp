@@ -135,13 +135,15 @@ PreferenceDatabase::~PreferenceDatabase() {
 
 PreferenceDatabase::Result PreferenceDatabase::Connect(const std::filesystem::path& file, bool writable) {
   readOnly_ = !writable;
-  const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  const int flags =
+      writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
   const int code = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) return Failed(code);
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kOpenWaitMilliseconds);
   // SQLite falls back to reading a file it may not write; that is the read-only path's business.
-  if (writable && sqlite3_db_readonly(db_, "main") == 1) return Failed(SQLITE_READONLY, "no right to write it");
+  if (writable && sqlite3_db_readonly(db_, "main") == 1)
+    return Failed(SQLITE_READONLY, "no right to write it");
   Result result = EnsureTable();
   if (result.status == Status::Ok && writable) result = Configure(file);
   if (result.status == Status::Ok && writable) result = Prepare();
@@ -179,7 +181,8 @@ PreferenceDatabase::Result PreferenceDatabase::Configure(const std::filesystem::
   std::string mode;
   int code = QueryText("PRAGMA journal_mode = WAL", mode);
   if (code != SQLITE_OK) return Failed(code);
-  if (mode != "wal") Log::Warning("the preference store " + file.string() + " runs without a write-ahead log");
+  if (mode != "wal")
+    Log::Warning("the preference store " + file.string() + " runs without a write-ahead log");
   // In WAL mode NORMAL syncs only at checkpoints: a commit is in the log file once the transaction
   // ends, which survives the process being killed (a power cut may lose the last commits but never
   // corrupts the file).
@@ -224,8 +227,9 @@ PreferenceDatabase::Result PreferenceDatabase::Load(PreferenceTable& values, siz
       values.insert_or_assign(std::move(key), PreferenceValue(static_cast<int32_t>(number)));
     } else if (type == SQLITE_TEXT) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-      values.insert_or_assign(std::move(key), PreferenceValue(std::string(
-                                                  text, static_cast<size_t>(sqlite3_column_bytes(select, 1)))));
+      values.insert_or_assign(
+          std::move(key),
+          PreferenceValue(std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 1)))));
     } else {
       ++foreign;
     }

@@ -49,8 +49,8 @@ void Preferences::OpenFile(const std::filesystem::path& folder) {
     case PreferenceDatabase::Status::Ok:
       break;
     case PreferenceDatabase::Status::ReadOnly:
-      Log::Error("the preference store " + file_.string() + " can be read but not written (" + opened.message +
-                 "); progress will not be saved");
+      Log::Error("the preference store " + file_.string() + " can be read but not written (" +
+                 opened.message + "); progress will not be saved");
       break;
     case PreferenceDatabase::Status::Damaged:
     case PreferenceDatabase::Status::Unavailable:

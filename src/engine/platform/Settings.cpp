@@ -145,8 +145,8 @@ std::optional<T> Settings::Lookup(std::string_view key) const {
   if (found == values_.end()) return std::nullopt;
   if (const T* value = std::get_if<T>(&found->second)) return *value;
   // Names the kinds only: the value may be a secret.
-  Log::Error("settings: " + Quoted(key) + " is " + std::string(KindName(KindOf(found->second))) +
-             ", not " + std::string(KindName(KindOf<T>())) + "; using the default");
+  Log::Error("settings: " + Quoted(key) + " is " + std::string(KindName(KindOf(found->second))) + ", not " +
+             std::string(KindName(KindOf<T>())) + "; using the default");
   return std::nullopt;
 }
 

@@ -24,8 +24,7 @@ constexpr const char* kMachineId = "5c1b0e2f8a7d4e6b9c3f1a2b4d6e8f00";
 constexpr const char* kPackageId = "com.harrowdale.skirmish";
 // HMAC-SHA256 keyed by the 16 bytes of kMachineId over the package id, as `openssl dgst -sha256 -mac HMAC
 // -macopt hexkey:...` gives it.
-constexpr const char* kIdForThisPackage =
-    "a08b4f451e39ca1b504887afcbae67a20f4c8f305a8c6ab37c4e2b7ec57b1c99";
+constexpr const char* kIdForThisPackage = "a08b4f451e39ca1b504887afcbae67a20f4c8f305a8c6ab37c4e2b7ec57b1c99";
 constexpr const char* kIdForOtherPackage = "1a9f673827aace706ffa3157bad95da02f7e48da6369bba1d2acd6aeaa3a2eac";
 
 bool IsLowerHex(const std::string& text, size_t digits) {
@@ -35,7 +34,9 @@ bool IsLowerHex(const std::string& text, size_t digits) {
 // A platform whose machine facts come from files of the test's own, which records opened addresses.
 class PlatformTest : public WorldTest {
  protected:
-  PlatformTest() { world().Get<engine::Settings>().Set(engine::Platform::kPackageIdSetting, std::string(kPackageId)); }
+  PlatformTest() {
+    world().Get<engine::Settings>().Set(engine::Platform::kPackageIdSetting, std::string(kPackageId));
+  }
 
   std::filesystem::path MachineIdFile(const std::string& name, const std::string& text) {
     const std::filesystem::path file = machine.path() / name;
@@ -77,7 +78,8 @@ TEST_F(PlatformTest, DeviceIdIsTheMachineIdHashedForThisPackage) {
 
 TEST_F(PlatformTest, PackageIdOfTheSettingsKeysTheDeviceId) {
   WriteFile(dataDir.path() / "settings.json", R"({"packageId": "com.example.other"})");
-  constexpr std::array kKnown{engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text}};
+  constexpr std::array kKnown{
+      engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text}};
   engine::World other(OptionsFor(dataDir));
   auto& settings = other.Get<engine::Settings>();
   settings.Set(engine::Platform::kPackageIdSetting, std::string(kPackageId));

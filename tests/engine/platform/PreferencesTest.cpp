@@ -14,10 +14,13 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Behaviour.hpp"
+#include "support/AnotherUser.hpp"
 #include "support/CaseName.hpp"
 #include "support/Files.hpp"
 #include "support/TempDir.hpp"
@@ -341,6 +344,65 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const fs::path& file) { fs::create_directories(file / "inside"); }}),
     CaseName{});
 
+// Random bytes over the first page of the free list: reading every value still works, and only a
+// write that needs a page meets the damage.
+void DamageTheFreeList(const fs::path& file) {
+  {
+    LaterRun run(file.parent_path());
+    for (int i = 0; i < 400; ++i)
+      run.prefs().SetString("spare " + std::to_string(i), std::string(100, 's'));
+    run.prefs().SetInt("money", 5);
+    run.prefs().SetString("username", "Rook");
+    run.prefs().Commit();
+    for (int i = 0; i < 400; ++i)
+      run.prefs().DeleteKey("spare " + std::to_string(i));
+  }  // the last connection folds the log into the file
+  std::string bytes = ReadFile(file);
+  auto number = [&](size_t at, size_t size) {
+    size_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+      value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  const size_t pageSize = number(16, 2);
+  const size_t firstTrunk = number(32, 4);
+  ASSERT_GT(firstTrunk, 0u) << "the store has no free pages";
+  std::mt19937 random(7);
+  for (size_t i = 0; i < pageSize; ++i)
+    bytes[(firstTrunk - 1) * pageSize + i] = static_cast<char>(random() & 0xff);
+  WriteFile(file, bytes);
+}
+
+TEST_F(PreferencesTest, DamageFoundByACommitSetsTheFileAsideOnceAndKeepsEveryValue) {
+  DamageTheFreeList(storeFile());
+  const std::string damagedBytes = ReadFile(storeFile());
+  log.Clear();
+  EXPECT_EQ(prefs().GetInt("money"), 5) << "the values are read as usual";
+  EXPECT_EQ(log.Count(Log::Level::Error), 0u);
+
+  const std::string big(20000, 'b');  // needs new pages, so the free list is read
+  prefs().SetString("big", big);
+  prefs().SetInt("money", 6);
+  Tick();
+  const auto errors = log.texts(Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(storeFile().string() + " is damaged"), std::string::npos) << errors[0];
+  const auto aside = SetAsideFiles(dataDir.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file is kept as it was";
+
+  prefs().SetInt("later", 1);
+  Tick(3);
+  EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "the fresh store takes the later commits";
+  TearDownWorld();
+  LaterRun later(dataDir.path());
+  EXPECT_EQ(later.prefs().GetInt("money"), 6);
+  EXPECT_EQ(later.prefs().GetString("username"), "Rook") << "a value read at the start is kept";
+  EXPECT_EQ(later.prefs().GetString("big"), big);
+  EXPECT_EQ(later.prefs().GetInt("later"), 1);
+  EXPECT_EQ(SetAsideFiles(dataDir.path()).size(), 1u);
+}
+
 TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredWithOneError) {
   {
     RawStore outside(storeFile());
@@ -355,6 +417,90 @@ TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredWithOneError) {
   EXPECT_EQ(log.Count(Log::Level::Error), 1u);
   EXPECT_TRUE(SetAsideFiles(dataDir.path()).empty());
 }
+
+// --- Files the game may not write or read
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+struct AccessCase {
+  const char* name;
+  fs::perms folder;
+  fs::perms file;
+  bool fileOfTheChild;  // the child owns the store file
+  bool readable;        // whether the child can read the values
+  const char* said;     // in the one error line
+};
+
+class StoreAccessTest : public testing::TestWithParam<AccessCase> {};
+
+TEST_P(StoreAccessTest, IsReadWhereItCanBeAndNeverSetAside) {
+  const AccessCase& c = GetParam();
+  TempDir base;
+  const fs::path folder = base.path() / "data";
+  const fs::path file = folder / "preferences.sqlite";
+  MakeStore(file, 3);
+  const std::string bytes = ReadFile(file);
+  const std::set<std::string> names = Names(folder);
+  fs::permissions(base.path(), fs::perms(0755));
+  if (c.fileOfTheChild && geteuid() == 0) {
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(file, c.file);
+  fs::permissions(folder, c.folder);
+
+  const std::string report = ReportOfAnotherUser([&]() -> std::string {
+    const bool blocked = c.readable ? access(file.c_str(), W_OK) != 0 || access(folder.c_str(), W_OK) != 0
+                                    : access(file.c_str(), R_OK) != 0;
+    if (!blocked) return "skip: this user may do everything with the file, so nothing stands in the way";
+    Log::Capture log;
+    std::string out;
+    {
+      engine::World world(OptionsAt(folder));
+      auto& store = world.Get<engine::Preferences>();
+      out += "money=" + std::to_string(store.GetInt("money", -1)) + "\n";
+      store.SetInt("money", 9);
+      world.Tick(1.0f / 60);
+      world.Tick(1.0f / 60);
+      out += "saving=" + std::to_string(store.saving()) + "\n";
+    }
+    for (const std::string& error : log.texts(Log::Level::Error))
+      out += "error: " + error + "\n";
+    return out;
+  });
+  fs::permissions(folder, fs::perms(0755));
+  fs::permissions(file, fs::perms(0644));
+  if (report.starts_with("skip: ")) GTEST_SKIP() << report.substr(6);
+
+  EXPECT_NE(report.find(c.readable ? "money=5\n" : "money=-1\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("saving=0\n"), std::string::npos) << report;
+  const size_t firstError = report.find("error: ");
+  ASSERT_NE(firstError, std::string::npos) << report;
+  EXPECT_EQ(report.find("error: ", firstError + 1), std::string::npos) << "one error line: " << report;
+  EXPECT_NE(report.find(c.said), std::string::npos) << report;
+  EXPECT_NE(report.find("progress will not be saved"), std::string::npos) << report;
+  EXPECT_TRUE(SetAsideFiles(folder).empty()) << "only damage sets a file aside";
+  EXPECT_TRUE(ReadFile(file) == bytes) << "the store is left as it was";
+  if (c.folder == fs::perms(0555)) {
+    EXPECT_EQ(Names(folder), names) << "nothing was added to the folder";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, StoreAccessTest,
+                         testing::Values(AccessCase{"UnreadableFile", fs::perms(0777), fs::perms(0), false,
+                                                    false, "cannot open the preference store"},
+                                         AccessCase{"ReadOnlyFile", fs::perms(0777), fs::perms(0444), false,
+                                                    true, "can be read but not written"},
+                                         AccessCase{"ReadOnlyFolder", fs::perms(0555), fs::perms(0444), false,
+                                                    true, "can be read but not written"},
+                                         AccessCase{"WritableFileInAReadOnlyFolder", fs::perms(0555),
+                                                    fs::perms(0644), true, true,
+                                                    "can be read but not written"}),
+                         CaseName{});
 
 // --- A killed process
 

@@ -18,9 +18,12 @@ using Kind = engine::Settings::Kind;
 
 // The keys a test program declares, as a program lists the ones its services read.
 constexpr std::array kKnown{
-    engine::Settings::Key{"backendUrl", Kind::Text},    engine::Settings::Key{"titleId", Kind::Text},
-    engine::Settings::Key{"retrySeconds", Kind::Number}, engine::Settings::Key{"sendAnalytics", Kind::TrueOrFalse},
-    engine::Settings::Key{"packageId", Kind::Text},      engine::Settings::Key{"gameSecretKey", Kind::Text},
+    engine::Settings::Key{"backendUrl", Kind::Text},
+    engine::Settings::Key{"titleId", Kind::Text},
+    engine::Settings::Key{"retrySeconds", Kind::Number},
+    engine::Settings::Key{"sendAnalytics", Kind::TrueOrFalse},
+    engine::Settings::Key{"packageId", Kind::Text},
+    engine::Settings::Key{"gameSecretKey", Kind::Text},
     engine::Settings::Key{"unset", Kind::Text},
 };
 
@@ -121,9 +124,10 @@ TEST_F(SettingsFileTest, AskingForAnotherKindReadsAsNothingWithAnErrorNamingTheK
   const engine::Settings settings = Read();
   EXPECT_EQ(settings.GetNumber("titleId"), std::nullopt);
   EXPECT_EQ(settings.GetBool("retrySeconds"), std::nullopt);
-  EXPECT_EQ(errors(), (std::vector<std::string>{"settings: 'titleId' is text, not a number; using the default",
-                                                "settings: 'retrySeconds' is a number, not true or false; "
-                                                "using the default"}));
+  EXPECT_EQ(errors(),
+            (std::vector<std::string>{"settings: 'titleId' is text, not a number; using the default",
+                                      "settings: 'retrySeconds' is a number, not true or false; "
+                                      "using the default"}));
 }
 
 struct MalformedCase {

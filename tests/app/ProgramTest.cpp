@@ -1,0 +1,273 @@
+// The built game program, started as a child process the way a player or a script starts it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/skirmish/Game.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Platform.hpp"
+#include "engine/scene/World.hpp"
+#include "support/CaseName.hpp"
+#include "support/Files.hpp"
+#include "support/TempDir.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A started program whose standard output and error go, in the order written, to one file.
+class Child {
+ public:
+  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home)
+      : output_(output) {
+    std::vector<std::string> words{SKIRMISH_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The player's real data folder is never touched: the default one lies in the test's folder.
+    std::vector<std::string> environment{"XDG_DATA_HOME=" + home.string()};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (!std::string_view(*entry).starts_with("XDG_DATA_HOME=")) environment.emplace_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+      envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Whether the output holds `text` within 60 seconds (the sanitizers make a start slow).
+  bool Says(const std::string& text) const {
+    for (int i = 0; i < 600; ++i) {
+      if (Output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void Signal(int signal) const { kill(pid_, signal); }
+  // The exit code, as a shell gives it (128 + the signal for one that killed it).
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  std::string Output() const { return ReadFile(output_); }
+  std::string LastLine() const {
+    std::string text = Output();
+    while (!text.empty() && text.back() == '\n')
+      text.pop_back();
+    return text.substr(text.rfind('\n') + 1);
+  }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = -1;
+};
+
+class ProgramTest : public testing::Test {
+ protected:
+  struct Run {
+    int exitCode;
+    std::string output;
+    std::string lastLine;
+  };
+
+  Run RunToTheEnd(const std::vector<std::string>& arguments) {
+    Child child(arguments, folder.path() / "output.txt", folder.path() / "xdg");
+    EXPECT_TRUE(child.started());
+    const int code = child.Wait();
+    return {code, child.Output(), child.LastLine()};
+  }
+  std::vector<std::string> WithData(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--data-dir", dataDir().string()});
+    return arguments;
+  }
+  fs::path dataDir() const { return folder.path() / "data"; }
+
+  TempDir folder;
+};
+
+TEST_F(ProgramTest, ACleanRunEndsWithTheSummaryAfterTheTeardown) {
+  const Run run = RunToTheEnd(WithData({"--headless", "--frames", "3"}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.lastLine, "skirmish: 3 frames, 0.05 s of game time, scene Sample, 0 error lines")
+      << run.output;
+  EXPECT_NE(run.output.find("drones expired"), std::string::npos) << "the teardown ran: " << run.output;
+  EXPECT_LT(run.output.find("drones expired"), run.output.find("skirmish: 3 frames"));
+  EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));
+}
+
+TEST_F(ProgramTest, TheDefaultDataFolderIsTheUsersOwn) {
+  const Run run = RunToTheEnd({"--frames", "1"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::exists(folder.path() / "xdg" / "skirmish" / "preferences.sqlite"));
+}
+
+TEST_F(ProgramTest, AnErrorInTheSettingsFileCountsAndFailsTheRun) {
+  WriteFile(dataDir() / "settings.json", "{\"packageId\": 7, \"backendUrl\": ");
+  const Run run = RunToTheEnd(WithData({"--frames", "2"}));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("settings file"), std::string::npos) << run.output;
+  EXPECT_EQ(run.lastLine, "skirmish: 2 frames, 0.03 s of game time, scene Sample, 1 error lines")
+      << run.output;
+}
+
+TEST_F(ProgramTest, SettingsOfTheWrongKindAreErrorsAndUnknownOnesWarnings) {
+  WriteFile(dataDir() / "settings.json", R"({"packageId": 7, "backendURL": "http://typo"})");
+  const Run run = RunToTheEnd(WithData({"--frames", "1"}));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("[error] settings file " + (dataDir() / "settings.json").string() +
+                            ": 'packageId' should be text; it is ignored"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("[warning] settings file " + (dataDir() / "settings.json").string() +
+                            ": unknown key 'backendURL' is ignored"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.lastLine.find("1 error lines"), std::string::npos) << run.output;
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string line;  // the last line of the output, after the data folder's path where it has one
+};
+
+class RefusedRun : public ProgramTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRun, SaysWhyAndFails) {
+  WriteFile(folder.path() / "a-file", "x");
+  std::vector<std::string> arguments = GetParam().arguments;
+  for (std::string& argument : arguments) {
+    if (argument.starts_with("@")) argument = (folder.path() / argument.substr(1)).string();
+  }
+  const Run run = RunToTheEnd(arguments);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.output;
+  std::string expected = GetParam().line;
+  if (const size_t at = expected.find('@'); at != std::string::npos) {
+    const size_t end = expected.find(' ', at);
+    expected.replace(at, end - at, (folder.path() / expected.substr(at + 1, end - at - 1)).string());
+  }
+  EXPECT_EQ(run.lastLine, expected) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, RefusedRun,
+    testing::Values(
+        RefusedCase{"Autopilot",
+                    {"--autopilot"},
+                    2,
+                    "skirmish: --autopilot is not available: this build has no autopilot yet"},
+        RefusedCase{"Automation",
+                    {"--automation"},
+                    2,
+                    "skirmish: --automation is not available: this build has no automation interface yet"},
+        RefusedCase{"Backend",
+                    {"--backend", "http://127.0.0.1:1"},
+                    2,
+                    "skirmish: --backend is not available: this build has no backend client yet"},
+        RefusedCase{
+            "TooManySeconds",
+            {"--seconds", "1e10"},
+            2,
+            "skirmish: --seconds '1e10' is out of range: at most 35791394 seconds (2147483647 frames)"},
+        RefusedCase{"TooManyFrames",
+                    {"--frames", "99999999999"},
+                    2,
+                    "skirmish: --frames '99999999999' is out of range: at most 2147483647 frames"},
+        RefusedCase{"DataFolderIsAFile",
+                    {"--data-dir", "@a-file"},
+                    1,
+                    "skirmish: the data folder @a-file cannot be used: it is not a folder"},
+        RefusedCase{
+            "DataFolderBelowAFile",
+            {"--data-dir", "@a-file/data"},
+            1,
+            "skirmish: the data folder @a-file/data cannot be used: it cannot be made (Not a directory)"},
+        RefusedCase{"UnknownScene",
+                    {"--data-dir", "@data", "--scene", "Nowhere"},
+                    1,
+                    "skirmish: the scene 'Nowhere' cannot be loaded"}),
+    CaseName());
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+class StoppedBySignal : public ProgramTest, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(StoppedBySignal, FinishesTheFrameTearsDownAndExitsAsTheSignalSays) {
+  const int signal = GetParam().signal;
+  const std::string name = GetParam().name;
+  Child child(WithData({"--frames", "2000000000"}), folder.path() / "output.txt", folder.path() / "xdg");
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.Says("stops the run after the current frame")) << child.Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into the frames
+  child.Signal(signal);
+  EXPECT_EQ(child.Wait(), 128 + signal) << child.Output();
+  const std::string last = child.LastLine();
+  EXPECT_TRUE(last.starts_with("skirmish: ")) << child.Output();
+  EXPECT_TRUE(last.ends_with(", 0 error lines, stopped by " + name)) << child.Output();
+  EXPECT_NE(child.Output().find("drones expired"), std::string::npos) << "OnDestroy ran: " << child.Output();
+  // The last connection to close folds the write-ahead log into the store and removes it: a store
+  // that was closed at all, after its final commit.
+  EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));
+  EXPECT_FALSE(fs::exists(dataDir() / "preferences.sqlite-wal")) << "the store was never closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, StoppedBySignal,
+                         testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM}),
+                         CaseName());
+
+TEST(GameSettings, HoldThePackageIdUnlessTheFileSaysOtherwise) {
+  TempDir dataDir;
+  engine::Log::Capture log;
+  {
+    engine::World::Options options;
+    options.dataDir = dataDir.path();
+    engine::World world(options);
+    world.ReplaceSubsystem<engine::Settings>(app::Game::ReadSettings(dataDir.path()));
+    EXPECT_EQ(world.Get<engine::Platform>().PackageId(), "com.harrowdale.skirmish");
+  }
+  WriteFile(dataDir.path() / "settings.json",
+            R"({"packageId": "com.example.other", "backendUrl": "http://x"})");
+  const engine::Settings settings = app::Game::ReadSettings(dataDir.path());
+  EXPECT_EQ(settings.GetString(engine::Platform::kPackageIdSetting), "com.example.other");
+  EXPECT_EQ(settings.GetString("backendUrl"), "http://x");
+  EXPECT_EQ(log.Count(engine::Log::Level::Warning) + log.Count(engine::Log::Level::Error), 0u);
+}
+
+}  // namespace
