@@ -1,5 +1,6 @@
-// Figures for the preference store: a write (memory only until the frame ends) and the commit of a
-// frame's writes to the store file in a temporary folder.
+// Figures for the preference store: opening a store file and reading it whole (the start of a run),
+// a write (memory only until the frame ends) and the commit of a frame's writes to the store file in
+// a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -75,5 +76,21 @@ void BM_Commit100Writes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Commit100Writes)->Unit(benchmark::kMicrosecond);
+
+// The start of a run: a world over a data folder whose store holds `entries` values, opened and read.
+void BM_OpenStore(benchmark::State& state) {
+  TempDir folder;
+  {
+    engine::World world(OptionsIn(folder));
+    auto& prefs = world.Get<engine::Preferences>();
+    for (const std::string& key : Keys(static_cast<int>(state.range(0))))
+      prefs.SetString(key, "value of " + key);
+  }
+  for (auto _ : state) {
+    engine::World world(OptionsIn(folder));
+    benchmark::DoNotOptimize(world.Get<engine::Preferences>().GetString("L222Level 0"));
+  }
+}
+BENCHMARK(BM_OpenStore)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

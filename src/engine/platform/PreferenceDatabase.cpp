@@ -122,8 +122,12 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
     if (result.status == Status::Unavailable) result = writing;
   }
   if (result.status != Status::Ok && result.status != Status::ReadOnly) return nullptr;
-  for (auto& [key, value] : loaded)
-    values.insert_or_assign(key, std::move(value));
+  if (values.empty()) {
+    values.swap(loaded);
+  } else {
+    for (auto& [key, value] : loaded)
+      values.insert_or_assign(key, std::move(value));
+  }
   return database;
 }
 
