@@ -34,7 +34,7 @@ class World {
   struct Options {
     uint64_t seed = 0x5eed;
     // The built-in resources: scenes, templates, data assets, pictures. The program says where they
-    // are; empty holds none.
+    // are; empty is the working folder.
     std::filesystem::path contentRoot;
     // The player's data folder (preference store and other files); empty keeps the preference store
     // in memory only.
