@@ -141,7 +141,7 @@ void BM_ClosestStaticHit(benchmark::State& state) {
   size_t next = 0;
   for (auto _ : state) {
     const glm::vec3 from = origins[next++ % origins.size()];
-    benchmark::DoNotOptimize(scene.physics.ClosestStaticHit(from, from + glm::vec3(3, -10, 2)));
+    benchmark::DoNotOptimize(scene.physics.ClosestStaticHit(from, from + glm::vec3(3, -10, 2)).point);
   }
 }
 BENCHMARK(BM_ClosestStaticHit)->Unit(benchmark::kMicrosecond);
