@@ -12,8 +12,8 @@ PhysicsScene::PhysicsScene(uint64_t sceneId, btCollisionConfiguration& configura
       dispatcher_(std::make_unique<Dispatcher>(configuration, contacts_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       &configuration)) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             &configuration)) {
   world_->setGravity(bullet::ToBullet(gravity));
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
   // Level geometry sleeps, and its bounds are updated by hand when it moves, so a step does not
@@ -82,6 +82,17 @@ void PhysicsScene::WakeTouching(const btCollisionObject& object) {
                                                                       : nullptr;
     if (other != nullptr && !other->isStaticOrKinematicObject())
       const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
+// As Bullet's own, except that a sleeping body is skipped: its velocities are zero, so damping and
+// the predicted pose would change nothing the step reads (the step integrates awake bodies only).
+void PhysicsScene::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.isStaticOrKinematicObject() || !body.isActive()) continue;
+    body.applyDamping(timeStep);
+    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
   }
 }
 

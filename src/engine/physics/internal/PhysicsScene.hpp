@@ -54,13 +54,22 @@ class PhysicsScene {
     ContactTracker& contacts_;
   };
 
+  // Bullet's dynamics world, which leaves sleeping bodies alone before the solver as it does after it.
+  class DynamicsWorld final : public btDiscreteDynamicsWorld {
+   public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+   protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+  };
+
   uint64_t sceneId_;
   PairFilter filter_;
   ContactTracker contacts_;  // outlives the dispatcher, which reports to it
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<DynamicsWorld> world_;
   size_t members_ = 0;
 };
 
