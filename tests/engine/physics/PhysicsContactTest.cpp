@@ -144,6 +144,36 @@ TEST_F(PhysicsContactTest, BodySettingsTakeEffectInFlight) {
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
+// A body the simulation moved is teleported by setting its transform, even to exactly where it was
+// before the simulation moved it; a trigger riding on it goes along.
+TEST_F(PhysicsContactTest, ABodyPutBackWhereItStartedGoesThere) {
+  MakeGround(world());
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 5, 0}, {1, 1, 1});
+  auto& body = crate.AddComponent<engine::Rigidbody>();
+  SceneObject& sensor = world().CreateObject("Sensor", &crate);
+  auto& sensorCollider = sensor.AddComponent<engine::SphereCollider>();
+  sensorCollider.radius = 0.2f;
+  sensorCollider.isTrigger = true;
+  sensor.transform().SetLocalPosition({3, 0, 0});
+  Tick(20);
+  ASSERT_LT(crate.transform().position().y, 4.5f);
+  const auto fallen = physics().Raycast({3, 10, 0}, {0, -1, 0}, 20.0f, engine::QueryTriggers::Collide);
+  ASSERT_TRUE(fallen);
+  EXPECT_NEAR(fallen->distance, 10.0f - (crate.transform().position().y + 0.2f), 1e-3f);
+
+  crate.transform().SetPositionAndRotation({0, 5, 0}, engine::kIdentity);
+  body.SetVelocity({0, 0, 0});
+  const auto top = physics().Raycast({0, 10, 0}, {0, -1, 0}, 20.0f);
+  ASSERT_TRUE(top);
+  EXPECT_NEAR(top->distance, 4.5f, 1e-3f);
+  const auto ball = physics().Raycast({3, 10, 0}, {0, -1, 0}, 20.0f, engine::QueryTriggers::Collide);
+  ASSERT_TRUE(ball);
+  EXPECT_EQ(ball->collider.Get(), &sensorCollider);
+  EXPECT_NEAR(ball->distance, 4.8f, 1e-3f);
+  Tick();
+  EXPECT_NEAR(crate.transform().position().y, 5.0f, 0.01f);
+}
+
 TEST_F(PhysicsContactTest, TriggersReportOverlapsToBothSidesAndDoNotCollide) {
   SceneObject& zone = MakeBox(world(), "Zone", {0, 0, 0}, {2, 2, 2});
   zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);

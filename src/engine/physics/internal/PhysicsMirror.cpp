@@ -244,19 +244,15 @@ void PhysicsMirror::NoteCarriers() {
 
 void PhysicsMirror::BuildWatches() {
   watches_.clear();
-  for (auto& body : bodies_) {
-    watches_.push_back(
-        {body->rigidbody->transform(), body->scene != nullptr ? body->pose : Unseen(), body.get(), nullptr});
-  }
+  for (auto& body : bodies_)
+    watches_.push_back({body->rigidbody->transform(), PhysicsPose{}, body.get(), nullptr});
   for (auto& owned : colliders_) {
     ColliderRecord& record = *owned;
     const SceneObject& object = record.collider->sceneObject();
     // A solid part on its body's own object moves with the body and is looked at with it.
     const bool ridesOnBody = record.placed && !record.object && record.body != nullptr &&
                              &object == &record.body->rigidbody->sceneObject();
-    if (!ridesOnBody)
-      watches_.push_back(
-          {object.transform(), record.placed && record.object ? record.pose : Unseen(), nullptr, &record});
+    if (!ridesOnBody) watches_.push_back({object.transform(), Unseen(), nullptr, &record});
   }
   structureChanged_ = false;
 }
@@ -266,8 +262,8 @@ void PhysicsMirror::ScanPoses() {
     const Transform* transform = watch.transform.Get();
     if (transform == nullptr) continue;
     const PhysicsPose now = PhysicsPose::OfObject(transform->sceneObject());
-    if (now == watch.pose) continue;
     if (BodyRecord* body = watch.body) {
+      if (body->scene != nullptr && now == body->pose) continue;
       const glm::vec3 scale = body->pose.scale;
       SyncBody(*body);
       if (body->pose.scale != scale) {
@@ -275,9 +271,14 @@ void PhysicsMirror::ScanPoses() {
         for (ColliderRecord* part : parts)
           SyncCollider(*part);
       }
-    } else {
-      SyncCollider(*watch.collider);
+      continue;
     }
+    // A collider with an object of its own is compared with the pose Bullet has; a part on an object
+    // below its body, whose pose Bullet has relative to the body, with the pose last looked at.
+    ColliderRecord& collider = *watch.collider;
+    const PhysicsPose& seen = collider.object ? collider.pose : watch.pose;
+    if (collider.placed && now == seen) continue;
+    SyncCollider(collider);
     watch.pose = now;
   }
 }

@@ -71,7 +71,7 @@ class PhysicsMirror {
   // objects is quick.
   struct PoseWatch {
     Ref<Transform> transform;
-    PhysicsPose pose;  // as last looked at
+    PhysicsPose pose;  // as last looked at, for a part below its body's object
     BodyRecord* body;
     ColliderRecord* collider;
   };
