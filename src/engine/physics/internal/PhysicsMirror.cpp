@@ -212,7 +212,7 @@ void PhysicsMirror::Sync() {
   }
   if (moved || structureChanged_) NoteCarriers();
   if (moved) {
-    if (structureChanged_) BuildWatches();
+    if (structureChanged_ || RootsChanged()) BuildWatches();
     ScanPoses();
   }
   UpdateDirtyMasses();
@@ -244,26 +244,47 @@ void PhysicsMirror::NoteCarriers() {
 
 void PhysicsMirror::BuildWatches() {
   watches_.clear();
-  for (auto& body : bodies_)
-    watches_.push_back({body->rigidbody->transform(), PhysicsPose{}, body.get(), nullptr});
+  auto watch = [&](const SceneObject& object, PhysicsPose pose, BodyRecord* body, ColliderRecord* collider) {
+    watches_.push_back({object.transform(), pose, body, collider, object.parent() == nullptr});
+  };
+  for (auto& body : bodies_) {
+    body->watch = watches_.size();
+    watch(body->rigidbody->sceneObject(), body->scene != nullptr ? body->pose : Unseen(), body.get(),
+          nullptr);
+  }
   for (auto& owned : colliders_) {
     ColliderRecord& record = *owned;
     const SceneObject& object = record.collider->sceneObject();
     // A solid part on its body's own object moves with the body and is looked at with it.
     const bool ridesOnBody = record.placed && !record.object && record.body != nullptr &&
                              &object == &record.body->rigidbody->sceneObject();
-    if (!ridesOnBody) watches_.push_back({object.transform(), Unseen(), nullptr, &record});
+    record.watch = ridesOnBody ? kNoWatch : watches_.size();
+    if (!ridesOnBody)
+      watch(object, record.placed && record.object ? record.pose : Unseen(), nullptr, &record);
   }
   structureChanged_ = false;
+}
+
+bool PhysicsMirror::RootsChanged() const {
+  return std::any_of(watches_.begin(), watches_.end(), [](const PoseWatch& watch) {
+    const Transform* transform = watch.transform.Get();
+    return transform != nullptr && watch.root != (transform->sceneObject().parent() == nullptr);
+  });
+}
+
+void PhysicsMirror::Seen(size_t watch, const PhysicsPose& pose) {
+  if (watch < watches_.size()) watches_[watch].pose = pose;
 }
 
 void PhysicsMirror::ScanPoses() {
   for (PoseWatch& watch : watches_) {
     const Transform* transform = watch.transform.Get();
     if (transform == nullptr) continue;
-    const PhysicsPose now = PhysicsPose::OfObject(transform->sceneObject());
+    const PhysicsPose now = watch.root ? PhysicsPose{transform->localPosition(), transform->localRotation(),
+                                                     transform->localScale()}
+                                       : PhysicsPose::OfObject(transform->sceneObject());
+    if (now == watch.pose) continue;
     if (BodyRecord* body = watch.body) {
-      if (body->scene != nullptr && now == body->pose) continue;
       const glm::vec3 scale = body->pose.scale;
       SyncBody(*body);
       if (body->pose.scale != scale) {
@@ -271,14 +292,9 @@ void PhysicsMirror::ScanPoses() {
         for (ColliderRecord* part : parts)
           SyncCollider(*part);
       }
-      continue;
+    } else {
+      SyncCollider(*watch.collider);
     }
-    // A collider with an object of its own is compared with the pose Bullet has; a part on an object
-    // below its body, whose pose Bullet has relative to the body, with the pose last looked at.
-    ColliderRecord& collider = *watch.collider;
-    const PhysicsPose& seen = collider.object ? collider.pose : watch.pose;
-    if (collider.placed && now == seen) continue;
-    SyncCollider(collider);
     watch.pose = now;
   }
 }
@@ -590,9 +606,12 @@ void PhysicsMirror::WriteBack() {
     Transform& transform = record.rigidbody->transform();
     transform.SetPositionAndRotation(bullet::ToGlm(now.getOrigin()), bullet::ToGlm(now.getRotation()));
     record.pose = PhysicsPose::OfObject(transform.sceneObject());
+    Seen(record.watch, record.pose);
     // Its triggers follow it now; a body below it is moved with it by the next catch-up.
-    for (ColliderRecord* trigger : record.triggers)
+    for (ColliderRecord* trigger : record.triggers) {
       SyncCollider(*trigger);
+      Seen(trigger->watch, trigger->pose);
+    }
     if (record.carriesBodies) onlyOurs = false;
   }
   if (onlyOurs) posesSeenAt_ = world_.transformVersion();

@@ -71,9 +71,12 @@ class PhysicsMirror {
   // objects is quick.
   struct PoseWatch {
     Ref<Transform> transform;
-    PhysicsPose pose;  // as last looked at, for a part below its body's object
+    PhysicsPose pose;  // as last looked at (or given to Bullet)
     BodyRecord* body;
     ColliderRecord* collider;
+    // The object had no parent when the list was built, so its local values are its pose. Queries
+    // rely on that until the next step's catch-up notices a change of parent.
+    bool root;
   };
 
   PhysicsScene& SceneFor(uint64_t sceneId);
@@ -93,6 +96,10 @@ class PhysicsMirror {
   void MarkMassDirty(BodyRecord& record);
   void UpdateDirtyMasses();
   void ScanPoses();
+  // Some watched object gained or lost a parent since the list was built.
+  bool RootsChanged() const;
+  // The watched transform `watch` is known to have `pose` now (the step moved it).
+  void Seen(size_t watch, const PhysicsPose& pose);
   void BuildWatches();
   // Marks the bodies that have another body below them: moving one moves that one too.
   void NoteCarriers();

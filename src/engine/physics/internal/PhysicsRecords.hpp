@@ -23,6 +23,9 @@ namespace detail {
 
 struct BodyRecord;
 
+// No entry in the mirror's list of watched poses.
+inline constexpr size_t kNoWatch = ~size_t{0};
+
 // What a Bullet collision object stands for, kept in its user index; its user pointer is the record.
 enum class MemberKind : int { None = 0, Collider = 1, Body = 2 };
 
@@ -79,6 +82,7 @@ struct ColliderRecord {
   PhysicsPose pose;
   bool placed = false;  // `pose` has been given to Bullet
   bool badPoseReported = false;
+  size_t watch = kNoWatch;  // its entry in the mirror's list of watched poses
 };
 
 // The physics world's side of one live Rigidbody.
@@ -109,6 +113,7 @@ struct BodyRecord {
   bool asleep = false;
   bool resting = false;
   bool carriesBodies = false;  // another body is below it (as of the last look at the hierarchy)
+  size_t watch = kNoWatch;     // its entry in the mirror's list of watched poses
 };
 
 // The collider a Bullet collision object (and, for a body's compound shape, its child `childIndex`)
