@@ -294,6 +294,50 @@ TEST_F(PhysicsContactTest, AColliderPutUnderABodyBecomesOneOfItsParts) {
   EXPECT_FALSE(physics().Raycast({0, 5, 3}, {0, -1, 0}, 10.0f));
 }
 
+// A body asleep on the ground keeps touching it without a word while others land on it, and wakes
+// to fall when the ground goes.
+TEST_F(PhysicsContactTest, ASleepingBodyKeepsItsContactsUntilWhatHoldsItGoes) {
+  SceneObject& ground = MakeGround(world());
+  SceneObject& lower = MakeBox(world(), "Lower", {0, 0.55f, 0}, {1, 1, 1});
+  lower.AddComponent<engine::Rigidbody>();
+  ContactProbe& lowerProbe = lower.AddComponent<ContactProbe>();
+  Tick(240);  // long enough to fall asleep
+  ASSERT_EQ(lowerProbe.contacts.size(), 1u);
+
+  SceneObject& upper = MakeBox(world(), "Upper", {0, 2, 0}, {1, 1, 1});
+  upper.AddComponent<engine::Rigidbody>();
+  ContactProbe& upperProbe = upper.AddComponent<ContactProbe>();
+  Tick(240);
+  ASSERT_EQ(lowerProbe.contacts.size(), 2u);
+  EXPECT_EQ(lowerProbe.contacts[1].other.Get(), &upper);
+  ASSERT_EQ(upperProbe.contacts.size(), 1u);
+  EXPECT_EQ(upperProbe.contacts[0].other.Get(), &lower);
+  EXPECT_NEAR(upper.transform().position().y, 1.5f, 0.03f);
+
+  ground.GetComponent<engine::Collider>()->SetEnabled(false);
+  Tick(30);
+  EXPECT_LT(lower.transform().position().y, 0.0f);
+  EXPECT_LT(upper.transform().position().y, 1.0f);
+  EXPECT_EQ(lowerProbe.contacts.size(), 2u);
+  EXPECT_EQ(upperProbe.contacts.size(), 1u);
+}
+
+// A kinematic body below a dynamic one follows it as the simulation moves it; so do the queries.
+TEST_F(PhysicsContactTest, AKinematicBodyBelowAFallingOneFollowsIt) {
+  MakeGround(world());
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 5, 0}, {1, 1, 1});
+  crate.AddComponent<engine::Rigidbody>();
+  SceneObject& lamp = MakeBox(world(), "Lamp", {3, 5, 0}, {0.5f, 0.5f, 0.5f}, &crate);
+  lamp.AddComponent<engine::Rigidbody>().SetKinematic(true);
+  Tick(20);
+  const float y = crate.transform().position().y;
+  ASSERT_LT(y, 4.5f);
+  const auto hit = physics().Raycast({3, 10, 0}, {0, -1, 0}, 20.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object.Get(), &lamp);
+  EXPECT_NEAR(hit->distance, 10.0f - (y + 0.25f), 1e-3f);
+}
+
 // The body a collider moves with is known as soon as either is added, taken away or moved under the
 // other, without waiting for a step; and the physics world agrees at once.
 TEST_F(PhysicsContactTest, AttachedRigidbodyIsRightAtOnce) {
