@@ -134,7 +134,7 @@ BodyRecord& PhysicsMirror::Add(Rigidbody& rigidbody) {
   record.body->setFlags(record.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   bodies_.push_back(std::move(owned));
   bodyOn_[&rigidbody.sceneObject()] = &record;
-  ApplyBodySettings(record);
+  ApplySettings(record);
   structureChanged_ = true;
   return record;
 }
@@ -157,10 +157,6 @@ void PhysicsMirror::Remove(BodyRecord& record) {
   }
   EraseSlot(bodies_, record.slot);
   structureChanged_ = true;
-}
-
-void PhysicsMirror::ApplySettings(BodyRecord& record) {
-  ApplyBodySettings(record);
 }
 
 BodyRecord* PhysicsMirror::NearestBody(const SceneObject& object) const {
@@ -445,7 +441,7 @@ void PhysicsMirror::SyncSettings(BodyRecord& record) {
   const Rigidbody& rigidbody = *record.rigidbody;
   if (!SameBits(rigidbody.mass, record.massField) || rigidbody.isKinematic != record.kinematic ||
       rigidbody.useGravity != record.gravity) {
-    ApplyBodySettings(record);
+    ApplySettings(record);
   }
   // Not in a dynamics world yet, or its object went to another scene.
   if (record.scene == nullptr || record.scene->sceneId() != rigidbody.sceneObject().scene().id())
@@ -498,7 +494,7 @@ void PhysicsMirror::PlaceBody(BodyRecord& record) {
 
 // --- Masses and settings
 
-void PhysicsMirror::ApplyBodySettings(BodyRecord& record) {
+void PhysicsMirror::ApplySettings(BodyRecord& record) {
   const Rigidbody& rigidbody = *record.rigidbody;
   float mass = rigidbody.mass;
   if (!std::isfinite(mass) || mass < Rigidbody::kMinimumMass) {

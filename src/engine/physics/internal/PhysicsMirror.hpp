@@ -50,6 +50,7 @@ class PhysicsMirror {
   void Rebuild(ColliderRecord& record);
   BodyRecord& Add(Rigidbody& rigidbody);
   void Remove(BodyRecord& record);
+  // The body's fields changed through a setter, or were seen to have changed.
   void ApplySettings(BodyRecord& record);
   // Looks up the body the collider moves with: the nearest live one on its object or above.
   void Resolve(ColliderRecord& record);
@@ -91,7 +92,6 @@ class PhysicsMirror {
   void SyncSettings(BodyRecord& record);
   void SyncBody(BodyRecord& record);
   void PlaceBody(BodyRecord& record);
-  void ApplyBodySettings(BodyRecord& record);
   void UpdateMass(BodyRecord& record);
   void MarkMassDirty(BodyRecord& record);
   void UpdateDirtyMasses();
