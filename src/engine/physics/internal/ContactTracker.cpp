@@ -19,6 +19,7 @@ void ContactTracker::Ending(const btPersistentManifold& manifold) {
 }
 
 void ContactTracker::Read(const btPersistentManifold& manifold) {
+  const size_t first = points_.size();
   for (int j = 0; j < manifold.getNumContacts(); ++j) {
     const btManifoldPoint& point = manifold.getContactPoint(j);
     detail::ColliderRecord* a = detail::ColliderAt(manifold.getBody0(), point.m_index0);
@@ -32,9 +33,18 @@ void ContactTracker::Read(const btPersistentManifold& manifold) {
       std::swap(a, b);
       normal = -normal;
     }
-    const Pair pair{a->id, b->id};
-    manifoldPairs_[&manifold] = pair;
-    points_.push_back({pair, point.getDistance(), {a, b, middle, normal}});
+    points_.push_back({{a->id, b->id}, point.getDistance(), {a, b, middle, normal}});
+  }
+  if (points_.size() == first) {
+    Ending(manifold);
+    return;
+  }
+  // A manifold stands for one pair; should it ever come to stand for another, the old one ends.
+  const Pair pair = points_.back().pair;
+  auto [entry, added] = manifoldPairs_.try_emplace(&manifold, pair);
+  if (!added && entry->second != pair) {
+    ending_.push_back(entry->second);
+    entry->second = pair;
   }
 }
 
@@ -43,11 +53,7 @@ void ContactTracker::Update(btDispatcher& dispatcher, std::vector<ContactBegin>&
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
     if (detail::Resting(manifold.getBody0()) && detail::Resting(manifold.getBody1())) continue;
-    if (manifold.getNumContacts() == 0) {
-      Ending(manifold);
-    } else {
-      Read(manifold);
-    }
+    Read(manifold);
   }
   // Grouped by pair, the deepest point of each first.
   std::sort(points_.begin(), points_.end(), [](const Point& x, const Point& y) {

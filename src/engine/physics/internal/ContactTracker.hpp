@@ -62,7 +62,7 @@ class ContactTracker {
     ContactBegin contact;
   };
 
-  // Reads the points of a manifold Bullet worked on in the step.
+  // Reads the points of a manifold Bullet worked on in the step; one left without any ends its pair.
   void Read(const btPersistentManifold& manifold);
   void Ending(const btPersistentManifold& manifold);
 
