@@ -1,5 +1,6 @@
 // Figures for the physics: a fixed step of a busy scene (100 bodies on 200 static colliders), and the
-// queries against it. Goals: a 0.02 s step in at most 1 ms, a ray test in at most 5 µs.
+// queries against it. Goals: a 0.02 s step in at most 1 ms (and a step at rest well below that: it
+// should cost what Bullet needs, not a look at everything), a ray test in at most 5 µs.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -141,7 +142,7 @@ void BM_ClosestStaticHit(benchmark::State& state) {
   size_t next = 0;
   for (auto _ : state) {
     const glm::vec3 from = origins[next++ % origins.size()];
-    benchmark::DoNotOptimize(scene.physics.ClosestStaticHit(from, from + glm::vec3(3, -10, 2)));
+    benchmark::DoNotOptimize(scene.physics.ClosestStaticHit(from, from + glm::vec3(3, -10, 2)).point);
   }
 }
 BENCHMARK(BM_ClosestStaticHit)->Unit(benchmark::kMicrosecond);
@@ -161,5 +162,32 @@ void BM_CapsuleSweep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CapsuleSweep)->Unit(benchmark::kMicrosecond);
+
+// A frame of 30 characters (kinematic capsules) that each move and then look ahead of themselves
+// with a ray, one after the other, in the busy scene at rest: each query follows a transform change.
+void BM_CharactersMoveAndQueryInTurn(benchmark::State& state) {
+  BusyScene scene;
+  std::vector<engine::SceneObject*> characters;
+  for (int i = 0; i < 30; ++i) {
+    engine::SceneObject& character = scene.world.CreateObject("Character");
+    character.transform().SetPosition(
+        {1.0f + 1.1f * static_cast<float>(i), 1.0f, 14.0f + 0.5f * static_cast<float>(i % 3)});
+    character.AddComponent<engine::CapsuleCollider>();
+    character.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    characters.push_back(&character);
+  }
+  for (int i = 0; i < 500; ++i)
+    scene.physics.FixedStep(scene.world, 0.02f);
+  float step = 0.01f;
+  for (auto _ : state) {
+    for (engine::SceneObject* character : characters) {
+      character->transform().Translate({0, 0, step});
+      benchmark::DoNotOptimize(scene.physics.Raycast(character->transform().position(), {0, 0, 1}, 10.0f,
+                                                     engine::QueryTriggers::Ignore, character));
+    }
+    step = -step;
+  }
+}
+BENCHMARK(BM_CharactersMoveAndQueryInTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Text.hpp"
-#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/internal/BulletMath.hpp"
 
 namespace engine {
 

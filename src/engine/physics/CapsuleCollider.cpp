@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/internal/BulletMath.hpp"
 
 namespace engine {
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Text.hpp"
-#include "engine/physics/PhysicsRecords.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/World.hpp"
@@ -29,8 +28,9 @@ void Collider::SetCenter(glm::vec3 middle) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (record_ == nullptr || record_->body == nullptr) return nullptr;
-  return record_->body->rigidbody.Get();
+  if (record_ == nullptr) return nullptr;
+  auto* physics = sceneObject().world().GetSubsystem<PhysicsWorld>();
+  return physics != nullptr ? physics->BodyOf(*this) : nullptr;
 }
 
 void Collider::OnEnable() {

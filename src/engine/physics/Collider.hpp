@@ -33,7 +33,9 @@ class Collider : public Behaviour {
   void SetIsTrigger(bool trigger);
   void SetCenter(glm::vec3 middle);
 
-  // The rigidbody this collider moves with, or null for static geometry or while it is not live.
+  // The rigidbody this collider moves with, or null for static geometry or while it is not live:
+  // the nearest live one on its object or above, as the hierarchy is when asked (a body added, removed
+  // or put above it counts at once).
   Rigidbody* attachedRigidbody() const;
 
   // The values the shape is built from, other than the trigger flag and the center. A change of any

@@ -1,35 +1,27 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.hpp"
-#include "engine/core/Ref.hpp"
 #include "engine/physics/Contact.hpp"
-#include "engine/physics/PhysicsPose.hpp"
 #include "engine/physics/QueryTriggers.hpp"
 #include "engine/physics/RaycastHit.hpp"
+#include "engine/physics/StaticHit.hpp"
 #include "engine/scene/Subsystem.hpp"
-
-class btDefaultCollisionConfiguration;
 
 namespace engine {
 
 class Collider;
-class PhysicsScene;
 class Rigidbody;
 class SceneObject;
-class Transform;
 class World;
 struct ContactBegin;
 namespace detail {
-struct BodyRecord;
-struct ColliderRecord;
-}  // namespace detail
+class PhysicsMirror;
+}
 
 // The world's physics, on Bullet: one dynamics world per live scene that has colliders or bodies,
 // stepped once per fixed step of the frame loop, and the ray and sweep queries over all of them.
@@ -50,6 +42,8 @@ struct ColliderRecord;
 // side: level geometry (colliders without a body) never meets level geometry, a trigger without a
 // body notices only colliders that have one, and a kinematic body reports contacts with dynamic
 // bodies and triggers only. A trigger that should notice level geometry goes on a kinematic body.
+// A collider that turns from solid into a trigger or back ends what it touched: an overlap that goes
+// on is reported again under the new kind, and bodies resting on it wake up.
 // The callbacks run after the step has completed, from a list made before the first of them, so
 // they may destroy objects or add bodies; one whose behaviour is gone or no longer live is skipped.
 class PhysicsWorld : public Subsystem {
@@ -72,8 +66,9 @@ class PhysicsWorld : public Subsystem {
                                     QueryTriggers triggers = QueryTriggers::Ignore,
                                     const SceneObject* ignore = nullptr);
   // The first point where the segment from `from` to `to` meets level geometry (colliders without a
-  // rigidbody, not triggers), or `to` when nothing is in the way. Bodies are not looked at.
-  glm::vec3 ClosestStaticHit(glm::vec3 from, glm::vec3 to);
+  // rigidbody, not triggers); when nothing is in the way the result says so and its point is `to`.
+  // Bodies are not looked at.
+  StaticHit ClosestStaticHit(glm::vec3 from, glm::vec3 to);
   // Sweeps the capsule whose end balls are centred on pointA and pointB along `direction` for up to
   // `distance`, and reports the first collider it runs into (triggers and colliders on and below
   // `ignore` left out). A surface the capsule only slides along or moves away from, such as the
@@ -87,69 +82,24 @@ class PhysicsWorld : public Subsystem {
   void Sync();
 
   // Scenes that have a dynamics world now.
-  size_t sceneWorldCount() const { return scenes_.size(); }
+  size_t sceneWorldCount() const;
 
-  // --- Used by the components
+ private:
+  // The components join and leave themselves, and hand over changes made through their setters.
+  friend class Collider;
+  friend class Rigidbody;
   void Add(Collider& collider);
   void Remove(Collider& collider);
   void Rebuild(Collider& collider);
+  Rigidbody* BodyOf(const Collider& collider);
   void Add(Rigidbody& rigidbody);
   void Remove(Rigidbody& rigidbody);
   void ApplySettings(Rigidbody& rigidbody);
 
- private:
-  struct RayResult {
-    detail::ColliderRecord* record;
-    float fraction;
-    glm::vec3 point;
-    glm::vec3 normal;
-  };
-  using BodyLookup = std::unordered_map<const SceneObject*, detail::BodyRecord*>;
-  // A transform whose world pose a query must look at: a body's, or a collider's that does not simply
-  // ride on its body's object. Kept in one flat list so that looking for moved objects is quick.
-  struct PoseWatch {
-    Ref<Transform> transform;
-    PhysicsPose pose;  // as last looked at
-    detail::BodyRecord* body;
-    detail::ColliderRecord* collider;
-    bool root;  // the object had no parent when the list was built (a change of parent waits for a step)
-  };
-
-  PhysicsScene& SceneFor(uint64_t sceneId);
-  void ReleaseScene(PhysicsScene& scene);
-
-  void Resolve(detail::ColliderRecord& record, const BodyLookup& bodies);
-  void Attach(detail::ColliderRecord& record);
-  void Detach(detail::ColliderRecord& record);
-  void SyncCollider(detail::ColliderRecord& record);
-  void SyncBody(detail::BodyRecord& record);
-  void PlaceBody(detail::BodyRecord& record);
-  void ApplySettings(detail::BodyRecord& record);
-  void UpdateMass(detail::BodyRecord& record);
-  void MarkMassDirty(detail::BodyRecord& record);
-  void UpdateDirtyMasses();
-  // Before a query: a full Sync when colliders or bodies came or went, else a look at the poses only.
-  void SyncForQuery();
-  void ScanPoses();
-  void BuildWatches();
-  void WriteBack();
   void Deliver(const std::vector<ContactBegin>& began);
 
-  std::optional<RayResult> CastRay(glm::vec3 from, glm::vec3 to, int mask, const SceneObject* ignore);
-
-  World& world_;
-  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;  // shared by the scenes' worlds
-  std::map<uint64_t, std::unique_ptr<PhysicsScene>> scenes_;        // by scene id
-  std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
-  std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;
+  std::unique_ptr<detail::PhysicsMirror> mirror_;
   std::vector<ContactBegin> began_;
-  uint64_t nextId_ = 1;
-  std::vector<PoseWatch> watches_;
-  bool bodiesChanged_ = false;     // a body was added: every collider's body must be looked up again
-  bool structureChanged_ = false;  // records came, went or were placed anew since the watches were built
-  // The world's transform count when the poses were last compared: while it stands still nothing moved.
-  uint64_t posesSeenAt_ = ~uint64_t{0};
-  bool massDirty_ = false;  // some body's compound shape changed
 };
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Text.hpp"
-#include "engine/physics/BulletMath.hpp"
-#include "engine/physics/PhysicsRecords.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/internal/BulletMath.hpp"
+#include "engine/physics/internal/PhysicsRecords.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/internal/BulletMath.hpp"
 
 namespace engine {
 

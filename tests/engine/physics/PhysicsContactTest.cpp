@@ -144,6 +144,36 @@ TEST_F(PhysicsContactTest, BodySettingsTakeEffectInFlight) {
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
+// A body the simulation moved is teleported by setting its transform, even to exactly where it was
+// before the simulation moved it; a trigger riding on it goes along.
+TEST_F(PhysicsContactTest, ABodyPutBackWhereItStartedGoesThere) {
+  MakeGround(world());
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 5, 0}, {1, 1, 1});
+  auto& body = crate.AddComponent<engine::Rigidbody>();
+  SceneObject& sensor = world().CreateObject("Sensor", &crate);
+  auto& sensorCollider = sensor.AddComponent<engine::SphereCollider>();
+  sensorCollider.radius = 0.2f;
+  sensorCollider.isTrigger = true;
+  sensor.transform().SetLocalPosition({3, 0, 0});
+  Tick(20);
+  ASSERT_LT(crate.transform().position().y, 4.5f);
+  const auto fallen = physics().Raycast({3, 10, 0}, {0, -1, 0}, 20.0f, engine::QueryTriggers::Collide);
+  ASSERT_TRUE(fallen);
+  EXPECT_NEAR(fallen->distance, 10.0f - (crate.transform().position().y + 0.2f), 1e-3f);
+
+  crate.transform().SetPositionAndRotation({0, 5, 0}, engine::kIdentity);
+  body.SetVelocity({0, 0, 0});
+  const auto top = physics().Raycast({0, 10, 0}, {0, -1, 0}, 20.0f);
+  ASSERT_TRUE(top);
+  EXPECT_NEAR(top->distance, 4.5f, 1e-3f);
+  const auto ball = physics().Raycast({3, 10, 0}, {0, -1, 0}, 20.0f, engine::QueryTriggers::Collide);
+  ASSERT_TRUE(ball);
+  EXPECT_EQ(ball->collider.Get(), &sensorCollider);
+  EXPECT_NEAR(ball->distance, 4.8f, 1e-3f);
+  Tick();
+  EXPECT_NEAR(crate.transform().position().y, 5.0f, 0.01f);
+}
+
 TEST_F(PhysicsContactTest, TriggersReportOverlapsToBothSidesAndDoNotCollide) {
   SceneObject& zone = MakeBox(world(), "Zone", {0, 0, 0}, {2, 2, 2});
   zone.GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
@@ -263,6 +293,159 @@ TEST_F(PhysicsContactTest, AColliderPutUnderABodyBecomesOneOfItsParts) {
   EXPECT_EQ(hit->object.Get(), &cart);
   EXPECT_FALSE(physics().Raycast({0, 5, 3}, {0, -1, 0}, 10.0f));
 }
+
+// A body asleep on the ground keeps touching it without a word while others land on it, and wakes
+// to fall when the ground goes.
+TEST_F(PhysicsContactTest, ASleepingBodyKeepsItsContactsUntilWhatHoldsItGoes) {
+  SceneObject& ground = MakeGround(world());
+  SceneObject& lower = MakeBox(world(), "Lower", {0, 0.55f, 0}, {1, 1, 1});
+  lower.AddComponent<engine::Rigidbody>();
+  ContactProbe& lowerProbe = lower.AddComponent<ContactProbe>();
+  Tick(240);  // long enough to fall asleep
+  ASSERT_EQ(lowerProbe.contacts.size(), 1u);
+
+  SceneObject& upper = MakeBox(world(), "Upper", {0, 2, 0}, {1, 1, 1});
+  upper.AddComponent<engine::Rigidbody>();
+  ContactProbe& upperProbe = upper.AddComponent<ContactProbe>();
+  Tick(240);
+  ASSERT_EQ(lowerProbe.contacts.size(), 2u);
+  EXPECT_EQ(lowerProbe.contacts[1].other.Get(), &upper);
+  ASSERT_EQ(upperProbe.contacts.size(), 1u);
+  EXPECT_EQ(upperProbe.contacts[0].other.Get(), &lower);
+  EXPECT_NEAR(upper.transform().position().y, 1.5f, 0.03f);
+
+  ground.GetComponent<engine::Collider>()->SetEnabled(false);
+  Tick(30);
+  EXPECT_LT(lower.transform().position().y, 0.0f);
+  EXPECT_LT(upper.transform().position().y, 1.0f);
+  EXPECT_EQ(lowerProbe.contacts.size(), 2u);
+  EXPECT_EQ(upperProbe.contacts.size(), 1u);
+}
+
+// A kinematic body below a dynamic one follows it as the simulation moves it; so do the queries.
+TEST_F(PhysicsContactTest, AKinematicBodyBelowAFallingOneFollowsIt) {
+  MakeGround(world());
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 5, 0}, {1, 1, 1});
+  crate.AddComponent<engine::Rigidbody>();
+  SceneObject& lamp = MakeBox(world(), "Lamp", {3, 5, 0}, {0.5f, 0.5f, 0.5f}, &crate);
+  lamp.AddComponent<engine::Rigidbody>().SetKinematic(true);
+  Tick(20);
+  const float y = crate.transform().position().y;
+  ASSERT_LT(y, 4.5f);
+  const auto hit = physics().Raycast({3, 10, 0}, {0, -1, 0}, 20.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object.Get(), &lamp);
+  EXPECT_NEAR(hit->distance, 10.0f - (y + 0.25f), 1e-3f);
+}
+
+// The body a collider moves with is known as soon as either is added, taken away or moved under the
+// other, without waiting for a step; and the physics world agrees at once.
+TEST_F(PhysicsContactTest, AttachedRigidbodyIsRightAtOnce) {
+  SceneObject& ship = MakeBox(world(), "Ship", {0, 4, 0}, {1, 1, 1});
+  SceneObject& wing = MakeBox(world(), "Wing", {2, 4, 0}, {1, 1, 1}, &ship);
+  Tick();  // both are level geometry
+  auto* shipCollider = ship.GetComponent<engine::Collider>();
+  auto* wingCollider = wing.GetComponent<engine::Collider>();
+
+  auto& shipBody = ship.AddComponent<engine::Rigidbody>();
+  EXPECT_EQ(shipCollider->attachedRigidbody(), &shipBody);
+  EXPECT_EQ(wingCollider->attachedRigidbody(), &shipBody);
+
+  SceneObject& flap = MakeBox(world(), "Flap", {4, 4, 0}, {1, 1, 1}, &wing);
+  auto* flapCollider = flap.GetComponent<engine::Collider>();
+  EXPECT_EQ(flapCollider->attachedRigidbody(), &shipBody);
+
+  // A body below takes over the colliders on and below its object, and gives them back when it goes.
+  auto& wingBody = wing.AddComponent<engine::Rigidbody>();
+  EXPECT_EQ(wingCollider->attachedRigidbody(), &wingBody);
+  EXPECT_EQ(flapCollider->attachedRigidbody(), &wingBody);
+  EXPECT_EQ(shipCollider->attachedRigidbody(), &shipBody);
+  wingBody.SetEnabled(false);
+  EXPECT_EQ(wingCollider->attachedRigidbody(), &shipBody);
+  EXPECT_EQ(flapCollider->attachedRigidbody(), &shipBody);
+
+  SceneObject& crate = MakeBox(world(), "Crate", {0, 4, 6}, {1, 1, 1});
+  EXPECT_EQ(crate.GetComponent<engine::Collider>()->attachedRigidbody(), nullptr);
+  crate.transform().SetParent(&ship.transform());
+  EXPECT_EQ(crate.GetComponent<engine::Collider>()->attachedRigidbody(), &shipBody);
+  crate.transform().SetParent(nullptr);
+  EXPECT_EQ(crate.GetComponent<engine::Collider>()->attachedRigidbody(), nullptr);
+
+  const auto hit = physics().Raycast({4, 10, 0}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), flapCollider);
+  EXPECT_EQ(hit->object.Get(), &ship);
+  shipBody.SetEnabled(false);
+  EXPECT_EQ(flapCollider->attachedRigidbody(), nullptr);
+  EXPECT_EQ(physics().Raycast({4, 10, 0}, {0, -1, 0}, 10.0f)->object.Get(), &flap);
+}
+
+// A box rests on the ground inside a trigger zone; then one of the three colliders turns from solid
+// into a trigger or back while they still overlap.
+struct KindChangeCase {
+  const char* name;
+  const char* changed;  // "Ground", "Zone" or "Box"
+  int settleFrames;     // 60: landed and awake; 240: asleep
+  bool bySetter;        // or by writing the field, noticed at the next step
+  friend void PrintTo(const KindChangeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PhysicsKindChangeTest : public PhysicsContactTest,
+                              public testing::WithParamInterface<KindChangeCase> {};
+
+TEST_P(PhysicsKindChangeTest, ATouchGoingOnUnderTheNewKindBeginsAnew) {
+  const KindChangeCase& c = GetParam();
+  SceneObject& ground = MakeGround(world());
+  SceneObject& zone = MakeBox(world(), "Zone", {0, 0.5f, 0}, {3, 3, 3});
+  zone.GetComponent<engine::Collider>()->isTrigger = true;
+  SceneObject& box = MakeBox(world(), "Box", {0, 0.55f, 0}, {1, 1, 1});
+  box.AddComponent<engine::Rigidbody>();
+  ContactProbe& probe = box.AddComponent<ContactProbe>();
+  Tick(c.settleFrames);
+  ASSERT_EQ(probe.contacts.size(), 1u);
+  EXPECT_EQ(probe.contacts[0].other.Get(), &ground);
+  EXPECT_EQ(Names(probe.triggers), (std::vector<std::string>{"Zone"}));
+
+  SceneObject& changed = std::string(c.changed) == "Ground" ? ground
+                         : std::string(c.changed) == "Zone" ? zone
+                                                            : box;
+  auto& collider = *changed.GetComponent<engine::Collider>();
+  const bool trigger = !collider.isTrigger;
+  if (c.bySetter) {
+    collider.SetIsTrigger(trigger);
+  } else {
+    collider.isTrigger = trigger;
+  }
+  Tick(30);
+
+  if (&changed == &zone) {
+    // The zone turned solid around the box: a contact, and the box is pushed out.
+    ASSERT_EQ(probe.contacts.size(), 2u);
+    EXPECT_EQ(probe.contacts[1].other.Get(), &zone);
+    EXPECT_EQ(Names(probe.triggers), (std::vector<std::string>{"Zone"}));
+  } else {
+    // The ground, or the box itself, no longer holds the box up: it falls, and the overlap with the
+    // ground is a trigger's now. The zone it was already in is not reported again unless the box's
+    // own collider changed kind.
+    EXPECT_LT(box.transform().position().y, 0.0f);
+    EXPECT_EQ(probe.contacts.size(), 1u);
+    const std::vector<std::string> expected = &changed == &box
+                                                  ? std::vector<std::string>{"Ground", "Zone", "Zone"}
+                                                  : std::vector<std::string>{"Ground", "Zone"};
+    EXPECT_EQ(Names(probe.triggers), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsKindChangeTest,
+    testing::Values(KindChangeCase{"GroundTurnsTriggerUnderAWakingBox", "Ground", 60, true},
+                    KindChangeCase{"GroundTurnsTriggerUnderASleepingBox", "Ground", 240, true},
+                    KindChangeCase{"GroundFieldWrittenUnderASleepingBox", "Ground", 240, false},
+                    KindChangeCase{"ZoneTurnsSolidAroundAWakingBox", "Zone", 60, true},
+                    KindChangeCase{"ZoneTurnsSolidAroundASleepingBox", "Zone", 240, true},
+                    KindChangeCase{"BoxTurnsTriggerOnTheGround", "Box", 60, true},
+                    KindChangeCase{"BoxTurnsTriggerWhileAsleep", "Box", 240, false}),
+    CaseName());
 
 struct DestroyCase {
   const char* name;

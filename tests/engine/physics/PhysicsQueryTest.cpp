@@ -116,9 +116,33 @@ TEST_F(PhysicsQueryTest, ClosestStaticHitSeesOnlyLevelGeometry) {
   Box("Crate", {0, 2, 0}, {1, 1, 1}).AddComponent<engine::Rigidbody>().SetUseGravity(false);
   Box("Zone", {0, 4, 0}, {2, 1, 2}).GetComponent<engine::Collider>()->isTrigger = true;
 
-  ExpectNear(physics().ClosestStaticHit({0, 10, 0}, {0, -10, 0}), {0, 0, 0});
-  ExpectNear(physics().ClosestStaticHit({0, 10, 0}, {0, 1, 0}), {0, 1, 0});     // stops short of the floor
-  ExpectNear(physics().ClosestStaticHit({-20, 3, 0}, {20, 3, 0}), {20, 3, 0});  // nothing in the way
+  const engine::StaticHit floor = physics().ClosestStaticHit({0, 10, 0}, {0, -10, 0});
+  EXPECT_TRUE(floor.hit);
+  ExpectNear(floor.point, {0, 0, 0});
+  const engine::StaticHit above =
+      physics().ClosestStaticHit({0, 10, 0}, {0, 1, 0});  // stops short of the floor
+  EXPECT_FALSE(above.hit);
+  ExpectNear(above.point, {0, 1, 0});
+  const engine::StaticHit clear = physics().ClosestStaticHit({-20, 3, 0}, {20, 3, 0});  // nothing in the way
+  EXPECT_FALSE(clear.hit);
+  ExpectNear(clear.point, {20, 3, 0});
+}
+
+// A segment that ends just inside the floor hits it there, though the point is all but its end; one
+// that cannot be made hits nothing and says why.
+TEST_F(PhysicsQueryTest, ClosestStaticHitTellsAHitAtTheEndFromNoHit) {
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  const engine::StaticHit atTheEnd = physics().ClosestStaticHit({0, 5, 0}, {0, -1e-3f, 0});
+  EXPECT_TRUE(atTheEnd.hit);
+  ExpectNear(atTheEnd.point, {0, 0, 0}, 2e-3f);
+
+  log.Clear();
+  const engine::StaticHit refused = physics().ClosestStaticHit({kNaN, 5, 0}, {0, -1, 0});
+  EXPECT_FALSE(refused.hit);
+  ExpectNear(refused.point, {0, -1, 0});
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 1u);
+  const engine::StaticHit empty = physics().ClosestStaticHit({0, 5, 0}, {0, 5, 0});
+  EXPECT_FALSE(empty.hit);
 }
 
 TEST_F(PhysicsQueryTest, CapsuleSweepStopsAtWallsNotAtTheGroundItStandsOn) {

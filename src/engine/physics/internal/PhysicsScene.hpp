@@ -5,7 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/physics/ContactTracker.hpp"
+#include "engine/physics/internal/ContactTracker.hpp"
 
 namespace engine {
 
@@ -33,6 +33,9 @@ class PhysicsScene {
 
   // One step of `seconds`.
   void Step(float seconds);
+  // Wakes the bodies that touch `object`, which is about to change or leave: what rests on a floor
+  // that goes away falls.
+  void WakeTouching(const btCollisionObject& object);
 
   static int MaskOf(int group);
 
@@ -40,14 +43,33 @@ class PhysicsScene {
   struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
   };
+  // Tells the contact tracker of each manifold Bullet lets go.
+  class Dispatcher final : public btCollisionDispatcher {
+   public:
+    Dispatcher(btCollisionConfiguration& configuration, ContactTracker& contacts)
+        : btCollisionDispatcher(&configuration), contacts_(contacts) {}
+    void releaseManifold(btPersistentManifold* manifold) override;
+
+   private:
+    ContactTracker& contacts_;
+  };
+
+  // Bullet's dynamics world, which leaves sleeping bodies alone before the solver as it does after it.
+  class DynamicsWorld final : public btDiscreteDynamicsWorld {
+   public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+   protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+  };
 
   uint64_t sceneId_;
   PairFilter filter_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  ContactTracker contacts_;  // outlives the dispatcher, which reports to it
+  std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
-  ContactTracker contacts_;
+  std::unique_ptr<DynamicsWorld> world_;
   size_t members_ = 0;
 };
 

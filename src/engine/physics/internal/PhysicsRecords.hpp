@@ -23,6 +23,9 @@ namespace detail {
 
 struct BodyRecord;
 
+// No entry in the mirror's list of watched poses.
+inline constexpr size_t kNoWatch = ~size_t{0};
+
 // What a Bullet collision object stands for, kept in its user index; its user pointer is the record.
 enum class MemberKind : int { None = 0, Collider = 1, Body = 2 };
 
@@ -58,8 +61,11 @@ struct ShapeKey {
 
 // The physics world's side of one live Collider.
 struct ColliderRecord {
-  uint64_t id = 0;  // unique for the physics world's life; orders contact pairs
-  size_t slot = 0;  // index in the physics world's list
+  // Names the collider in contact pairs and orders them; unique for the physics world's life. A
+  // collider that turns from solid into a trigger or back gets a new one, which ends the touching
+  // episodes of its old kind.
+  uint64_t id = 0;
+  size_t slot = 0;  // index in the mirror's list
   Ref<Collider> collider;
 
   bool resolved = false;                    // `body` is known, and the shape placed accordingly
@@ -76,6 +82,7 @@ struct ColliderRecord {
   PhysicsPose pose;
   bool placed = false;  // `pose` has been given to Bullet
   bool badPoseReported = false;
+  size_t watch = kNoWatch;  // its entry in the mirror's list of watched poses
 };
 
 // The physics world's side of one live Rigidbody.
@@ -101,6 +108,12 @@ struct BodyRecord {
   btTransform written = btTransform::getIdentity();  // the same pose as Bullet has it
   bool badPoseReported = false;
   bool badMassReported = false;
+  // Bullet had the body asleep after the last step; `resting`: after the one before as well, so that
+  // step left it and its contact points alone.
+  bool asleep = false;
+  bool resting = false;
+  bool carriesBodies = false;  // another body is below it (as of the last look at the hierarchy)
+  size_t watch = kNoWatch;     // its entry in the mirror's list of watched poses
 };
 
 // The collider a Bullet collision object (and, for a body's compound shape, its child `childIndex`)
@@ -119,6 +132,24 @@ inline ColliderRecord* ColliderAt(const btCollisionObject* object, int childInde
   }
   return nullptr;
 }
+
+// Whether Bullet left the collision object and its contact points alone in the last step: a body that
+// slept through it, or level geometry (which always sleeps).
+inline bool Resting(const btCollisionObject* object) {
+  switch (static_cast<MemberKind>(object->getUserIndex())) {
+    case MemberKind::Collider:
+      return static_cast<const ColliderRecord*>(object->getUserPointer())->body == nullptr &&
+             !object->isActive();
+    case MemberKind::Body:
+      return static_cast<const BodyRecord*>(object->getUserPointer())->resting;
+    case MemberKind::None:
+      break;
+  }
+  return false;
+}
+
+// The object a contact or a hit names for a collider: its body's, or its own.
+SceneObject& ObjectOf(const ColliderRecord& record);
 
 // The body a collision object belongs to (a body's own, or a trigger following one), or null.
 inline const BodyRecord* BodyOf(const btCollisionObject* object) {

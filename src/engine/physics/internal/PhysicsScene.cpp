@@ -1,7 +1,7 @@
-#include "engine/physics/PhysicsScene.hpp"
+#include "engine/physics/internal/PhysicsScene.hpp"
 
-#include "engine/physics/BulletMath.hpp"
-#include "engine/physics/PhysicsRecords.hpp"
+#include "engine/physics/internal/BulletMath.hpp"
+#include "engine/physics/internal/PhysicsRecords.hpp"
 
 namespace engine {
 
@@ -9,11 +9,11 @@ namespace group = detail::group;
 
 PhysicsScene::PhysicsScene(uint64_t sceneId, btCollisionConfiguration& configuration, glm::vec3 gravity)
     : sceneId_(sceneId),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(&configuration)),
+      dispatcher_(std::make_unique<Dispatcher>(configuration, contacts_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       &configuration)) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             &configuration)) {
   world_->setGravity(bullet::ToBullet(gravity));
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
   // Level geometry sleeps, and its bounds are updated by hand when it moves, so a step does not
@@ -65,6 +65,35 @@ void PhysicsScene::AddBody(btRigidBody& body, int groupOf) {
 void PhysicsScene::RemoveBody(btRigidBody& body) {
   world_->removeRigidBody(&body);
   --members_;
+}
+
+void PhysicsScene::Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+  contacts_.Released(*manifold);
+  btCollisionDispatcher::releaseManifold(manifold);
+}
+
+void PhysicsScene::WakeTouching(const btCollisionObject& object) {
+  btDispatcher& dispatcher = *world_->getDispatcher();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+    if (manifold.getNumContacts() == 0) continue;
+    const btCollisionObject* other = manifold.getBody0() == &object   ? manifold.getBody1()
+                                     : manifold.getBody1() == &object ? manifold.getBody0()
+                                                                      : nullptr;
+    if (other != nullptr && !other->isStaticOrKinematicObject())
+      const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
+// As Bullet's own, except that a sleeping body is skipped: its velocities are zero, so damping and
+// the predicted pose would change nothing the step reads (the step integrates awake bodies only).
+void PhysicsScene::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.isStaticOrKinematicObject() || !body.isActive()) continue;
+    body.applyDamping(timeStep);
+    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+  }
 }
 
 void PhysicsScene::Step(float seconds) {

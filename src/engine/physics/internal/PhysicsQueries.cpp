@@ -1,0 +1,122 @@
+#include "engine/physics/internal/PhysicsQueries.hpp"
+
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/internal/BulletMath.hpp"
+#include "engine/physics/internal/PhysicsRecords.hpp"
+#include "engine/physics/internal/PhysicsScene.hpp"
+#include "engine/scene/SceneObject.hpp"
+
+namespace engine::detail {
+
+namespace {
+
+bool Ignored(const ColliderRecord& record, const SceneObject* ignore) {
+  const Collider* collider = record.collider.Get();
+  return collider == nullptr || (ignore != nullptr && collider->transform().IsChildOf(ignore->transform()));
+}
+
+struct ClosestRay final : btCollisionWorld::RayResultCallback {
+  ClosestRay(int mask, const SceneObject* ignored) : ignore(ignored) {
+    m_collisionFilterGroup = group::kAll;
+    m_collisionFilterMask = mask;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderRecord* hit = ColliderAt(result.m_collisionObject, child);
+    if (hit == nullptr || Ignored(*hit, ignore)) return m_closestHitFraction;
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = result.m_collisionObject;
+    record = hit;
+    normal = normalInWorldSpace
+                 ? result.m_hitNormalLocal
+                 : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    return result.m_hitFraction;
+  }
+
+  const SceneObject* ignore;
+  ColliderRecord* record = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
+struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+  ClosestSweep(glm::vec3 sweepDirection, const SceneObject* ignored)
+      : direction(bullet::ToBullet(sweepDirection)), ignore(ignored) {
+    m_collisionFilterGroup = group::kAll;
+    m_collisionFilterMask = group::kSolid;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderRecord* hit = ColliderAt(result.m_hitCollisionObject, child);
+    if (hit == nullptr || Ignored(*hit, ignore)) return m_closestHitFraction;
+    const btVector3 surface =
+        normalInWorldSpace
+            ? result.m_hitNormalLocal
+            : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    // A surface the shape slides along or moves away from does not stop it (the ground under a
+    // walking character).
+    if (surface.dot(direction) >= -1e-4f) return m_closestHitFraction;
+    m_closestHitFraction = result.m_hitFraction;
+    record = hit;
+    normal = surface;
+    point = result.m_hitPointLocal;
+    return result.m_hitFraction;
+  }
+
+  btVector3 direction;
+  const SceneObject* ignore;
+  ColliderRecord* record = nullptr;
+  btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};
+};
+
+// The rotation that turns the y axis onto `axis` (a unit vector).
+glm::quat RotationFromUp(glm::vec3 axis) {
+  const float d = glm::dot(kUp, axis);
+  if (d < -0.99999f) return glm::quat(0.0f, 1.0f, 0.0f, 0.0f);  // half a turn about x
+  const glm::vec3 c = glm::cross(kUp, axis);
+  return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
+}
+
+}  // namespace
+
+std::optional<QueryHit> CastRay(const PhysicsMirror::Scenes& scenes, glm::vec3 from, glm::vec3 to, int mask,
+                                const SceneObject* ignore) {
+  std::optional<QueryHit> best;
+  const btVector3 start = bullet::ToBullet(from);
+  const btVector3 end = bullet::ToBullet(to);
+  for (const auto& [id, scene] : scenes) {
+    ClosestRay ray(mask, ignore);
+    scene->world().rayTest(start, end, ray);
+    if (ray.record == nullptr || (best && best->fraction <= ray.m_closestHitFraction)) continue;
+    const float fraction = ray.m_closestHitFraction;
+    best = QueryHit{ray.record, fraction, from + (to - from) * fraction,
+                    glm::normalize(bullet::ToGlm(ray.normal))};
+  }
+  return best;
+}
+
+std::optional<QueryHit> SweepCapsule(const PhysicsMirror::Scenes& scenes, glm::vec3 pointA, glm::vec3 pointB,
+                                     float radius, glm::vec3 direction, float reach,
+                                     const SceneObject* ignore) {
+  const glm::vec3 axis = pointB - pointA;
+  const float span = glm::length(axis);
+  const glm::quat turn = span > 1e-6f ? RotationFromUp(axis / span) : kIdentity;
+  const glm::vec3 middle = 0.5f * (pointA + pointB);
+  btCapsuleShape capsule(radius, span);
+  const btTransform start = bullet::ToBullet(middle, turn);
+  const btTransform end = bullet::ToBullet(middle + direction * reach, turn);
+
+  std::optional<QueryHit> best;
+  for (const auto& [id, scene] : scenes) {
+    ClosestSweep sweep(direction, ignore);
+    scene->world().convexSweepTest(&capsule, start, end, sweep);
+    if (sweep.record == nullptr || (best && best->fraction <= sweep.m_closestHitFraction)) continue;
+    best = QueryHit{sweep.record, sweep.m_closestHitFraction, bullet::ToGlm(sweep.point),
+                    glm::normalize(bullet::ToGlm(sweep.normal))};
+  }
+  return best;
+}
+
+}  // namespace engine::detail
