@@ -25,6 +25,10 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
   return sceneObject().world().routines().Start(*this, std::move(routine));
 }
 
+bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
+  return handle && sceneObject().world().routines().IsRunning(handle);
+}
+
 void Behaviour::StopRoutine(RoutineHandle handle) {
   if (handle) sceneObject().world().routines().Stop(handle);
 }

@@ -32,6 +32,9 @@ class Behaviour : public Component {
   // error line, while the object is inactive. The routine ends when the object is deactivated or
   // the behaviour destroyed; disabling the behaviour alone does not stop it.
   RoutineHandle StartRoutine(Routine routine);
+  // Whether the routine is still running: false once it has ended, failed or been stopped (and for
+  // an empty handle).
+  bool IsRoutineRunning(RoutineHandle handle) const;
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
