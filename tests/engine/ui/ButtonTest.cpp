@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "Recorder.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -21,13 +22,15 @@ class ClickListener : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<ClickListener>& t) { t.Base<engine::Behaviour>(); }
 
  protected:
-  void OnEnable() override { GetComponent<engine::Button>()->OnClick.Add(this, &ClickListener::Clicked); }
-  void OnDisable() override { GetComponent<engine::Button>()->OnClick.Remove(this, &ClickListener::Clicked); }
+  void OnCreate() override {
+    click_.Follow(GetComponent<engine::Button>()->OnClick, &ClickListener::Clicked);
+  }
 
  private:
   void Clicked() {
     if (recorder) recorder->journal.push_back("listener");
   }
+  engine::Subscription click_{*this};
 };
 
 class ButtonTest : public WorldTest {
