@@ -146,9 +146,8 @@ namespace detail {
 void CopyEventList(const EventList& source, EventList& target, const RefRemap& remap) {
   target = source;
   for (EventList::Call& call : target.calls()) {
-    if (call.component.assigned())
-      call.component = Ref<Component>::FromAnchor(remap.Map(call.component.anchor()));
-    if (call.object.assigned()) call.object = Ref<SceneObject>::FromAnchor(remap.Map(call.object.anchor()));
+    call.component = Ref<Component>::FromAnchor(remap.Map(call.component.anchor()));
+    call.object = Ref<SceneObject>::FromAnchor(remap.Map(call.object.anchor()));
   }
 }
 
