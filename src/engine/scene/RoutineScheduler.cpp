@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.hpp"
 #include "engine/core/CallGuarded.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/Behaviour.hpp"
@@ -18,6 +19,8 @@ thread_local detail::RoutineRun* currentRun = nullptr;
 namespace detail {
 
 bool SuspendRunning(std::coroutine_handle<> at, Wake wake, double seconds, std::function<bool()> predicate) {
+  ENGINE_ASSERT(currentRun != nullptr,
+                "wait only inside an engine::Routine started with StartRoutine (a behaviour starts it)");
   if (currentRun == nullptr) {
     Log::Error("a routine waited while not started through StartRoutine; it goes on at once");
     return false;
