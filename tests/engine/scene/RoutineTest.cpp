@@ -83,6 +83,11 @@ class Host : public engine::Behaviour {
     co_await engine::NextFrame();
     steps.push_back("went on");
   }
+  engine::Routine StopsOnNextFrame(const engine::RoutineHandle* victim) {
+    co_await engine::NextFrame();
+    StopRoutine(*victim);
+    steps.push_back("stopped the other");
+  }
   // Restarts itself after each wait, as a spawner does.
   engine::Routine Every(float seconds) {
     steps.push_back("tick" + std::to_string(world().time().frameCount()));
@@ -256,6 +261,15 @@ TEST_F(RoutineTest, BehaviourTellsWhetherItsRoutineIsStillRunning) {
   EXPECT_FALSE(host.IsRoutineRunning(engine::RoutineHandle{}));
   Tick(30);
   EXPECT_FALSE(host.IsRoutineRunning(waiting)) << "ended";
+}
+
+TEST_F(RoutineTest, ARoutineStoppedByAnotherInTheSamePassDoesNotResume) {
+  engine::RoutineHandle victim;
+  host.StartRoutine(host.StopsOnNextFrame(&victim));
+  victim = host.StartRoutine(host.Child());
+  Tick();
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"child", "stopped the other"}));
+  EXPECT_FALSE(host.IsRoutineRunning(victim));
 }
 
 TEST_F(RoutineTest, RealTimeWaitIsNotLateAfterAStall) {
