@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.hpp"
+#include "engine/scene/MainThreadQueue.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -66,6 +67,16 @@ TEST_F(EscapedExceptionTest, AThrowingDelayedCallDoesNotStopTheNext) {
   Tick(10);
   EXPECT_EQ(calls, std::vector<std::string>{"next"});
   EXPECT_TRUE(log.Contains("a delayed call of Faulty on owner threw: call broke"));
+}
+
+TEST_F(EscapedExceptionTest, AThrowingServiceAnswerDoesNotStopTheNext) {
+  auto& queue = world().Get<engine::MainThreadQueue>();
+  int delivered = 0;
+  queue.Post([] { throw std::runtime_error("answer broke"); });
+  queue.Post([&] { ++delivered; });
+  Tick();
+  EXPECT_EQ(delivered, 1);
+  EXPECT_TRUE(log.Contains("an answer of an outside service threw: answer broke"));
 }
 
 }  // namespace

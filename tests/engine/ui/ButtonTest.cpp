@@ -58,6 +58,14 @@ TEST_F(ButtonTest, ClickRunsTheListInOrderThenTheCodeListeners) {
   EXPECT_EQ(recorder.journal, (std::vector<std::string>{"Count", "Add 2.5"}));
 }
 
+TEST_F(ButtonTest, ACallOfTheListThatThrowsIsAnErrorLineAndTheClickGoesOn) {
+  button.onClick.Add(CallOf(recorder, "Fail"));
+  button.onClick.Add(CallOf(recorder, "Count"));
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(recorder.journal, (std::vector<std::string>{"Count", "Count", "listener"}));
+  EXPECT_TRUE(log.Contains("event list: the call of Fail threw: the recorder jammed"));
+}
+
 TEST_F(ButtonTest, ClickIsAnOperationEventListsCanCall) {
   engine::EventList other;
   other.Add(CallOf(button, "Click"));
