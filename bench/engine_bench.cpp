@@ -17,14 +17,19 @@ struct Counter {
   void Add(int value) { total += value; }
 };
 
+struct Announcer {
+  engine::Event<Announcer, int> event;
+  void Announce(int value) { event.Publish(value); }
+};
+
 void BM_PublishPerHandler(benchmark::State& state) {
   const auto handlers = static_cast<size_t>(state.range(0));
-  engine::Event<int> event;
+  Announcer announcer;
   std::vector<Counter> counters(handlers);
   for (Counter& counter : counters)
-    event.Add(&counter, &Counter::Add);
+    announcer.event.Add(&counter, &Counter::Add);
   for (auto _ : state) {
-    event.Publish(1);
+    announcer.Announce(1);
     benchmark::ClobberMemory();
   }
   state.counters["per_handler"] =

@@ -105,9 +105,10 @@ bool Animation::Fire(const Crossing& crossing, uint64_t moves) {
   // clip leaves it there.
   clock_.Settle(crossing.moment);
   WritePose(crossing.moment);
-  const Ref<Animation> self(*this);
-  if (crossing.event < events.size()) events[crossing.event].calls.Invoke();
-  return self && moves_ == moves && isActiveAndEnabled();
+  const bool alive = StillAliveAfter(*this, [&] {
+    if (crossing.event < events.size()) events[crossing.event].calls.Invoke();
+  });
+  return alive && moves_ == moves && isActiveAndEnabled();
 }
 
 }  // namespace engine

@@ -57,15 +57,14 @@ void Sequencer::Restart() {
 }
 
 void Sequencer::PutTracksBeforeFirstKey() {
-  const Ref<Sequencer> self(*this);
   const uint64_t restarts = restarts_;
   for (size_t i = 0; i < activationTracks.size(); ++i) {
     const ActivationTrack& track = activationTracks[i];
     SceneObject* target = track.target.Get();
     if (target == nullptr || track.keys.empty()) continue;
-    target->SetActive(!track.keys.front().active);
     // Switching an object off or on runs its callbacks, which may end or restart this sequence.
-    if (!self || restarts_ != restarts || !isActiveAndEnabled()) return;
+    const bool alive = StillAliveAfter(*this, [&] { target->SetActive(!track.keys.front().active); });
+    if (!alive || restarts_ != restarts || !isActiveAndEnabled()) return;
   }
 }
 
@@ -111,16 +110,17 @@ bool Sequencer::Apply(const Crossing& crossing, uint64_t restarts) {
   // The game's calls see the sequence, and the transforms it moves, at the key's moment.
   clock_.Settle(crossing.moment);
   WritePoses(crossing.moment);
-  const Ref<Sequencer> self(*this);
-  if (crossing.key == kLapStart) {
-    PutTracksBeforeFirstKey();
-  } else if (crossing.track < activationTracks.size()) {
-    const ActivationTrack& track = activationTracks[crossing.track];
-    SceneObject* target = track.target.Get();
-    if (target != nullptr && crossing.key < track.keys.size())
-      target->SetActive(track.keys[crossing.key].active);
-  }
-  return self && restarts_ == restarts && isActiveAndEnabled();
+  const bool alive = StillAliveAfter(*this, [&] {
+    if (crossing.key == kLapStart) {
+      PutTracksBeforeFirstKey();
+    } else if (crossing.track < activationTracks.size()) {
+      const ActivationTrack& track = activationTracks[crossing.track];
+      SceneObject* target = track.target.Get();
+      if (target != nullptr && crossing.key < track.keys.size())
+        target->SetActive(track.keys[crossing.key].active);
+    }
+  });
+  return alive && restarts_ == restarts && isActiveAndEnabled();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/DataAsset.hpp"
+#include "engine/core/CallGuarded.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/reflect/OperationInfo.hpp"
 #include "engine/scene/SceneObject.hpp"
@@ -32,15 +33,17 @@ void MakeCall(const EventList::Call& call, const std::any* value) {
   // Find the part of the object that registered the operation.
   void* part = target.object;
   if (target.type->FindOperation(call.operation->name(), part) != call.operation) return;
+  const std::any* argument = &call.argument;
   if (call.dynamic && value != nullptr) {
     if (!call.operation->Accepts(*value)) {
       Log::Error("event list: " + call.operation->name() + " cannot take the value it was given");
       return;
     }
-    call.operation->Invoke(part, *value);
-  } else {
-    call.operation->Invoke(part, call.argument);
+    argument = value;
   }
+  // The operation is game code: one that throws stops there, and the calls after it still run.
+  CallGuarded([&] { call.operation->Invoke(part, *argument); },
+              [&] { return "event list: the call of " + call.operation->name(); });
 }
 
 bool ReadCall(const json& entry, EventList::Call& call, LoadContext& context) {
@@ -146,9 +149,8 @@ namespace detail {
 void CopyEventList(const EventList& source, EventList& target, const RefRemap& remap) {
   target = source;
   for (EventList::Call& call : target.calls()) {
-    if (call.component.assigned())
-      call.component = Ref<Component>::FromAnchor(remap.Map(call.component.anchor()));
-    if (call.object.assigned()) call.object = Ref<SceneObject>::FromAnchor(remap.Map(call.object.anchor()));
+    call.component = Ref<Component>::FromAnchor(remap.Map(call.component.anchor()));
+    call.object = Ref<SceneObject>::FromAnchor(remap.Map(call.object.anchor()));
   }
 }
 

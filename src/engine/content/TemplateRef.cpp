@@ -37,7 +37,8 @@ bool ReadTemplate(const nlohmann::json& value, TemplateRef& out, LoadContext& co
 }
 
 void WriteTemplate(const TemplateRef& value, nlohmann::json& out) {
-  if (value.ref().assigned()) {
+  // The path names the template even when its object is gone.
+  if (!value.path().empty()) {
     out = value.path();
   } else {
     out = nullptr;

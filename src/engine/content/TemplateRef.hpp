@@ -50,8 +50,7 @@ struct FieldCodec<TemplateRef> {
   static constexpr FieldKind kind = FieldKind::Template;
   static void Copy(const TemplateRef& source, TemplateRef& target, const RefRemap& remap) {
     target = source;
-    if (source.ref().assigned())
-      target.Rebind(Ref<SceneObject>::FromAnchor(remap.Map(source.ref().anchor())));
+    target.Rebind(Ref<SceneObject>::FromAnchor(remap.Map(source.ref().anchor())));
   }
   static bool Read(const nlohmann::json& value, TemplateRef& out, LoadContext& context) {
     return detail::ReadTemplate(value, out, context);

@@ -60,6 +60,12 @@ void Log::SetEcho(bool echo) {
   sinks.echo = echo;
 }
 
+bool Log::echo() {
+  Sinks& sinks = TheSinks();
+  std::lock_guard lock(sinks.mutex);
+  return sinks.echo;
+}
+
 Log::Capture::Capture() {
   Sinks& sinks = TheSinks();
   std::lock_guard lock(sinks.mutex);

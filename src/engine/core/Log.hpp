@@ -25,6 +25,7 @@ class Log {
 
   // Whether lines are echoed to standard error (on by default).
   static void SetEcho(bool echo);
+  static bool echo();
 
   static std::string_view LevelName(Level level);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -38,5 +39,16 @@ class Object {
   mutable std::shared_ptr<detail::Anchor> anchor_;
   bool destroyed_ = false;
 };
+
+// Runs `call` (code that may destroy `object`: the handlers or event lists it notifies) and tells
+// whether `object` is still alive afterwards, without touching it when it is not:
+//
+//   if (StillAliveAfter(*this, [&] { onClick.Invoke(); })) OnClick.Publish();
+template <class Call>
+bool StillAliveAfter(const Object& object, Call&& call) {
+  const std::shared_ptr<detail::Anchor> anchor = object.anchor();
+  std::forward<Call>(call)();
+  return anchor->object != nullptr;
+}
 
 }  // namespace engine

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/Assert.hpp"
 #include "engine/core/Object.hpp"
 
 namespace engine {
 
 // A weak handle to a scene object or component. It reads as empty once its target has been
 // destroyed, so a stale reference can never reach freed memory. Code keeps these, never raw pointers.
+// Empty means one thing everywhere: no live target, whether the handle was never given one or its
+// target has been destroyed since (it then also compares equal to Ref() and to nullptr).
 template <class T>
 class Ref {
  public:
@@ -26,17 +28,20 @@ class Ref {
     if (!anchor_ || anchor_->object == nullptr) return nullptr;
     return static_cast<T*>(anchor_->object);
   }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  T* operator->() const {
+    T* target = Get();
+    ENGINE_ASSERT(target != nullptr, "test the handle (if (ref)) before using its target: it is empty");
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return Get() != nullptr; }
 
   void Reset() { anchor_.reset(); }
 
-  // True when both name the same target (or both were never assigned). A destroyed target still
-  // compares equal to itself.
+  // True when both name the same live target, or neither has one.
   template <class U>
   bool operator==(const Ref<U>& other) const {
-    return anchor_ == other.anchor();
+    return LiveTarget(anchor_) == LiveTarget(other.anchor());
   }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
@@ -49,10 +54,8 @@ class Ref {
     return Ref<U>();
   }
 
+  // The shared part of the target, for the copier, which points references into a copy.
   const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
-  // Whether the handle was ever given a target, live or not.
-  bool assigned() const { return anchor_ != nullptr; }
-
   // Rebinds from an anchor; used by the copier when it points references into a copy.
   static Ref FromAnchor(std::shared_ptr<detail::Anchor> anchor) {
     Ref ref;
@@ -61,6 +64,9 @@ class Ref {
   }
 
  private:
+  static const Object* LiveTarget(const std::shared_ptr<detail::Anchor>& anchor) {
+    return anchor ? anchor->object : nullptr;
+  }
   static std::shared_ptr<detail::Anchor> AnchorOf(T& target) {
     static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs a scene object or component type");
     return static_cast<const Object&>(target).anchor();
@@ -70,8 +76,3 @@ class Ref {
 };
 
 }  // namespace engine
-
-template <class T>
-struct std::hash<engine::Ref<T>> {
-  size_t operator()(const engine::Ref<T>& ref) const { return std::hash<const void*>()(ref.anchor().get()); }
-};

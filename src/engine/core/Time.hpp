@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -10,8 +11,9 @@ namespace engine {
 class Time {
  public:
   static constexpr float kFixedDeltaTime = 0.02f;
-  // A single frame never advances game time by more than this, so that a stall (a debugger, a slow
-  // load) does not fire a burst of physics steps and timers.
+  // A single frame never advances game time by more than this (times the time scale), so that a
+  // stall (a debugger, a slow load) does not fire a burst of physics steps and timers. Real time is
+  // not cut: a wait in real seconds ends on time after a stall.
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
   // Frames advance game time in float steps; a wait that lands within this much of its end counts as
   // over, so that "every 3 seconds" at 60 frames a second is exactly every 180 frames.
@@ -28,12 +30,12 @@ class Time {
   int64_t frameCount() const { return frameCount_; }
   float fixedDeltaTime() const { return kFixedDeltaTime; }
 
-  // Starts a frame of the given real length.
+  // Starts a frame of the given real length; a length that is negative or not a number counts as 0.
   void BeginFrame(float realSeconds) {
-    const float real = std::clamp(realSeconds, 0.0f, kMaximumDeltaTime);
+    const float real = std::isfinite(realSeconds) ? std::max(0.0f, realSeconds) : 0.0f;
     ++frameCount_;
     unscaledDeltaTime_ = real;
-    deltaTime_ = real * timeScale_;
+    deltaTime_ = std::min(real, kMaximumDeltaTime) * timeScale_;
     unscaledTime_ += real;
     time_ += deltaTime_;
   }

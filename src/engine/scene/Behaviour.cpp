@@ -1,6 +1,7 @@
 #include "engine/scene/Behaviour.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
@@ -8,6 +9,24 @@ namespace engine {
 void Behaviour::Describe(TypeBuilder<Behaviour>& t) {
   t.Base<Component>();
   t.Field("enabled", &Behaviour::enabled_);
+}
+
+void Behaviour::RunOnEnable() {
+  for (Subscription* subscription = subscriptions_; subscription != nullptr;
+       subscription = subscription->next_)
+    subscription->Add();
+  Guarded("OnEnable", [this] { OnEnable(); });
+}
+
+void Behaviour::RunOnDisable() {
+  for (Subscription* subscription = subscriptions_; subscription != nullptr;
+       subscription = subscription->next_)
+    subscription->Remove();
+  Guarded("OnDisable", [this] { OnDisable(); });
+}
+
+std::string Behaviour::Where(const char* callback) const {
+  return std::string(callback) + " of " + type().name() + " on " + sceneObject().name();
 }
 
 void Behaviour::SetEnabled(bool enabled) {
@@ -23,6 +42,10 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return {};
   }
   return sceneObject().world().routines().Start(*this, std::move(routine));
+}
+
+bool Behaviour::IsRoutineRunning(RoutineHandle handle) const {
+  return handle && sceneObject().world().routines().IsRunning(handle);
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
 
+#include "engine/core/CallGuarded.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Routine.hpp"
 #include "engine/scene/SceneObject.hpp"
@@ -10,6 +13,7 @@ namespace engine {
 
 struct Contact;
 class Collider;
+class Subscription;
 namespace internal {
 class Access;
 }
@@ -18,7 +22,9 @@ class Access;
 // OnCreate once, when the object is first active; OnEnable / OnDisable whenever the behaviour
 // becomes live (enabled, and its object active in the hierarchy) or stops being so; OnStart once,
 // in the start pass of the frame after it first became live; OnUpdate and OnLateUpdate every frame
-// while live; OnDestroy once, when it is destroyed, if OnCreate ran.
+// while live; OnDestroy once, when it is destroyed, if OnCreate ran. Its Subscription members add
+// their handlers just before OnEnable and remove them just before OnDisable. An exception that
+// escapes a callback stops there as an error line naming it; the frame goes on.
 class Behaviour : public Component {
  public:
   Behaviour() { isBehaviour_ = true; }
@@ -32,6 +38,9 @@ class Behaviour : public Component {
   // error line, while the object is inactive. The routine ends when the object is deactivated or
   // the behaviour destroyed; disabling the behaviour alone does not stop it.
   RoutineHandle StartRoutine(Routine routine);
+  // Whether the routine is still running: false once it has ended, failed or been stopped (and for
+  // an empty handle).
+  bool IsRoutineRunning(RoutineHandle handle) const;
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
@@ -54,7 +63,41 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  friend class Subscription;
   friend class internal::Access;
+
+  // How the world and the engine's modules call the callbacks: guarded, and with the subscriptions
+  // following the behaviour's life.
+  void RunOnCreate() {
+    Guarded("OnCreate", [this] { OnCreate(); });
+  }
+  void RunOnEnable();
+  void RunOnStart() {
+    Guarded("OnStart", [this] { OnStart(); });
+  }
+  void RunOnUpdate() {
+    Guarded("OnUpdate", [this] { OnUpdate(); });
+  }
+  void RunOnLateUpdate() {
+    Guarded("OnLateUpdate", [this] { OnLateUpdate(); });
+  }
+  void RunOnDisable();
+  void RunOnDestroy() {
+    Guarded("OnDestroy", [this] { OnDestroy(); });
+  }
+  void RunOnContactBegin(const Contact& contact) {
+    Guarded("OnContactBegin", [&] { OnContactBegin(contact); });
+  }
+  void RunOnTriggerBegin(Collider& other) {
+    Guarded("OnTriggerBegin", [&] { OnTriggerBegin(other); });
+  }
+  template <class Callback>
+  void Guarded(const char* callback, Callback&& call) {
+    CallGuarded(std::forward<Callback>(call), [&] { return Where(callback); });
+  }
+  std::string Where(const char* callback) const;
+
+  Subscription* subscriptions_ = nullptr;  // its Subscription members, in the order they were made
 
   bool enabled_ = true;
   bool created_ = false;        // OnCreate ran

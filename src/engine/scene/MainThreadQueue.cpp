@@ -1,15 +1,27 @@
 #include "engine/scene/MainThreadQueue.hpp"
 
+#include "engine/core/CallGuarded.hpp"
+
 namespace engine {
+namespace {
+
+// Answers are game code: one that throws is an error line, and the answers after it still run.
+std::function<void()> Guarded(std::function<void()> answer) {
+  return [answer = std::move(answer)] {
+    CallGuarded(answer, [] { return std::string("an answer of an outside service"); });
+  };
+}
+
+}  // namespace
 
 void MainThreadQueue::Post(std::function<void()> answer) {
   std::lock_guard lock(mutex_);
-  answers_.push_back({{}, false, std::move(answer)});
+  answers_.push_back({{}, false, Guarded(std::move(answer))});
 }
 
 void MainThreadQueue::Post(Addressee addressee, std::function<void()> answer) {
   std::lock_guard lock(mutex_);
-  answers_.push_back({std::move(addressee), true, std::move(answer)});
+  answers_.push_back({std::move(addressee), true, Guarded(std::move(answer))});
 }
 
 void MainThreadQueue::BeginFrame(World&) {

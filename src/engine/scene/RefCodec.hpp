@@ -29,7 +29,8 @@ struct FieldCodec<Ref<T>> {
   static constexpr FieldKind kind =
       std::is_same_v<T, SceneObject> ? FieldKind::ObjectRef : FieldKind::ComponentRef;
   static void Copy(const Ref<T>& source, Ref<T>& target, const RefRemap& remap) {
-    target = source.assigned() ? Ref<T>::FromAnchor(remap.Map(source.anchor())) : Ref<T>();
+    // An empty source maps to empty (no anchor, or a dead one that reads empty as well).
+    target = Ref<T>::FromAnchor(remap.Map(source.anchor()));
   }
   static bool Read(const nlohmann::json& value, Ref<T>& out, LoadContext& context) {
     SceneObject* object = nullptr;

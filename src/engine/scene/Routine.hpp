@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -13,7 +14,9 @@ class RoutineRun;
 
 // A timed routine: a coroutine that runs across frames, started with Behaviour::StartRoutine and
 // owned by that behaviour. It may wait on the awaitables below, or on another Routine, which then
-// runs to its end as part of this one:
+// runs to its end as part of this one. A routine that throws fails: the exception comes out of the
+// co_await of the routine waiting on it, and so ends that one too unless it catches it, up to the
+// routine that StartRoutine started, whose failure is one error line:
 //
 //   engine::Routine Spawner::Waves() {
 //     for (;;) {
@@ -39,7 +42,7 @@ class Routine {
       return Final{};
     }
     void return_void() {}
-    void unhandled_exception();
+    void unhandled_exception() noexcept { failure_ = std::current_exception(); }
 
    private:
     friend class Routine;
@@ -49,6 +52,7 @@ class Routine {
 
     std::coroutine_handle<> continuation_;  // the routine waiting on this one, if any
     detail::RoutineRun* run_ = nullptr;     // set on the outermost routine of a run
+    std::exception_ptr failure_;            // what it threw, if it failed
   };
 
   Routine() = default;
@@ -60,7 +64,7 @@ class Routine {
 
   bool valid() const { return static_cast<bool>(handle_); }
 
-  // Waiting on a routine runs it, inside the waiting one, until it ends.
+  // Waiting on a routine runs it, inside the waiting one, until it ends; its failure is thrown on.
   auto operator co_await() && noexcept {
     struct Awaiter {
       Handle child;
@@ -69,7 +73,9 @@ class Routine {
         child.promise().continuation_ = parent;
         return child;
       }
-      void await_resume() noexcept {}
+      void await_resume() const {
+        if (child && child.promise().failure_) std::rethrow_exception(child.promise().failure_);
+      }
     };
     return Awaiter{handle_};
   }
@@ -93,6 +99,8 @@ enum class Wake { NextFrame, GameSeconds, RealSeconds, EndOfFrame, Until };
 // Suspends the running routine at `at` until the condition holds; false (go on at once, with an
 // error line) when no routine is running.
 bool SuspendRunning(std::coroutine_handle<> at, Wake wake, double seconds, std::function<bool()> predicate);
+// Throws on, inside the routine, what its wait condition threw.
+void RethrowWaitFailure();
 }  // namespace detail
 
 // Waits for seconds of game time (frozen while the time scale is 0). Always at least one frame.
@@ -135,7 +143,8 @@ struct EndOfFrame {
   void await_resume() const noexcept {}
 };
 
-// Waits until the predicate holds, tested once per frame from the next frame on.
+// Waits until the predicate holds, tested once per frame from the next frame on. A predicate that
+// throws fails the routine at this wait.
 struct WaitUntil {
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
@@ -143,7 +152,7 @@ struct WaitUntil {
   bool await_suspend(std::coroutine_handle<> at) {
     return detail::SuspendRunning(at, detail::Wake::Until, 0.0, std::move(predicate));
   }
-  void await_resume() const noexcept {}
+  void await_resume() const { detail::RethrowWaitFailure(); }
 };
 
 }  // namespace engine

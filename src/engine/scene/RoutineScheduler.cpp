@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.hpp"
+#include "engine/core/CallGuarded.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace engine {
 namespace {
@@ -15,6 +19,8 @@ thread_local detail::RoutineRun* currentRun = nullptr;
 namespace detail {
 
 bool SuspendRunning(std::coroutine_handle<> at, Wake wake, double seconds, std::function<bool()> predicate) {
+  ENGINE_ASSERT(currentRun != nullptr,
+                "wait only inside an engine::Routine started with StartRoutine (a behaviour starts it)");
   if (currentRun == nullptr) {
     Log::Error("a routine waited while not started through StartRoutine; it goes on at once");
     return false;
@@ -23,16 +29,17 @@ bool SuspendRunning(std::coroutine_handle<> at, Wake wake, double seconds, std::
   return true;
 }
 
+void RethrowWaitFailure() {
+  if (currentRun == nullptr || !currentRun->predicateFailure) return;
+  std::rethrow_exception(std::exchange(currentRun->predicateFailure, nullptr));
+}
+
 }  // namespace detail
 
 std::coroutine_handle<> Routine::promise_type::Finished() noexcept {
   if (continuation_) return continuation_;
   if (run_ != nullptr) run_->done = true;
   return std::noop_coroutine();
-}
-
-void Routine::promise_type::unhandled_exception() {
-  Log::Error("a routine ended with an exception");
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -97,7 +104,14 @@ void RoutineScheduler::Resume(detail::RoutineRun& run) {
   run.resumeAt.resume();
   run.running = false;
   currentRun = outer;
+  if (run.done && run.root.promise().failure_) ReportFailure(run);
   if (run.done || run.cancelled) Finish(run);
+}
+
+void RoutineScheduler::ReportFailure(const detail::RoutineRun& run) {
+  // The owner is not freed before the end of the frame, even when the routine destroyed it.
+  Log::Error("a routine of " + run.owner->type().name() + " on " + run.owner->sceneObject().name() +
+             " failed and ended: " + detail::DescribeException(run.root.promise().failure_));
 }
 
 void RoutineScheduler::Finish(detail::RoutineRun& run) {
@@ -109,7 +123,7 @@ void RoutineScheduler::Finish(detail::RoutineRun& run) {
   run.root = {};
 }
 
-bool RoutineScheduler::Due(const detail::RoutineRun& run, bool endOfFrame) const {
+bool RoutineScheduler::Due(detail::RoutineRun& run, bool endOfFrame) const {
   if (run.finished || run.cancelled || run.running) return false;
   if ((run.wake == detail::Wake::EndOfFrame) != endOfFrame) return false;
   const bool earlierFrame = run.requestedInFrame < time_.frameCount();
@@ -123,9 +137,20 @@ bool RoutineScheduler::Due(const detail::RoutineRun& run, bool endOfFrame) const
     case detail::Wake::EndOfFrame:
       return true;
     case detail::Wake::Until:
-      return earlierFrame && (!run.predicate || run.predicate());
+      return earlierFrame && ConditionHolds(run);
   }
   return false;
+}
+
+bool RoutineScheduler::ConditionHolds(detail::RoutineRun& run) const {
+  if (!run.predicate) return true;
+  try {
+    return run.predicate();
+  } catch (...) {
+    // Resumed at once, to fail at its wait like any other failure of the routine.
+    run.predicateFailure = std::current_exception();
+    return true;
+  }
 }
 
 void RoutineScheduler::ResumeWhere(bool endOfFrame) {

@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +30,7 @@ class RoutineRun {
   double until = 0.0;
   int64_t requestedInFrame = 0;
   std::function<bool()> predicate;
+  std::exception_ptr predicateFailure;  // thrown on inside the routine when it resumes
   bool running = false;
   bool done = false;       // the outermost coroutine reached its end
   bool cancelled = false;  // stopped; the frame is destroyed as soon as it is not running
@@ -39,7 +41,8 @@ class RoutineRun {
 
 // Runs the timed routines of a world's behaviours. A routine starts at once and runs to its first
 // wait; it is then resumed in the frame step its wait belongs to. Stopping a routine destroys its
-// suspended frames; a frame is never resumed after that.
+// suspended frames; a frame is never resumed after that. A routine that fails (throws, and no
+// routine waiting on it catches it) ends with one error line naming its owner; the frame goes on.
 class RoutineScheduler {
  public:
   explicit RoutineScheduler(const Time& time);
@@ -65,8 +68,10 @@ class RoutineScheduler {
                std::function<bool()> predicate);
 
  private:
-  bool Due(const detail::RoutineRun& run, bool endOfFrame) const;
+  bool Due(detail::RoutineRun& run, bool endOfFrame) const;
+  bool ConditionHolds(detail::RoutineRun& run) const;
   void Resume(detail::RoutineRun& run);
+  static void ReportFailure(const detail::RoutineRun& run);
   void Finish(detail::RoutineRun& run);
   void ResumeWhere(bool endOfFrame);
   void Compact();

@@ -232,7 +232,7 @@ void World::RefreshBehaviour(Behaviour& behaviour) {
   };
   if (active() && !behaviour.created_) {
     behaviour.created_ = true;
-    behaviour.OnCreate();
+    behaviour.RunOnCreate();
   }
   const bool shouldBeLive = active() && behaviour.enabled_ && behaviour.created_;
   if (shouldBeLive && !behaviour.live_) {
@@ -241,10 +241,10 @@ void World::RefreshBehaviour(Behaviour& behaviour) {
       behaviour.awaitingStart_ = true;
       startQueue_.push_back(&behaviour);
     }
-    behaviour.OnEnable();
+    behaviour.RunOnEnable();
   } else if (!shouldBeLive && behaviour.live_) {
     behaviour.live_ = false;
-    behaviour.OnDisable();
+    behaviour.RunOnDisable();
   }
   if (!object.activeInHierarchy_) routines_.StopAll(behaviour);
 }
@@ -296,7 +296,7 @@ void World::DestroyNow(SceneObject& root) {
   for (Behaviour* behaviour : behaviours) {
     if (behaviour->live_) {
       behaviour->live_ = false;
-      behaviour->OnDisable();
+      behaviour->RunOnDisable();
     }
   }
   for (Behaviour* behaviour : behaviours) {
@@ -307,7 +307,7 @@ void World::DestroyNow(SceneObject& root) {
   firstBehaviourOf.push_back(behaviours.size());
   for (size_t object = objects.size(); object-- > 0;) {
     for (size_t i = firstBehaviourOf[object]; i < firstBehaviourOf[object + 1]; ++i) {
-      if (behaviours[i]->created_) behaviours[i]->OnDestroy();
+      if (behaviours[i]->created_) behaviours[i]->RunOnDestroy();
     }
   }
   UnregisterTree(root);
@@ -337,11 +337,11 @@ void World::DestroyNow(Component& component) {
     behaviour->destroying_ = true;
     if (behaviour->live_) {
       behaviour->live_ = false;
-      behaviour->OnDisable();
+      behaviour->RunOnDisable();
     }
     routines_.StopAll(*behaviour);
     delayedCalls_.Cancel(*behaviour);
-    if (behaviour->created_) behaviour->OnDestroy();
+    if (behaviour->created_) behaviour->RunOnDestroy();
   }
   Unregister(component);
   component.Detach();
@@ -401,7 +401,7 @@ void World::RunStartPass() {
     behaviour->awaitingStart_ = false;
     if (behaviour->started_ || !behaviour->live_) continue;
     behaviour->started_ = true;
-    behaviour->OnStart();
+    behaviour->RunOnStart();
   }
 }
 
@@ -428,9 +428,9 @@ void World::RunUpdates(bool late) {
     Behaviour* behaviour = updateList_[i];
     if (behaviour == nullptr || !behaviour->started_ || !behaviour->live_) continue;
     if (late) {
-      behaviour->OnLateUpdate();
+      behaviour->RunOnLateUpdate();
     } else {
-      behaviour->OnUpdate();
+      behaviour->RunOnUpdate();
     }
   }
 }

@@ -12,9 +12,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
 bool Button::Click() {
   if (!isActiveAndEnabled() || !interactable) return false;
   // A call of the list may destroy the button (a menu closing itself); a destroyed button tells no one.
-  const Ref<Button> self(*this);
-  onClick.Invoke();
-  if (self) OnClick.Publish();
+  if (StillAliveAfter(*this, [&] { onClick.Invoke(); })) OnClick.Publish();
   return true;
 }
 

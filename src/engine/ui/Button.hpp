@@ -14,8 +14,8 @@ class Button : public UIElement {
   // A button that is not interactable is drawn dimmed and ignores clicks.
   bool interactable = true;
   EventList onClick;
-  // Handlers added by code; subscribers add theirs in OnEnable and remove them in OnDisable.
-  Event<> OnClick;
+  // Handlers added by code (a behaviour follows it with a Subscription).
+  Event<Button> OnClick;
 
   // Clicks the button when it can be clicked: live (enabled, on an active object) and interactable.
   // Runs onClick, then the OnClick handlers, and returns true; otherwise does nothing and returns

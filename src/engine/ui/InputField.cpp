@@ -38,9 +38,7 @@ bool InputField::EndEdit(std::string text) {
   // Handlers get their own copy: one of them may set the text again, or the field may be destroyed
   // by a call of the list.
   const std::string entered = text_;
-  const Ref<InputField> self(*this);
-  onEndEdit.Invoke(std::any(entered));
-  if (self) OnEndEdit.Publish(entered);
+  if (StillAliveAfter(*this, [&] { onEndEdit.Invoke(std::any(entered)); })) OnEndEdit.Publish(entered);
   return true;
 }
 

@@ -23,8 +23,8 @@ class InputField : public UIElement {
   // A field that is not interactable is drawn dimmed and cannot be edited.
   bool interactable = true;
   EventList onEndEdit;
-  // Handlers added by code; subscribers add theirs in OnEnable and remove them in OnDisable.
-  Event<const std::string&> OnEndEdit;
+  // Handlers added by code (a behaviour follows it with a Subscription).
+  Event<InputField, const std::string&> OnEndEdit;
 
   const std::string& text() const { return text_; }
   // Sets the text (cut to the limit) without telling anyone: code showing a stored value.

@@ -39,9 +39,8 @@ void Slider::Change(float value) {
   if (fitted == value_) return;
   value_ = fitted;
   // A call of the list may destroy the slider; a destroyed slider tells no one.
-  const Ref<Slider> self(*this);
-  onValueChanged.Invoke(std::any(fitted));
-  if (self) OnValueChanged.Publish(fitted);
+  if (StillAliveAfter(*this, [&] { onValueChanged.Invoke(std::any(fitted)); }))
+    OnValueChanged.Publish(fitted);
 }
 
 void Slider::SetValue(float value) {

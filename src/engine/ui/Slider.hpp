@@ -18,8 +18,8 @@ class Slider : public UIElement {
   // Whether pointer input may drag the handle.
   bool interactable = true;
   EventList onValueChanged;
-  // Handlers added by code; subscribers add theirs in OnEnable and remove them in OnDisable.
-  Event<float> OnValueChanged;
+  // Handlers added by code (a behaviour follows it with a Subscription).
+  Event<Slider, float> OnValueChanged;
 
   float minValue() const { return minValue_; }
   float maxValue() const { return maxValue_; }

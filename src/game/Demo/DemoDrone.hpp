@@ -8,7 +8,7 @@ namespace demo {
 // Flies forward for a while, then reports that it expired and removes itself.
 class DemoDrone : public engine::Behaviour {
  public:
-  static inline engine::StaticEvent<> OnDroneExpired;
+  static inline engine::StaticEvent<DemoDrone> OnDroneExpired;
 
   float speed = 3.0f;
   float lifetime = 1.5f;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/Subscription.hpp"
+#include "game/Demo/DemoDrone.hpp"
 
 namespace demo {
 
@@ -12,12 +13,12 @@ class DemoScoreboard : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<DemoScoreboard>& t);
 
  protected:
-  void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   void DroneExpiredHandler();
+
+  engine::Subscription droneExpired_{*this, DemoDrone::OnDroneExpired, &DemoScoreboard::DroneExpiredHandler};
 };
 
 }  // namespace demo

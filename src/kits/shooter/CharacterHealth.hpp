@@ -32,7 +32,7 @@ class CharacterHealth : public engine::Behaviour {
   bool RegisterHits = true;
 
   // Raised once, when a hit or damage by code first leaves Health at 0 or less.
-  engine::Event<> OnDead;
+  engine::Event<CharacterHealth> OnDead;
 
   // The kit's hit handling: lowers Health by the damage (a negative damage counts as none), and
   // raises OnDead when it runs out. Ignored once dead.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,41 @@ class Host : public engine::Behaviour {
     co_await Child();
     steps.push_back("parent done");
   }
+  engine::Routine UntilFails() {
+    co_await engine::WaitUntil([]() -> bool { throw std::runtime_error("no target"); });
+    steps.push_back("until carried on");
+  }
   engine::Routine Until(const bool* flag) {
     co_await engine::WaitUntil([flag] { return *flag; });
     steps.push_back("until");
+  }
+  // Fails on its second frame.
+  engine::Routine Failing() {
+    steps.push_back("failing");
+    co_await engine::NextFrame();
+    throw std::runtime_error("the drone was missing");
+  }
+  engine::Routine WaitsOnFailing() {
+    co_await Failing();
+    steps.push_back("waiter carried on");
+  }
+  engine::Routine WaitsOnAWaiter() {
+    co_await WaitsOnFailing();
+    steps.push_back("outer carried on");
+  }
+  engine::Routine CatchesTheFailure() {
+    try {
+      co_await Failing();
+    } catch (const std::exception& failure) {
+      steps.push_back(std::string("caught: ") + failure.what());
+    }
+    co_await engine::NextFrame();
+    steps.push_back("went on");
+  }
+  engine::Routine StopsOnNextFrame(const engine::RoutineHandle* victim) {
+    co_await engine::NextFrame();
+    StopRoutine(*victim);
+    steps.push_back("stopped the other");
   }
   // Restarts itself after each wait, as a spawner does.
   engine::Routine Every(float seconds) {
@@ -188,6 +221,63 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
     CaseName());
 
+TEST_F(RoutineTest, AFailedRoutineEndsEveryRoutineWaitingOnIt) {
+  host.SetEnabled(false);
+  const engine::RoutineHandle handle = host.StartRoutine(host.WaitsOnAWaiter());
+  EXPECT_TRUE(host.IsRoutineRunning(handle));
+  Tick(3);
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"failing"}));
+  EXPECT_FALSE(host.IsRoutineRunning(handle));
+  EXPECT_EQ(world().routines().runningCount(), 0u);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u) << "one failure, one line";
+  EXPECT_NE(errors[0].find("the drone was missing"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("Host"), std::string::npos) << errors[0];
+}
+
+TEST_F(RoutineTest, AWaiterMayCatchTheFailureAtItsAwait) {
+  host.SetEnabled(false);
+  host.StartRoutine(host.CatchesTheFailure());
+  Tick(3);
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"failing", "caught: the drone was missing", "went on"}));
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
+TEST_F(RoutineTest, AConditionThatThrowsFailsTheRoutineAtItsWait) {
+  host.SetEnabled(false);
+  const engine::RoutineHandle handle = host.StartRoutine(host.UntilFails());
+  Tick(2);
+  EXPECT_TRUE(host.steps.empty());
+  EXPECT_FALSE(host.IsRoutineRunning(handle));
+  EXPECT_TRUE(log.Contains("no target"));
+}
+
+TEST_F(RoutineTest, BehaviourTellsWhetherItsRoutineIsStillRunning) {
+  const engine::RoutineHandle waiting = host.StartRoutine(host.WaitGame(0.5f));
+  const engine::RoutineHandle stopped = host.StartRoutine(host.WaitGame(0.5f));
+  host.StopRoutine(stopped);
+  EXPECT_TRUE(host.IsRoutineRunning(waiting));
+  EXPECT_FALSE(host.IsRoutineRunning(stopped));
+  EXPECT_FALSE(host.IsRoutineRunning(engine::RoutineHandle{}));
+  Tick(30);
+  EXPECT_FALSE(host.IsRoutineRunning(waiting)) << "ended";
+}
+
+TEST_F(RoutineTest, ARoutineStoppedByAnotherInTheSamePassDoesNotResume) {
+  engine::RoutineHandle victim;
+  host.StartRoutine(host.StopsOnNextFrame(&victim));
+  victim = host.StartRoutine(host.Child());
+  Tick();
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"child", "stopped the other"}));
+  EXPECT_FALSE(host.IsRoutineRunning(victim));
+}
+
+TEST_F(RoutineTest, RealTimeWaitIsNotLateAfterAStall) {
+  host.StartRoutine(host.WaitReal(1.5f));
+  world().Tick(2.0f);
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"waited"}));
+}
+
 TEST_F(RoutineTest, RoutineOnInactiveObjectIsRefused) {
   host.sceneObject().SetActive(false);
   EXPECT_FALSE(host.StartRoutine(host.WaitGame(1.0f)));
@@ -207,6 +297,27 @@ TEST_F(RoutineTest, DelayedCallRunsInGameTimeAndIsDroppedWithItsOwner) {
   engine::Destroy(host.sceneObject());
   Tick(60);
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RoutineTest, CancellingFromADelayedCallStopsTheOwnersOtherDueCalls) {
+  Host& other = world().CreateObject("other").AddComponent<Host>();
+  std::vector<std::string> calls;
+  host.Invoke([&] { calls.push_back("host first"); }, 0.5f);
+  host.Invoke(
+      [&] {
+        calls.push_back("host cancels");
+        host.CancelInvokes();
+        host.Invoke([&] { calls.push_back("host after the cancel"); }, 0.1f);
+      },
+      0.5f);
+  other.Invoke([&] { calls.push_back("other"); }, 0.5f);
+  host.Invoke([&] { calls.push_back("host cancelled"); }, 0.5f);
+  host.Invoke([&] { calls.push_back("host cancelled later"); }, 0.6f);
+  Tick(30);
+  EXPECT_EQ(calls, (std::vector<std::string>{"host first", "host cancels", "other"}));
+  Tick(12);
+  EXPECT_EQ(calls.back(), "host after the cancel") << "a call added after the cancel still runs";
+  EXPECT_EQ(calls.size(), 4u);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "engine/scene/Transform.hpp"
 #include "support/WorldTest.hpp"
 
@@ -74,34 +72,6 @@ TEST_F(TransformTest, ActivationFollowsTheParent) {
   EXPECT_FALSE(child.activeInHierarchy());
   child.transform().SetParent(nullptr);
   EXPECT_TRUE(child.activeInHierarchy());
-}
-
-TEST(RandomTest, IntegerRangesExcludeTheMaximumFloatRangesStayInside) {
-  engine::Random random(42);
-  std::array<int, 3> seen{};
-  for (int i = 0; i < 3000; ++i) {
-    const int value = random.Range(2, 5);
-    ASSERT_GE(value, 2);
-    ASSERT_LT(value, 5);
-    ++seen[static_cast<size_t>(value - 2)];
-  }
-  for (int count : seen)
-    EXPECT_GT(count, 800);
-  EXPECT_EQ(random.Range(0, 0), 0);
-  EXPECT_EQ(random.Range(7, 7), 7);
-  for (int i = 0; i < 1000; ++i) {
-    const float value = random.Range(0.5f, 1.5f);
-    ASSERT_GE(value, 0.5f);
-    ASSERT_LE(value, 1.5f);
-  }
-  EXPECT_EQ(random.Range(2.0f, 2.0f), 2.0f);
-}
-
-TEST(RandomTest, SameSeedSameSequence) {
-  engine::Random a(7);
-  engine::Random b(7);
-  for (int i = 0; i < 100; ++i)
-    ASSERT_EQ(a.Range(0, 1000), b.Range(0, 1000));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "Recorder.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -21,13 +22,15 @@ class ClickListener : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<ClickListener>& t) { t.Base<engine::Behaviour>(); }
 
  protected:
-  void OnEnable() override { GetComponent<engine::Button>()->OnClick.Add(this, &ClickListener::Clicked); }
-  void OnDisable() override { GetComponent<engine::Button>()->OnClick.Remove(this, &ClickListener::Clicked); }
+  void OnCreate() override {
+    click_.Follow(GetComponent<engine::Button>()->OnClick, &ClickListener::Clicked);
+  }
 
  private:
   void Clicked() {
     if (recorder) recorder->journal.push_back("listener");
   }
+  engine::Subscription click_{*this};
 };
 
 class ButtonTest : public WorldTest {
@@ -53,6 +56,14 @@ TEST_F(ButtonTest, ClickRunsTheListInOrderThenTheCodeListeners) {
   recorder.journal.clear();
   EXPECT_TRUE(button.Click());
   EXPECT_EQ(recorder.journal, (std::vector<std::string>{"Count", "Add 2.5"}));
+}
+
+TEST_F(ButtonTest, ACallOfTheListThatThrowsIsAnErrorLineAndTheClickGoesOn) {
+  button.onClick.Add(CallOf(recorder, "Fail"));
+  button.onClick.Add(CallOf(recorder, "Count"));
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(recorder.journal, (std::vector<std::string>{"Count", "Count", "listener"}));
+  EXPECT_TRUE(log.Contains("event list: the call of Fail threw: the recorder jammed"));
 }
 
 TEST_F(ButtonTest, ClickIsAnOperationEventListsCanCall) {

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "Recorder.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -21,8 +22,7 @@ class EndEditListener : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<EndEditListener>& t) { t.Base<engine::Behaviour>(); }
 
  protected:
-  void OnEnable() override { Field().OnEndEdit.Add(this, &EndEditListener::Heard); }
-  void OnDisable() override { Field().OnEndEdit.Remove(this, &EndEditListener::Heard); }
+  void OnCreate() override { endEdit_.Follow(Field().OnEndEdit, &EndEditListener::Heard); }
 
  private:
   engine::InputField& Field() { return *GetComponent<engine::InputField>(); }
@@ -30,6 +30,7 @@ class EndEditListener : public engine::Behaviour {
     heard.push_back(text);
     if (retype) Field().SetText("Al");
   }
+  engine::Subscription endEdit_{*this};
 };
 
 class InputFieldTest : public WorldTest {

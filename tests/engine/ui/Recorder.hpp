@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ class Recorder : public engine::Behaviour {
   void Count() { journal.push_back("Count"); }
   void Add(float amount) { journal.push_back("Add " + engine::NumberText(amount)); }
   void Rename(const std::string& name) { journal.push_back("Rename " + name); }
+  void Fail() { throw std::runtime_error("the recorder jammed"); }
   // Destroys its own object at once, from inside the event list that called it.
   void Vanish() { sceneObject().world().DestroyImmediate(sceneObject()); }
 
@@ -29,6 +31,7 @@ class Recorder : public engine::Behaviour {
     t.Operation("Add", &Recorder::Add);
     t.Operation("Rename", &Recorder::Rename);
     t.Operation("Vanish", &Recorder::Vanish);
+    t.Operation("Fail", &Recorder::Fail);
   }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Preferences.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "game/GameTest.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/level/PlayerEvents.hpp"
@@ -18,15 +19,12 @@ class StateListener : public engine::Behaviour {
   std::vector<LevelStates> previousAtPublication;
   static void Describe(engine::TypeBuilder<StateListener>& t) { t.Base<engine::Behaviour>(); }
 
- protected:
-  void OnEnable() override { LevelManager::OnLevelStateChange.Add(this, &StateListener::Heard); }
-  void OnDisable() override { LevelManager::OnLevelStateChange.Remove(this, &StateListener::Heard); }
-
  private:
   void Heard(LevelStates state) {
     published.push_back(state);
     previousAtPublication.push_back(LevelManager::Instance().PreviousState());
   }
+  engine::Subscription stateChange_{*this, LevelManager::OnLevelStateChange, &StateListener::Heard};
 };
 
 class LevelManagerTest : public GameTest {

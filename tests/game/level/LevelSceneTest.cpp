@@ -4,6 +4,7 @@
 
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/content/Scenes.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/GameTest.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
@@ -19,19 +20,12 @@ class Witness : public engine::Behaviour {
   std::shared_ptr<const engine::Picture> weapon;
   static void Describe(engine::TypeBuilder<Witness>& t) { t.Base<engine::Behaviour>(); }
 
- protected:
-  void OnEnable() override {
-    EnemyEvents::OnEnemyDead.Add(this, &Witness::EnemyDeadHandler);
-    PlayerEvents::OnWeaponChanged.Add(this, &Witness::WeaponHandler);
-  }
-  void OnDisable() override {
-    EnemyEvents::OnEnemyDead.Remove(this, &Witness::EnemyDeadHandler);
-    PlayerEvents::OnWeaponChanged.Remove(this, &Witness::WeaponHandler);
-  }
-
  private:
   void EnemyDeadHandler() { ++enemiesDead; }
   void WeaponHandler(std::shared_ptr<const engine::Picture> picture) { weapon = std::move(picture); }
+
+  engine::Subscription enemyDead_{*this, EnemyEvents::OnEnemyDead, &Witness::EnemyDeadHandler};
+  engine::Subscription weapon_{*this, PlayerEvents::OnWeaponChanged, &Witness::WeaponHandler};
 };
 
 shooter::CharacterHealth& HealthOf(const std::string& name, engine::World& world) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "engine/scene/Instantiate.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "kits/shooter/BodyPartHealth.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/DeliverHit.hpp"
@@ -26,17 +27,19 @@ class DeathListener : public engine::Behaviour {
   static void Describe(engine::TypeBuilder<DeathListener>& t) { t.Base<engine::Behaviour>(); }
 
  protected:
-  void OnCreate() override { health_ = GetComponent<CharacterHealth>(); }
-  void OnEnable() override { health_->OnDead.Add(this, &DeathListener::OnDeadHandler); }
-  void OnDisable() override { health_->OnDead.Remove(this, &DeathListener::OnDeadHandler); }
+  void OnCreate() override {
+    health_ = GetComponent<CharacterHealth>();
+    death_.Follow(health_->OnDead, &DeathListener::OnDeadHandler);
+  }
 
  private:
   void OnDeadHandler() {
     ++deaths;
     healthSeen = health_->Health;
-    if (leaveOnDeath) health_->OnDead.Remove(this, &DeathListener::OnDeadHandler);
+    if (leaveOnDeath) death_.Unfollow();
   }
   engine::Ref<CharacterHealth> health_;
+  engine::Subscription death_{*this};
 };
 
 Hit HitOf(float damage) {

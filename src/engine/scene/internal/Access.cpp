@@ -36,11 +36,11 @@ void Access::Awaken(World& world, const std::vector<SceneObject*>& roots) {
 }
 
 void Access::ContactBegin(Behaviour& receiver, const Contact& contact) {
-  receiver.OnContactBegin(contact);
+  receiver.RunOnContactBegin(contact);
 }
 
 void Access::TriggerBegin(Behaviour& receiver, Collider& other) {
-  receiver.OnTriggerBegin(other);
+  receiver.RunOnTriggerBegin(other);
 }
 
 }  // namespace engine::internal

@@ -8,15 +8,11 @@ void EnemyEvents::Describe(engine::TypeBuilder<EnemyEvents>& t) {
 
 void EnemyEvents::OnCreate() {
   health = GetComponent<shooter::CharacterHealth>();
-  if (!health) engine::Log::Error("EnemyEvents on " + sceneObject().name() + " finds no character health");
-}
-
-void EnemyEvents::OnEnable() {
-  if (health) health->OnDead.Add(this, &EnemyEvents::OnDeathHandler);
-}
-
-void EnemyEvents::OnDisable() {
-  if (health) health->OnDead.Remove(this, &EnemyEvents::OnDeathHandler);
+  if (!health) {
+    engine::Log::Error("EnemyEvents on " + sceneObject().name() + " finds no character health");
+    return;
+  }
+  death_.Follow(health->OnDead, &EnemyEvents::OnDeathHandler);
 }
 
 void EnemyEvents::OnDeathHandler() {

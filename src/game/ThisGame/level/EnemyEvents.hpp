@@ -2,13 +2,13 @@
 
 #include "engine/core/Ref.hpp"
 #include "engine/core/StaticEvent.hpp"
-#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 
 // Turns the death of the enemy it sits on into the static event the game modes count.
 class EnemyEvents : public engine::Behaviour {
  public:
-  static inline engine::StaticEvent<> OnEnemyDead;
+  static inline engine::StaticEvent<EnemyEvents> OnEnemyDead;
 
   engine::Ref<shooter::CharacterHealth> health;
 
@@ -16,9 +16,9 @@ class EnemyEvents : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnDeathHandler();
+
+  engine::Subscription death_{*this};
 };

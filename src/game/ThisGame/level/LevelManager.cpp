@@ -4,9 +4,7 @@
 
 #include "engine/content/Resources.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
-#include "game/ThisGame/level/PlayerEvents.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
-#include "game/ThisGame/level/TimelineEvents.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
 #include "kits/touch/Input.hpp"
 
@@ -26,16 +24,6 @@ void LevelManager::Describe(engine::TypeBuilder<LevelManager>& t) {
 
 void LevelManager::OnCreate() {
   gameData = engine::Resources::Load<GameData>(GameData::PATH);
-}
-
-void LevelManager::OnEnable() {
-  PlayerEvents::OnPlayerDead.Add(this, &LevelManager::PlayerDiedHandler);
-  TimelineEvents::OnIntroTimelineEnd.Add(this, &LevelManager::CutsceneEndHandler);
-}
-
-void LevelManager::OnDisable() {
-  PlayerEvents::OnPlayerDead.Remove(this, &LevelManager::PlayerDiedHandler);
-  TimelineEvents::OnIntroTimelineEnd.Remove(this, &LevelManager::CutsceneEndHandler);
 }
 
 void LevelManager::OnStart() {

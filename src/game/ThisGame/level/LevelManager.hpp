@@ -3,16 +3,19 @@
 #include <memory>
 
 #include "engine/core/StaticEvent.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "game/Harrowdale/Common/Singleton/Singleton.hpp"
 #include "game/ThisGame/level/GameData.hpp"
 #include "game/ThisGame/level/LevelStates.hpp"
+#include "game/ThisGame/level/PlayerEvents.hpp"
+#include "game/ThisGame/level/TimelineEvents.hpp"
 
 // The level's state machine: one per level scene. It changes state on request, sets the game time
 // scale for each state and publishes every accepted change; modes, screens, cutscenes and input
 // follow the published state.
 class LevelManager : public Harrowdale::Common::Singleton::Singleton<LevelManager> {
  public:
-  static inline engine::StaticEvent<LevelStates> OnLevelStateChange;
+  static inline engine::StaticEvent<LevelManager, LevelStates> OnLevelStateChange;
 
   LevelStates previousState = LevelStates::None;
   LevelStates currentState = LevelStates::None;
@@ -29,8 +32,6 @@ class LevelManager : public Harrowdale::Common::Singleton::Singleton<LevelManage
 
  protected:
   void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OnStart() override;
   void OnUpdate() override;
 
@@ -38,4 +39,8 @@ class LevelManager : public Harrowdale::Common::Singleton::Singleton<LevelManage
   void CutsceneEndHandler();
   void PlayerDiedHandler();
   int CurrentStage() const;
+
+  engine::Subscription playerDied_{*this, PlayerEvents::OnPlayerDead, &LevelManager::PlayerDiedHandler};
+  engine::Subscription cutsceneEnd_{*this, TimelineEvents::OnIntroTimelineEnd,
+                                    &LevelManager::CutsceneEndHandler};
 };

@@ -9,16 +9,11 @@ void PlayerEvents::Describe(engine::TypeBuilder<PlayerEvents>& t) {
 
 void PlayerEvents::OnCreate() {
   characterHealth = GetComponentInChildren<KX_CharacterHealth>();
-  if (!characterHealth)
+  if (!characterHealth) {
     engine::Log::Error("PlayerEvents on " + sceneObject().name() + " finds no KX_CharacterHealth");
-}
-
-void PlayerEvents::OnEnable() {
-  if (characterHealth) characterHealth->OnDead.Add(this, &PlayerEvents::OnPlayerDied);
-}
-
-void PlayerEvents::OnDisable() {
-  if (characterHealth) characterHealth->OnDead.Remove(this, &PlayerEvents::OnPlayerDied);
+    return;
+  }
+  death_.Follow(characterHealth->OnDead, &PlayerEvents::OnPlayerDied);
 }
 
 void PlayerEvents::OnPlayerDied() {

@@ -5,14 +5,14 @@
 #include "engine/content/Picture.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/StaticEvent.hpp"
-#include "engine/scene/Behaviour.hpp"
+#include "engine/scene/Subscription.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
 
 // Turns the player's death, and the weapon now in hand, into static events.
 class PlayerEvents : public engine::Behaviour {
  public:
-  static inline engine::StaticEvent<std::shared_ptr<const engine::Picture>> OnWeaponChanged;
-  static inline engine::StaticEvent<> OnPlayerDead;
+  static inline engine::StaticEvent<PlayerEvents, std::shared_ptr<const engine::Picture>> OnWeaponChanged;
+  static inline engine::StaticEvent<PlayerEvents> OnPlayerDead;
 
   engine::Ref<KX_CharacterHealth> characterHealth;
 
@@ -23,9 +23,9 @@ class PlayerEvents : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnPlayerDied();
+
+  engine::Subscription death_{*this};
 };

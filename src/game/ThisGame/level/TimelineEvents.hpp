@@ -6,7 +6,7 @@
 // What a cutscene's end trigger calls: the end of either cutscene is one and the same notification.
 class TimelineEvents : public engine::Behaviour {
  public:
-  static inline engine::StaticEvent<> OnIntroTimelineEnd;
+  static inline engine::StaticEvent<TimelineEvents> OnIntroTimelineEnd;
 
   void Trigger_OnIntroTimelineEnd();
   void Trigger_OnBossTimelineEnd();
