@@ -14,6 +14,7 @@
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/level/TimelineEvents.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
+#include "game/ThisGame/online/PlayFabManager.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
 #include "kits/shooter/ShooterTypes.hpp"
 #include "kits/touch/TouchTypes.hpp"
@@ -25,6 +26,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
 
   registry.Register<Harrowdale::Common::SceneLoadingManager>();
   registry.Register<GameAnalyticsManager>();
+  registry.Register<PlayFabManager>();
   registry.Register<GameData>();
   registry.Register<LevelManager>();
   registry.Register<StoryMode>();
