@@ -1,11 +1,11 @@
 #include "engine/content/HierarchyLoader.hpp"
 
 #include "engine/content/Resources.hpp"
-#include "engine/scene/HierarchyCopier.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/scene/internal/Access.hpp"
+#include "engine/scene/internal/HierarchyCopier.hpp"
 
 namespace engine {
 namespace {
@@ -117,7 +117,7 @@ std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, S
   }
   TemplateRef original = world().Get<Resources>().LoadTemplate(entry["template"].get<std::string>(), this);
   if (!original.assigned()) return nullptr;
-  HierarchyCopier copier(world());
+  internal::HierarchyCopier copier(world());
   std::unique_ptr<SceneObject> instance = copier.Copy(*original.Get(), scene, parent);
   SetObject(Label(*instance));
   ReadCommon(entry, *instance);

@@ -51,6 +51,7 @@ class Preferences : public Subsystem {
   const std::filesystem::path& file() const { return file_; }
 
   void EndFrame(World&) override;
+  FrameOrder frameOrder() const override { return FrameOrder::Storage; }
 
  private:
   struct Database;  // the open SQLite file

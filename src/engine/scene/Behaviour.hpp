@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "engine/scene/Component.hpp"
@@ -12,21 +14,23 @@ struct Contact;
 class Collider;
 namespace internal {
 class Access;
-}
+class Lifecycle;
+}  // namespace internal
 
 // A component with an enabled flag and the lifecycle callbacks. The world calls them:
 // OnCreate once, when the object is first active; OnEnable / OnDisable whenever the behaviour
-// becomes live (enabled, and its object active in the hierarchy) or stops being so; OnStart once,
-// in the start pass of the frame after it first became live; OnUpdate and OnLateUpdate every frame
-// while live; OnDestroy once, when it is destroyed, if OnCreate ran.
+// becomes active and enabled (enabled, and its object active in the hierarchy) or stops being so;
+// OnStart once, in the start pass of the frame after it first became active and enabled; OnUpdate
+// and OnLateUpdate every frame while it is; OnDestroy once, when it is destroyed, if OnCreate ran.
 class Behaviour : public Component {
  public:
   Behaviour() { isBehaviour_ = true; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  // Enabled, created, and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const { return live_; }
+  // Enabled, created, and on an object that is active in the hierarchy: OnEnable ran and OnDisable
+  // has not run since.
+  bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
   // Starts a routine owned by this behaviour: it runs at once up to its first wait. Refused, with an
   // error line, while the object is inactive. The routine ends when the object is deactivated or
@@ -45,8 +49,6 @@ class Behaviour : public Component {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnContactBegin(const Contact&) {}
@@ -55,14 +57,26 @@ class Behaviour : public Component {
  private:
   friend class World;
   friend class internal::Access;
+  friend class internal::Lifecycle;
+
+  // The per-frame callbacks. Their defaults tell the world that they were not overridden, so that
+  // the frame loop stops calling them; private, so that no override calls them and is dropped.
+  virtual void OnUpdate() { defaultsRun_ |= kDefaultUpdate; }
+  virtual void OnLateUpdate() { defaultsRun_ |= kDefaultLateUpdate; }
+
+  static constexpr uint8_t kDefaultUpdate = 1;
+  static constexpr uint8_t kDefaultLateUpdate = 2;
 
   bool enabled_ = true;
-  bool created_ = false;        // OnCreate ran
-  bool live_ = false;           // OnEnable ran with no OnDisable since
-  bool started_ = false;        // OnStart ran
-  bool destroying_ = false;     // on its way out: never live again
-  bool awaitingStart_ = false;  // listed in the world's start queue
-  size_t updateSlot_ = 0;       // place in the world's update list
+  bool created_ = false;                             // OnCreate ran
+  bool activeAndEnabled_ = false;                    // OnEnable ran with no OnDisable since
+  bool started_ = false;                             // OnStart ran
+  bool destroying_ = false;                          // on its way out: never active again
+  bool awaitingStart_ = false;                       // listed in the world's start queue
+  uint8_t defaultsRun_ = 0;                          // which empty per-frame defaults ran
+  size_t startSlot_ = 0;                             // place in the start queue while awaiting the start
+  size_t updateSlot_ = static_cast<size_t>(-1);      // place in the world's update list
+  size_t lateUpdateSlot_ = static_cast<size_t>(-1);  // place in the world's late-update list
 };
 
 }  // namespace engine

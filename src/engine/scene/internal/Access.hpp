@@ -33,7 +33,8 @@ class Access {
   // Adds a component of the given type to an object that has not come to life yet.
   static Component& AddComponent(SceneObject& object, std::unique_ptr<Component> component,
                                  const TypeInfo& type);
-  // Places a built hierarchy under its parent or, with none, among the scene's roots.
+  // Places a built hierarchy under its parent or, with none, among the scene's roots; refused (the
+  // hierarchy destroyed at once, with an error line) under an object that is being destroyed.
   static SceneObject& Place(std::unique_ptr<SceneObject> root, Scene& scene, SceneObject* parent);
   // Brings placed hierarchies to life (see World).
   static void Awaken(World& world, const std::vector<SceneObject*>& roots);

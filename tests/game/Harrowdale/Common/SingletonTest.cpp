@@ -35,7 +35,7 @@ TEST_F(SingletonTest, LaterPersistentInstanceRemovesOnlyItsComponent) {
   engine::SceneObject& secondObject = world().CreateObject("Another");
   secondObject.AddComponent<GameAnalyticsManager>();
   EXPECT_EQ(secondObject.GetComponent<GameAnalyticsManager>(), nullptr);
-  EXPECT_TRUE(secondObject.alive());
+  EXPECT_FALSE(secondObject.destroyed());
   EXPECT_TRUE(firstObject.scene().persistent());
   EXPECT_FALSE(secondObject.scene().persistent());
   EXPECT_EQ(&GameAnalyticsManager::Instance(), &first);

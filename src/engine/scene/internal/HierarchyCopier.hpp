@@ -12,6 +12,8 @@ class SceneObject;
 class Scene;
 class World;
 
+namespace internal {
+
 // Builds a copy of a hierarchy in two passes: first every object and component, then every field,
 // with references into the original redirected to the copy.
 class HierarchyCopier final : private RefRemap {
@@ -32,4 +34,5 @@ class HierarchyCopier final : private RefRemap {
   std::vector<std::pair<const Component*, Component*>> components_;
 };
 
+}  // namespace internal
 }  // namespace engine

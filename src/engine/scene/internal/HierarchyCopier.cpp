@@ -1,14 +1,13 @@
-#include "engine/scene/HierarchyCopier.hpp"
+#include "engine/scene/internal/HierarchyCopier.hpp"
 
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
-#include "engine/scene/Instantiate.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/World.hpp"
-#include "engine/scene/internal/Access.hpp"
+#include "engine/scene/internal/Hierarchy.hpp"
 
-namespace engine {
+namespace engine::internal {
 
 std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene,
                                                    SceneObject* parent) {
@@ -44,12 +43,12 @@ std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& or
       continue;
     }
     made->type_ = &source.type();
-    Component& target = copy->Attach(std::move(made), false);
+    Component& target = copy->Attach(std::move(made));
     copies_.emplace_back(&source, &target);
     components_.emplace_back(&source, &target);
   }
   for (const auto& child : original.children_) {
-    copy->children_.push_back(BuildObjects(*child, scene, copy.get()));
+    Hierarchy::Put(BuildObjects(*child, scene, copy.get()), scene, copy.get());
   }
   return copy;
 }
@@ -62,21 +61,4 @@ std::shared_ptr<detail::Anchor> HierarchyCopier::Map(const std::shared_ptr<detai
   return found != copies_.end() && found->first == target ? found->second->anchor() : original;
 }
 
-SceneObject& Instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation,
-                         Transform* parent) {
-  World& world = original.world();
-  Scene& scene = parent != nullptr ? parent->sceneObject().scene() : world.activeScene();
-  HierarchyCopier copier(world);
-  std::unique_ptr<SceneObject> copy = copier.Copy(original, scene);
-  SceneObject& placed =
-      internal::Access::Place(std::move(copy), scene, parent != nullptr ? &parent->sceneObject() : nullptr);
-  placed.transform().SetPositionAndRotation(position, rotation);
-  internal::Access::Awaken(world, {&placed});
-  return placed;
-}
-
-SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
-  return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
-}
-
-}  // namespace engine
+}  // namespace engine::internal
