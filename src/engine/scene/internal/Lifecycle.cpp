@@ -19,6 +19,16 @@ constexpr size_t kUnlisted = static_cast<size_t>(-1);
 // for ever; after this many rounds the scene takes no more.
 constexpr int kMaxTearDownRounds = 16;
 
+constexpr size_t kPrefetchAhead = 8;
+
+// The behaviour's first two cache lines: its table of callbacks and its lifecycle flags.
+void Prefetch(const Behaviour* behaviour) {
+  if (behaviour == nullptr) return;
+  const char* bytes = reinterpret_cast<const char*>(behaviour);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 64);
+}
+
 }  // namespace
 
 Lifecycle::Lifecycle(World& world) : world_(world) {}
@@ -281,6 +291,9 @@ void Lifecycle::RunFrameList(FrameList& list, size_t Behaviour::*slot, uint8_t s
   // Behaviours added during the pass wait for their start.
   const size_t count = list.entries.size();
   for (size_t i = 0; i < count; ++i) {
+    // Behaviours lie wherever they were allocated: asking for those a few places ahead lets the
+    // memory fetch them while this one runs, rather than one miss after another.
+    if (i + kPrefetchAhead < count) Prefetch(list.entries[i + kPrefetchAhead]);
     Behaviour* behaviour = list.entries[i];
     if (behaviour == nullptr || !behaviour->started_ || !behaviour->activeAndEnabled_) continue;
     call(*behaviour);
