@@ -7,11 +7,8 @@
 
 namespace engine::internal {
 
-std::unique_ptr<SceneObject> Access::NewObject(World& world, Scene& scene, std::string name,
-                                               SceneObject* parent) {
-  std::unique_ptr<SceneObject> object(new SceneObject(world, scene, std::move(name)));
-  object->parent_ = parent;
-  return object;
+std::unique_ptr<SceneObject> Access::NewObject(World& world, Scene& scene, std::string name) {
+  return std::unique_ptr<SceneObject>(new SceneObject(world, scene, std::move(name)));
 }
 
 void Access::AddChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {

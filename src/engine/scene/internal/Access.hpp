@@ -22,10 +22,8 @@ namespace internal {
 // header; the include check holds it to that.
 class Access {
  public:
-  // A new object of `scene` that is not yet in any list and gets no callbacks until placed;
-  // `parent` is where it will go.
-  static std::unique_ptr<SceneObject> NewObject(World& world, Scene& scene, std::string name,
-                                                SceneObject* parent);
+  // A new object of `scene` that is not yet in any list and gets no callbacks until placed.
+  static std::unique_ptr<SceneObject> NewObject(World& world, Scene& scene, std::string name);
   // Appends an unplaced object to its parent's children.
   static void AddChild(SceneObject& parent, std::unique_ptr<SceneObject> child);
   // Sets the active flag of an object that has not come to life yet.

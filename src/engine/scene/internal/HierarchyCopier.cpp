@@ -9,13 +9,12 @@
 
 namespace engine::internal {
 
-std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene,
-                                                   SceneObject* parent) {
+std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene) {
   copies_.clear();
   components_.clear();
   copies_.reserve(64);
   components_.reserve(48);
-  std::unique_ptr<SceneObject> copy = BuildObjects(original, scene, parent);
+  std::unique_ptr<SceneObject> copy = BuildObjects(original, scene);
   std::sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [source, target] : components_) {
     source->type().CopyFields(source, target, *this);
@@ -23,10 +22,8 @@ std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, 
   return copy;
 }
 
-std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& original, Scene& scene,
-                                                           SceneObject* parent) {
+std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& original, Scene& scene) {
   std::unique_ptr<SceneObject> copy(new SceneObject(world_, scene, original.name()));
-  copy->parent_ = parent;
   copy->tag_ = original.tag_;
   copy->activeSelf_ = original.activeSelf_;
   copy->hideFlags_ = original.hideFlags_;
@@ -48,7 +45,7 @@ std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& or
     components_.emplace_back(&source, &target);
   }
   for (const auto& child : original.children_) {
-    Hierarchy::Put(BuildObjects(*child, scene, copy.get()), scene, copy.get());
+    Hierarchy::Put(BuildObjects(*child, scene), scene, copy.get());
   }
   return copy;
 }

@@ -20,12 +20,11 @@ class HierarchyCopier final : private RefRemap {
  public:
   explicit HierarchyCopier(World& world) : world_(world) {}
 
-  // The copy, not yet in any scene's list: the caller places it (under `parent` when given) and
-  // brings it to life.
-  std::unique_ptr<SceneObject> Copy(const SceneObject& original, Scene& scene, SceneObject* parent = nullptr);
+  // The copy, not yet in any scene's list: the caller places it and brings it to life.
+  std::unique_ptr<SceneObject> Copy(const SceneObject& original, Scene& scene);
 
  private:
-  std::unique_ptr<SceneObject> BuildObjects(const SceneObject& original, Scene& scene, SceneObject* parent);
+  std::unique_ptr<SceneObject> BuildObjects(const SceneObject& original, Scene& scene);
   std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const override;
 
   World& world_;
