@@ -22,7 +22,10 @@ class Lifecycle;
 // becomes active and enabled (enabled, and its object active in the hierarchy) or stops being so;
 // OnStart once, in the start pass of the frame after it first became active and enabled; OnUpdate
 // and OnLateUpdate every frame while it is; OnDestroy once, when it is destroyed, if OnCreate ran.
-class Behaviour : public Component {
+//
+// Aligned to a cache line, so that the frame loop's visit reads two lines of a behaviour (its table
+// of callbacks, then its flags and its first fields) rather than three where it straddles them.
+class alignas(64) Behaviour : public Component {
  public:
   Behaviour() { isBehaviour_ = true; }
 

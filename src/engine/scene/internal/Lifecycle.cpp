@@ -19,9 +19,10 @@ constexpr size_t kUnlisted = static_cast<size_t>(-1);
 // for ever; after this many rounds the scene takes no more.
 constexpr int kMaxTearDownRounds = 16;
 
-constexpr size_t kPrefetchAhead = 8;
+// Far enough ahead to cover a fetch from memory while the behaviours in between run.
+constexpr size_t kPrefetchAhead = 32;
 
-// The behaviour's first two cache lines: its table of callbacks and its lifecycle flags.
+// The behaviour's two cache lines: its table of callbacks, then its lifecycle flags.
 void Prefetch(const Behaviour* behaviour) {
   if (behaviour == nullptr) return;
   const char* bytes = reinterpret_cast<const char*>(behaviour);
