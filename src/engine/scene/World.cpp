@@ -65,6 +65,7 @@ World::~World() {
   routines_->StopEverything();
   delayedCalls_->Clear();
   lifecycle_->EndFrame();
+  unloadedScenes_.clear();
   subsystems_.clear();
   frameOrder_.clear();
   for (const std::string& handler : StaticEvents::StillSubscribed()) {
@@ -114,10 +115,11 @@ void World::UnloadScene(Scene& scene) {
   auto found =
       std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& owned) { return owned.get() == &scene; });
   if (found == scenes_.end()) return;
-  // Destroyed objects may still be in the graveyard; none of them reads its scene again.
-  std::unique_ptr<Scene> unloaded = std::move(*found);
+  // Freed at the end of the frame, with the objects it held: an OnDestroy that unloaded this scene
+  // again from within its own unload, or a destroyed object, may still read it until then.
+  unloadedScenes_.push_back(std::move(*found));
   scenes_.erase(found);
-  if (activeScene_ == unloaded.get()) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+  if (activeScene_ == &scene) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
 }
 
 void World::MakePersistent(SceneObject& object) {
@@ -239,6 +241,7 @@ void World::Tick(float realSeconds) {
     lifecycle_->RunEndOfFrameDestroys();
   });
   lifecycle_->EndFrame();
+  unloadedScenes_.clear();
 }
 
 void World::RunFor(float seconds, float frameSeconds) {

@@ -153,6 +153,7 @@ class World {
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> templates_;
+  std::vector<std::unique_ptr<Scene>> unloadedScenes_;  // freed at the end of the frame
   Scene* activeScene_ = nullptr;
   bool closing_ = false;  // torn down: takes no more objects
 

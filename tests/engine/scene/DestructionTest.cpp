@@ -152,6 +152,17 @@ TEST_F(DestructionTest, NothingMovesUnderOrIsCopiedUnderAnObjectBeingDestroyed) 
   EXPECT_TRUE(Notes().empty());
 }
 
+TEST_F(DestructionTest, AnOnDestroyThatUnloadsItsOwnSceneAgainIsHarmless) {
+  engine::Scene& level = world().CreateScene("level");
+  SpawnerIn(level, "first").onDestroy = [&](Spawner&) { world().UnloadScene(level); };
+  world().CreateObjectIn(level, "second").AddComponent<Listener>();
+  world().UnloadScene(level);
+  EXPECT_EQ(world().sceneCount(), 0u);
+  EXPECT_EQ(Notes(),
+            (std::vector<std::string>{"second.Create", "second.Enable", "second.Disable", "second.Destroy"}));
+  Tick();
+}
+
 TEST_F(DestructionTest, UnloadDestroysRootsInOrderAndLetsAnOnDestroyKeepALaterRoot) {
   engine::Scene& level = world().CreateScene("level");
   std::vector<std::string> destroyed;
