@@ -51,7 +51,7 @@ class Component : public Object {
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool isBehaviour_ = false;  // spares the frame loop a dynamic_cast per component
-  // Creation order within the world; 0 until the component joins a live scene.
+  // Creation order within the world; 0 until the component joins a scene (never in the template store).
   uint64_t serial_ = 0;
 };
 

@@ -62,7 +62,7 @@ class SceneObject final : public Object {
   size_t childCount() const { return children_.size(); }
   SceneObject& child(size_t index) const { return *children_.at(index); }
 
-  // Adds a component built from the arguments. In a live scene and on an active object it gets
+  // Adds a component built from the arguments. Outside the template store and on an active object it gets
   // OnCreate and, when enabled, OnEnable before this returns.
   template <class T, class... A>
   T& AddComponent(A&&... args);

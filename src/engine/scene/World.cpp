@@ -66,8 +66,9 @@ World::~World() {
   delayedCalls_->Clear();
   lifecycle_->EndFrame();
   unloadedScenes_.clear();
-  subsystems_.clear();
   frameOrder_.clear();
+  for (size_t slot : slotsInArrival_)
+    subsystems_[slot].reset();
   for (const std::string& handler : StaticEvents::StillSubscribed()) {
     Log::Error("a static event still has a handler of " + handler + " after the world was torn down");
   }
@@ -192,7 +193,7 @@ std::vector<Component*> World::FindAllOf(const TypeInfo& type, FindOptions optio
 
 // --- Subsystems
 
-Subsystem& World::Take(size_t slot, std::unique_ptr<Subsystem> subsystem) {
+Subsystem& World::PutSubsystem(size_t slot, std::unique_ptr<Subsystem> subsystem) {
   Subsystem& taken = *subsystem;
   if (slot >= subsystems_.size()) subsystems_.resize(slot + 1);
   if (Subsystem* replaced = subsystems_[slot].get()) {
@@ -204,6 +205,7 @@ Subsystem& World::Take(size_t slot, std::unique_ptr<Subsystem> subsystem) {
                          [](FrameOrder order, const Subsystem* each) { return order < each->frameOrder(); });
     const auto at = static_cast<size_t>(place - frameOrder_.begin());
     frameOrder_.insert(place, &taken);
+    slotsInArrival_.push_back(slot);
     // A subsystem made during a step (the scenes' activation reaching the resources) keeps the step
     // from visiting the current one twice.
     if (subsystemCursor_ != kNoStep && at <= subsystemCursor_) ++subsystemCursor_;

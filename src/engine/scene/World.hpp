@@ -138,7 +138,7 @@ class World {
 
   template <class S>
   static size_t SlotOf();
-  Subsystem& Take(size_t slot, std::unique_ptr<Subsystem> subsystem);
+  Subsystem& PutSubsystem(size_t slot, std::unique_ptr<Subsystem> subsystem);
   template <class Step>
   void ForEachSubsystem(Step&& step);
   void RunPhysics();
@@ -159,6 +159,7 @@ class World {
 
   std::vector<std::unique_ptr<Subsystem>> subsystems_;  // by slot
   std::vector<Subsystem*> frameOrder_;                  // in the order of the frame
+  std::vector<size_t> slotsInArrival_;                  // torn down in the order they came
   static constexpr size_t kNoStep = static_cast<size_t>(-1);
   size_t subsystemCursor_ = kNoStep;  // the subsystem whose step runs
 
@@ -191,7 +192,7 @@ size_t World::SlotOf() {
 template <class S, class... A>
 S& World::ReplaceSubsystem(A&&... args) {
   static_assert(std::is_base_of_v<Subsystem, S>, "a subsystem derives from engine::Subsystem");
-  return static_cast<S&>(Take(SlotOf<S>(), std::make_unique<S>(std::forward<A>(args)...)));
+  return static_cast<S&>(PutSubsystem(SlotOf<S>(), std::make_unique<S>(std::forward<A>(args)...)));
 }
 
 template <class S>

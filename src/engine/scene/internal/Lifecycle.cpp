@@ -270,7 +270,7 @@ void Lifecycle::TearDown(Scene& scene) {
 // --- Frame steps
 
 void Lifecycle::RunStartPass() {
-  // Behaviours that become live during the pass wait for the next frame's.
+  // Behaviours that become active and enabled during the pass wait for the next frame's.
   const size_t count = startQueue_.size();
   for (size_t i = 0; i < count; ++i) {
     Behaviour* behaviour = startQueue_[i];

@@ -27,7 +27,7 @@ class SingletonPersistant : public engine::Behaviour {
   // IsTheInstance() holds.
   void OnCreate() override {
     if (instance && !IsTheInstance()) {
-      // At once rather than at the end of the frame, so that the duplicate never goes live: it must
+      // At once rather than at the end of the frame, so that the duplicate is never enabled: it must
       // not subscribe to events or talk to services alongside the instance.
       engine::DestroyImmediate(*this);
       return;
