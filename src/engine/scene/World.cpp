@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/StaticEvent.hpp"
 #include "engine/scene/DelayedCalls.hpp"
 #include "engine/scene/RoutineScheduler.hpp"
@@ -38,7 +39,7 @@ World::World() : World(Options{}) {}
 
 World::World(Options options)
     : options_(options),
-      random_(options.seed),
+      random_(std::make_unique<Random>(options.seed)),
       routines_(std::make_unique<RoutineScheduler>(time_)),
       delayedCalls_(std::make_unique<DelayedCalls>()),
       lifecycle_(std::make_unique<internal::Lifecycle>(*this)),

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/SceneObject.hpp"
@@ -18,6 +17,7 @@ namespace engine {
 
 class Component;
 class DelayedCalls;
+class Random;
 class RoutineScheduler;
 namespace internal {
 class Access;
@@ -105,7 +105,7 @@ class World {
   uint64_t transformVersion() const { return transformVersion_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
-  Random& random() { return random_; }
+  Random& random() { return *random_; }
   RoutineScheduler& routines() { return *routines_; }
   DelayedCalls& delayedCalls() { return *delayedCalls_; }
 
@@ -145,7 +145,7 @@ class World {
 
   Options options_;
   Time time_;
-  Random random_;
+  std::unique_ptr<Random> random_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<DelayedCalls> delayedCalls_;
   std::unique_ptr<internal::Lifecycle> lifecycle_;

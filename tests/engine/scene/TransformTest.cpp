@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/Random.hpp"
 #include "engine/scene/Transform.hpp"
 #include "support/WorldTest.hpp"
 
