@@ -1,4 +1,5 @@
-// Figures for the engine core: event publication, the frame loop, lookups by type and copying.
+// Figures for the engine core: event publication, the frame loop, lookups by type, copying, unloading
+// and destroying, and finding subsystems.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -205,5 +206,27 @@ void BM_CopyAndDestroy20Objects40Components(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyAndDestroy20Objects40Components)->Unit(benchmark::kMicrosecond);
+
+template <int N>
+class Part : public engine::Subsystem {
+ public:
+  explicit Part(engine::World&) {}
+};
+
+// The last of eight subsystems the world reached: found by its type, not by trying each in turn.
+void BM_GetSubsystemAmong8(benchmark::State& state) {
+  engine::World world;
+  world.Get<Part<0>>();
+  world.Get<Part<1>>();
+  world.Get<Part<2>>();
+  world.Get<Part<3>>();
+  world.Get<Part<4>>();
+  world.Get<Part<5>>();
+  world.Get<Part<6>>();
+  world.Get<Part<7>>();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(&world.Get<Part<7>>());
+}
+BENCHMARK(BM_GetSubsystemAmong8);
 
 }  // namespace

@@ -13,6 +13,14 @@ void Behaviour::Describe(TypeBuilder<Behaviour>& t) {
   t.Field("enabled", &Behaviour::enabled_);
 }
 
+void Behaviour::OnUpdate() {
+  sceneObject().world().lifecycle_->DropFromUpdates(*this);
+}
+
+void Behaviour::OnLateUpdate() {
+  sceneObject().world().lifecycle_->DropFromLateUpdates(*this);
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

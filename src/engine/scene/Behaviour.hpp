@@ -25,7 +25,7 @@ class Lifecycle;
 //
 // Aligned to a cache line, so that the frame loop's visit reads two lines of a behaviour (its table
 // of callbacks, then its flags and its first fields) rather than three where it straddles them.
-class alignas(64) Behaviour : public Component {
+class Behaviour : public Component {
  public:
   Behaviour() { isBehaviour_ = true; }
 
@@ -64,11 +64,8 @@ class alignas(64) Behaviour : public Component {
 
   // The per-frame callbacks. Their defaults tell the world that they were not overridden, so that
   // the frame loop stops calling them; private, so that no override calls them and is dropped.
-  virtual void OnUpdate() { defaultsRun_ |= kDefaultUpdate; }
-  virtual void OnLateUpdate() { defaultsRun_ |= kDefaultLateUpdate; }
-
-  static constexpr uint8_t kDefaultUpdate = 1;
-  static constexpr uint8_t kDefaultLateUpdate = 2;
+  virtual void OnUpdate();
+  virtual void OnLateUpdate();
 
   bool enabled_ = true;
   bool created_ = false;                             // OnCreate ran
@@ -76,7 +73,6 @@ class alignas(64) Behaviour : public Component {
   bool started_ = false;                             // OnStart ran
   bool destroying_ = false;                          // on its way out: never active again
   bool awaitingStart_ = false;                       // listed in the world's start queue
-  uint8_t defaultsRun_ = 0;                          // which empty per-frame defaults ran
   size_t startSlot_ = 0;                             // place in the start queue while awaiting the start
   size_t updateSlot_ = static_cast<size_t>(-1);      // place in the world's update list
   size_t lateUpdateSlot_ = static_cast<size_t>(-1);  // place in the world's late-update list

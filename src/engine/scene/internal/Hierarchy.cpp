@@ -58,7 +58,8 @@ void Hierarchy::SetSiblingIndex(SceneObject& object, size_t index) {
 }
 
 void Hierarchy::SetSceneOfTree(SceneObject& object, Scene& scene) {
-  if (object.scene_ == &scene && object.childCount() == 0) return;
+  // A subtree always lies in one scene (every edit here keeps it so): already there, all of it is.
+  if (object.scene_ == &scene) return;
   VisitTree(object, [&](SceneObject& each) { each.scene_ = &scene; });
 }
 

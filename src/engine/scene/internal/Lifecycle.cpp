@@ -22,12 +22,12 @@ constexpr int kMaxTearDownRounds = 16;
 // Far enough ahead to cover a fetch from memory while the behaviours in between run.
 constexpr size_t kPrefetchAhead = 32;
 
-// The behaviour's two cache lines: its table of callbacks, then its lifecycle flags.
+// What a call reads of a behaviour: its table of callbacks and the first fields of its own class.
 void Prefetch(const Behaviour* behaviour) {
   if (behaviour == nullptr) return;
   const char* bytes = reinterpret_cast<const char*>(behaviour);
   __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
+  __builtin_prefetch(bytes + sizeof(Behaviour));
 }
 
 }  // namespace
@@ -43,10 +43,8 @@ void Lifecycle::Register(Component& component) {
   component.serial_ = world_.nextSerial_++;
   registry_.Add(component);
   if (Behaviour* behaviour = component.AsBehaviour()) {
-    behaviour->updateSlot_ = updates_.entries.size();
-    updates_.entries.push_back(behaviour);
-    behaviour->lateUpdateSlot_ = lateUpdates_.entries.size();
-    lateUpdates_.entries.push_back(behaviour);
+    Join(updates_, *behaviour, &Behaviour::updateSlot_);
+    Join(lateUpdates_, *behaviour, &Behaviour::lateUpdateSlot_);
   }
 }
 
@@ -101,6 +99,7 @@ void Lifecycle::RefreshBehaviour(Behaviour& behaviour) {
   const bool shouldRun = active() && behaviour.enabled_ && behaviour.created_;
   if (shouldRun && !behaviour.activeAndEnabled_) {
     behaviour.activeAndEnabled_ = true;
+    NoteDue(behaviour);
     if (!behaviour.started_ && !behaviour.awaitingStart_) {
       behaviour.awaitingStart_ = true;
       behaviour.startSlot_ = startQueue_.size();
@@ -109,6 +108,7 @@ void Lifecycle::RefreshBehaviour(Behaviour& behaviour) {
     behaviour.OnEnable();
   } else if (!shouldRun && behaviour.activeAndEnabled_) {
     behaviour.activeAndEnabled_ = false;
+    NoteDue(behaviour);
     behaviour.OnDisable();
   }
   if (!object.activeInHierarchy_) world_.routines().StopAll(behaviour);
@@ -147,10 +147,15 @@ void Lifecycle::Unregister(Component& component) {
   component.serial_ = 0;
 }
 
+void Lifecycle::Join(FrameList& list, Behaviour& behaviour, size_t Behaviour::*slot) {
+  behaviour.*slot = list.entries.size();
+  list.entries.push_back({&behaviour, false});
+}
+
 void Lifecycle::Leave(FrameList& list, Behaviour& behaviour, size_t Behaviour::*slot) {
   const size_t at = behaviour.*slot;
   if (at == kUnlisted) return;
-  list.entries[at] = nullptr;
+  list.entries[at] = {nullptr, false};
   ++list.holes;
   behaviour.*slot = kUnlisted;
 }
@@ -179,6 +184,9 @@ void Lifecycle::Retire(SceneObject& root) {
   std::vector<SceneObject*> objects;   // pre-order
   std::vector<Behaviour*> behaviours;  // grouped by object, in the same order
   std::vector<size_t> firstBehaviourOf;
+  objects.reserve(32);
+  behaviours.reserve(32);
+  firstBehaviourOf.reserve(33);
   Hierarchy::VisitTree(root, [&](SceneObject& object) {
     object.destroying_ = true;
     objects.push_back(&object);
@@ -193,6 +201,7 @@ void Lifecycle::Retire(SceneObject& root) {
   for (Behaviour* behaviour : behaviours) {
     if (behaviour->activeAndEnabled_) {
       behaviour->activeAndEnabled_ = false;
+      NoteDue(*behaviour);
       behaviour->OnDisable();
     }
   }
@@ -228,6 +237,7 @@ void Lifecycle::DestroyNow(Component& component) {
     behaviour->destroying_ = true;
     if (behaviour->activeAndEnabled_) {
       behaviour->activeAndEnabled_ = false;
+      NoteDue(*behaviour);
       behaviour->OnDisable();
     }
     world_.routines().StopAll(*behaviour);
@@ -279,6 +289,7 @@ void Lifecycle::RunStartPass() {
     behaviour->awaitingStart_ = false;
     if (behaviour->started_ || !behaviour->activeAndEnabled_) continue;
     behaviour->started_ = true;
+    NoteDue(*behaviour);
     behaviour->OnStart();
   }
   startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -287,30 +298,40 @@ void Lifecycle::RunStartPass() {
   }
 }
 
+void Lifecycle::NoteDue(Behaviour& behaviour) {
+  const bool due = behaviour.started_ && behaviour.activeAndEnabled_;
+  if (behaviour.updateSlot_ != kUnlisted) updates_.entries[behaviour.updateSlot_].due = due;
+  if (behaviour.lateUpdateSlot_ != kUnlisted) lateUpdates_.entries[behaviour.lateUpdateSlot_].due = due;
+}
+
+void Lifecycle::DropFromUpdates(Behaviour& behaviour) {
+  Leave(updates_, behaviour, &Behaviour::updateSlot_);
+}
+
+void Lifecycle::DropFromLateUpdates(Behaviour& behaviour) {
+  Leave(lateUpdates_, behaviour, &Behaviour::lateUpdateSlot_);
+}
+
 template <class Call>
-void Lifecycle::RunFrameList(FrameList& list, size_t Behaviour::*slot, uint8_t skipBit, Call call) {
+void Lifecycle::RunFrameList(FrameList& list, Call call) {
   // Behaviours added during the pass wait for their start.
   const size_t count = list.entries.size();
   for (size_t i = 0; i < count; ++i) {
     // Behaviours lie wherever they were allocated: asking for those a few places ahead lets the
     // memory fetch them while this one runs, rather than one miss after another.
-    if (i + kPrefetchAhead < count) Prefetch(list.entries[i + kPrefetchAhead]);
-    Behaviour* behaviour = list.entries[i];
-    if (behaviour == nullptr || !behaviour->started_ || !behaviour->activeAndEnabled_) continue;
-    call(*behaviour);
-    // The engine's empty default ran: the behaviour does not override this callback.
-    if ((behaviour->defaultsRun_ & skipBit) != 0 && behaviour->*slot == i) Leave(list, *behaviour, slot);
+    if (i + kPrefetchAhead < count) Prefetch(list.entries[i + kPrefetchAhead].behaviour);
+    // By value: a callback may add behaviours and so move the entries.
+    const FrameEntry entry = list.entries[i];
+    if (entry.due) call(*entry.behaviour);
   }
 }
 
 void Lifecycle::RunUpdates() {
-  RunFrameList(updates_, &Behaviour::updateSlot_, Behaviour::kDefaultUpdate,
-               [](Behaviour& behaviour) { behaviour.OnUpdate(); });
+  RunFrameList(updates_, [](Behaviour& behaviour) { behaviour.OnUpdate(); });
 }
 
 void Lifecycle::RunLateUpdates() {
-  RunFrameList(lateUpdates_, &Behaviour::lateUpdateSlot_, Behaviour::kDefaultLateUpdate,
-               [](Behaviour& behaviour) { behaviour.OnLateUpdate(); });
+  RunFrameList(lateUpdates_, [](Behaviour& behaviour) { behaviour.OnLateUpdate(); });
 }
 
 void Lifecycle::RunDueDestroys(double now) {
@@ -347,9 +368,9 @@ void Lifecycle::Compact(FrameList& list, size_t Behaviour::*slot) {
   // Holes are skipped cheaply; squeezing them out once they are an eighth of the list keeps a frame
   // with one destroy from paying for the whole list.
   if (list.holes == 0 || list.holes * 8 < list.entries.size()) return;
-  std::erase(list.entries, nullptr);
+  std::erase_if(list.entries, [](const FrameEntry& entry) { return entry.behaviour == nullptr; });
   for (size_t i = 0; i < list.entries.size(); ++i)
-    list.entries[i]->*slot = i;
+    list.entries[i].behaviour->*slot = i;
   list.holes = 0;
 }
 

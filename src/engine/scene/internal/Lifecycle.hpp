@@ -62,10 +62,21 @@ class Lifecycle {
 
   const ComponentRegistry& registry() const { return registry_; }
 
+  // Called by the engine's empty per-frame defaults: the behaviour does not override that callback,
+  // and the frame loop stops calling it.
+  void DropFromUpdates(Behaviour& behaviour);
+  void DropFromLateUpdates(Behaviour& behaviour);
+
  private:
-  // Behaviours in creation order that override one per-frame callback; null where one left.
+  // Behaviours in creation order that override one per-frame callback; null where one left. Each
+  // entry says whether its behaviour is due (started, active and enabled), so that the frame loop
+  // reads a behaviour only to call it.
+  struct FrameEntry {
+    Behaviour* behaviour;
+    bool due;
+  };
   struct FrameList {
-    std::vector<Behaviour*> entries;
+    std::vector<FrameEntry> entries;
     size_t holes = 0;
   };
 
@@ -79,9 +90,12 @@ class Lifecycle {
   void MarkDestroyed(SceneObject& root);
 
   template <class Call>
-  void RunFrameList(FrameList& list, size_t Behaviour::*slot, uint8_t skipBit, Call call);
+  static void RunFrameList(FrameList& list, Call call);
+  static void Join(FrameList& list, Behaviour& behaviour, size_t Behaviour::*slot);
   static void Leave(FrameList& list, Behaviour& behaviour, size_t Behaviour::*slot);
   static void Compact(FrameList& list, size_t Behaviour::*slot);
+  // After a change of started_ or activeAndEnabled_.
+  void NoteDue(Behaviour& behaviour);
 
   World& world_;
   ComponentRegistry registry_;
