@@ -123,6 +123,8 @@ TEST_F(DestructionTest, ChildMadeUnderAnObjectBeingDestroyedIsRefused) {
     engine::SceneObject& made = world().CreateObject("child", &self.sceneObject());
     made.AddComponent<Listener>();
     child = made;
+    // Nor does a component added to the dying object itself come to life.
+    self.sceneObject().AddComponent<Listener>();
   };
   engine::Destroy(parent);
   Tick();
