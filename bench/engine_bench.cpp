@@ -1,4 +1,5 @@
-// Figures for the engine core: event publication, the frame loop, lookups by type and copying.
+// Figures for the engine core: event publication, the frame loop, lookups by type, copying, unloading
+// and destroying, and finding subsystems.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/Instantiate.hpp"
+#include "engine/scene/Scene.hpp"
 #include "engine/scene/World.hpp"
 
 namespace {
@@ -59,7 +61,96 @@ void BM_FramePerBehaviour(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * count),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FramePerBehaviour)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FramePerBehaviour)->Arg(1000)->Arg(10000)->Arg(100000);
+
+class Quiet : public engine::Behaviour {
+ public:
+  static void Describe(engine::TypeBuilder<Quiet>& t) { t.Base<engine::Behaviour>(); }
+};
+
+// Behaviours that override no per-frame callback cost the frame nothing.
+void BM_FramePerQuietBehaviour(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  engine::World world;
+  for (size_t i = 0; i < count; ++i)
+    world.CreateObject("q").AddComponent<Quiet>();
+  world.Tick(1.0f / 60);
+  for (auto _ : state)
+    world.Tick(1.0f / 60);
+  state.counters["per_behaviour"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FramePerQuietBehaviour)->Arg(1000)->Arg(100000);
+
+// A scene of many root objects, each with a behaviour, unloaded at once.
+void BM_UnloadSceneOfRoots(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  std::unique_ptr<engine::World> world;
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.reset();
+    world = std::make_unique<engine::World>();
+    engine::Scene& scene = world->CreateScene("many");
+    for (size_t i = 0; i < count; ++i)
+      world->CreateObjectIn(scene, "root").AddComponent<Trivial>();
+    state.ResumeTiming();
+    world->UnloadScene(scene);
+  }
+  state.counters["per_root"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UnloadSceneOfRoots)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The same scene torn down with its world.
+void BM_WorldTeardownOfRoots(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<engine::World>();
+    for (size_t i = 0; i < count; ++i)
+      world->CreateObject("root").AddComponent<Trivial>();
+    state.ResumeTiming();
+    world.reset();
+  }
+  state.counters["per_root"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldTeardownOfRoots)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Behaviours destroyed in the frame they were made, before their first frame, newest first (as
+// effects spawned and removed in one frame are).
+void BM_DestroyUnstartedBehaviours(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  std::unique_ptr<engine::World> world;
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.reset();
+    world = std::make_unique<engine::World>();
+    std::vector<engine::SceneObject*> made;
+    made.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      made.push_back(&world->CreateObject("spawned"));
+      made.back()->AddComponent<Trivial>();
+    }
+    state.ResumeTiming();
+    for (size_t i = count; i-- > 0;)
+      engine::DestroyImmediate(*made[i]);
+  }
+  state.counters["per_behaviour"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyUnstartedBehaviours)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 class Sought : public engine::Behaviour {
  public:
@@ -120,5 +211,27 @@ void BM_CopyAndDestroy20Objects40Components(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyAndDestroy20Objects40Components)->Unit(benchmark::kMicrosecond);
+
+template <int N>
+class Part : public engine::Subsystem {
+ public:
+  explicit Part(engine::World&) {}
+};
+
+// The last of eight subsystems the world reached: found by its type, not by trying each in turn.
+void BM_GetSubsystemAmong8(benchmark::State& state) {
+  engine::World world;
+  world.Get<Part<0>>();
+  world.Get<Part<1>>();
+  world.Get<Part<2>>();
+  world.Get<Part<3>>();
+  world.Get<Part<4>>();
+  world.Get<Part<5>>();
+  world.Get<Part<6>>();
+  world.Get<Part<7>>();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(&world.Get<Part<7>>());
+}
+BENCHMARK(BM_GetSubsystemAmong8);
 
 }  // namespace

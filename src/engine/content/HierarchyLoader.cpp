@@ -1,11 +1,11 @@
 #include "engine/content/HierarchyLoader.hpp"
 
 #include "engine/content/Resources.hpp"
-#include "engine/scene/HierarchyCopier.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/scene/internal/Access.hpp"
+#include "engine/scene/internal/HierarchyCopier.hpp"
 
 namespace engine {
 namespace {
@@ -37,7 +37,7 @@ std::vector<std::unique_ptr<SceneObject>> HierarchyLoader::BuildAll(const json& 
     return roots;
   }
   for (const json& entry : document["objects"]) {
-    if (std::unique_ptr<SceneObject> root = Build(entry, scene, nullptr)) roots.push_back(std::move(root));
+    if (std::unique_ptr<SceneObject> root = Build(entry, scene)) roots.push_back(std::move(root));
   }
   ReadPendingFields();
   return roots;
@@ -67,18 +67,18 @@ SceneObject* HierarchyLoader::BuildTemplate(const json& document) {
   return &root;
 }
 
-std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& scene, SceneObject* parent) {
+std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& scene) {
   SetComponent("");
   if (!entry.is_object()) {
     SetObject("");
     Fail("expected an object, got " + std::string(entry.type_name()));
     return nullptr;
   }
-  if (entry.contains("template")) return BuildInstance(entry, scene, parent);
+  if (entry.contains("template")) return BuildInstance(entry, scene);
 
   const std::string name =
       entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Object";
-  std::unique_ptr<SceneObject> object = internal::Access::NewObject(world(), scene, name, parent);
+  std::unique_ptr<SceneObject> object = internal::Access::NewObject(world(), scene, name);
   SetObject(Label(*object));
   if (const auto unknown =
           detail::UnknownKeys(entry, {"id", "name", "tag", "active", "transform", "components", "children"});
@@ -90,7 +90,7 @@ std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& sc
   if (entry.contains("children")) {
     if (entry["children"].is_array()) {
       for (const json& child : entry["children"]) {
-        if (std::unique_ptr<SceneObject> built = Build(child, scene, object.get())) {
+        if (std::unique_ptr<SceneObject> built = Build(child, scene)) {
           internal::Access::AddChild(*object, std::move(built));
         }
       }
@@ -102,8 +102,7 @@ std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& sc
   return object;
 }
 
-std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, Scene& scene,
-                                                            SceneObject* parent) {
+std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, Scene& scene) {
   SetObject(entry.contains("id") ? "with id " + entry["id"].dump() : std::string("(template instance)"));
   if (const auto unknown =
           detail::UnknownKeys(entry, {"template", "id", "name", "tag", "active", "transform", "overrides"});
@@ -117,8 +116,8 @@ std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, S
   }
   TemplateRef original = world().Get<Resources>().LoadTemplate(entry["template"].get<std::string>(), this);
   if (!original.assigned()) return nullptr;
-  HierarchyCopier copier(world());
-  std::unique_ptr<SceneObject> instance = copier.Copy(*original.Get(), scene, parent);
+  internal::HierarchyCopier copier(world());
+  std::unique_ptr<SceneObject> instance = copier.Copy(*original.Get(), scene);
   SetObject(Label(*instance));
   ReadCommon(entry, *instance);
   if (entry.contains("overrides")) ReadOverrides(entry["overrides"], *instance);

@@ -52,8 +52,8 @@ class HierarchyLoader final : public ContentContext {
   };
 
   std::vector<std::unique_ptr<SceneObject>> BuildAll(const nlohmann::json& document, Scene& scene);
-  std::unique_ptr<SceneObject> Build(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
-  std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& entry, Scene& scene, SceneObject* parent);
+  std::unique_ptr<SceneObject> Build(const nlohmann::json& entry, Scene& scene);
+  std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& entry, Scene& scene);
   void BuildComponents(const nlohmann::json& list, SceneObject& object);
   void ReadOverrides(const nlohmann::json& overrides, SceneObject& object);
   void ReadTransform(const nlohmann::json& value, Transform& transform);

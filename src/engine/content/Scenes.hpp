@@ -47,6 +47,7 @@ class Scenes : public Subsystem {
 
   void BeginFrame(World& world) override;
   void EndFrame(World& world) override;
+  FrameOrder frameOrder() const override { return FrameOrder::Scenes; }
 
  private:
   std::shared_ptr<SceneLoad> Start(std::string_view name, LoadSceneMode mode, bool async);

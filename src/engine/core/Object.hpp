@@ -6,6 +6,9 @@
 namespace engine {
 
 class Object;
+namespace internal {
+class Lifecycle;
+}
 
 namespace detail {
 // Shared by an object and every handle to it; cleared when the object is destroyed, so that a
@@ -24,8 +27,8 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  // False once the object has been destroyed (its handles then read empty).
-  bool alive() const { return !destroyed_; }
+  // True once the object has been destroyed (its handles then read empty).
+  bool destroyed() const { return destroyed_; }
 
   // Made on first use: most objects are never the target of a handle.
   const std::shared_ptr<detail::Anchor>& anchor() const;
@@ -35,7 +38,7 @@ class Object {
   void Detach();
 
  private:
-  friend class World;
+  friend class internal::Lifecycle;
   mutable std::shared_ptr<detail::Anchor> anchor_;
   bool destroyed_ = false;
 };

@@ -5,15 +5,8 @@
 namespace engine {
 namespace {
 
-PhysicsPose LocalPose(const SceneObject& object) {
-  const Transform& t = object.transform();
-  return {t.localPosition(), t.localRotation(), t.localScale()};
-}
-
-// `inner` expressed in the frame `outer` is given in.
-PhysicsPose Compose(const PhysicsPose& outer, const PhysicsPose& inner) {
-  return {outer.position + outer.rotation * (outer.scale * inner.position), outer.rotation * inner.rotation,
-          outer.scale * inner.scale};
+PhysicsPose FromPose(const Pose& pose) {
+  return {pose.position, pose.rotation, pose.scale};
 }
 
 }  // namespace
@@ -29,16 +22,14 @@ bool PhysicsPose::IsUsable() const {
 }
 
 PhysicsPose PhysicsPose::OfObject(const SceneObject& object) {
-  PhysicsPose pose = LocalPose(object);
-  for (const SceneObject* up = object.parent(); up != nullptr; up = up->parent())
-    pose = Compose(LocalPose(*up), pose);
-  return pose;
+  return FromPose(object.transform().worldPose());
 }
 
 PhysicsPose PhysicsPose::Relative(const SceneObject& object, const SceneObject& frame) {
-  PhysicsPose pose;
+  Pose composed;
   for (const SceneObject* each = &object; each != &frame && each != nullptr; each = each->parent())
-    pose = Compose(LocalPose(*each), pose);
+    composed = Pose::Compose(each->transform().localPose(), composed);
+  PhysicsPose pose = FromPose(composed);
   // The frame's own scale stretches what lies below it, though the body it stands for is unscaled.
   glm::vec3 frameScale = frame.transform().localScale();
   for (const SceneObject* up = frame.parent(); up != nullptr; up = up->parent())

@@ -53,6 +53,7 @@ class Preferences : public Subsystem {
   bool saving() const { return database_ != nullptr && !database_->readOnly(); }
 
   void EndFrame(World&) override;
+  FrameOrder frameOrder() const override { return FrameOrder::Storage; }
 
  private:
   void OpenFile(const std::filesystem::path& folder);

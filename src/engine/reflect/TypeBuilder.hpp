@@ -136,9 +136,23 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+namespace detail {
+
+// T declares a Describe of its own; one inherited from a base takes the base's builder and does not
+// count.
+template <class T>
+concept DescribesItself = requires(TypeBuilder<T>& builder) {
+  T::Describe(builder);
+};
+
+}  // namespace detail
+
 // The registration of T, built from T::Describe on first use.
 template <class T>
 const TypeInfo& TypeOf() {
+  static_assert(detail::DescribesItself<T>,
+                "TypeOf<T>: T needs its own `static void Describe(engine::TypeBuilder<T>& t)`, which names "
+                "its direct base first (t.Base<B>();) and then its fields");
   static const TypeInfo& info = []() -> const TypeInfo& {
     static TypeInfo built;
     built.name_ = ReadableTypeName(typeid(T).name());
@@ -154,10 +168,15 @@ const TypeInfo& TypeOf() {
       built.createDataAsset_ = []() -> DataAsset* { return new T(); };
     }
     TypeBuilder<T> builder(built);
-    T::Describe(builder);
+    if constexpr (detail::DescribesItself<T>) T::Describe(builder);
+    // Describe is compiled where the class is defined, so only running it tells whether it named the
+    // base; it runs the first time anything needs the type (normally at start-up, in registration).
     if constexpr ((component && !std::is_same_v<Component, T>) ||
                   (dataAsset && !std::is_same_v<DataAsset, T>)) {
-      if (built.base_ == nullptr) detail::FailTypeRegistration(built.name_, "Describe names no Base<>()");
+      if (built.base_ == nullptr) {
+        detail::FailTypeRegistration(
+            built.name_, "its Describe names no base: add t.Base<DirectBase>(); as its first line");
+      }
     }
     return built;
   }();

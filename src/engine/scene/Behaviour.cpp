@@ -1,8 +1,11 @@
 #include "engine/scene/Behaviour.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/DelayedCalls.hpp"
+#include "engine/scene/RoutineScheduler.hpp"
 #include "engine/scene/Subscription.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/scene/internal/Lifecycle.hpp"
 
 namespace engine {
 
@@ -29,14 +32,22 @@ std::string Behaviour::Where(const char* callback) const {
   return std::string(callback) + " of " + type().name() + " on " + sceneObject().name();
 }
 
+void Behaviour::OnUpdate() {
+  sceneObject().world().lifecycle_->DropFromUpdates(*this);
+}
+
+void Behaviour::OnLateUpdate() {
+  sceneObject().world().lifecycle_->DropFromLateUpdates(*this);
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  sceneObject().world().RefreshBehaviour(*this);
+  sceneObject().world().lifecycle_->RefreshBehaviour(*this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-  if (!sceneObject().activeInHierarchy() || !sceneObject().scene().live() || destroying_) {
+  if (!sceneObject().activeInHierarchy() || sceneObject().scene().isTemplateStore() || destroying_) {
     Log::Error("a routine of " + type().name() + " on " + sceneObject().name() +
                " was not started: the object is inactive");
     return {};

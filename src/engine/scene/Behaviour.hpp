@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,23 +18,26 @@ class Collider;
 class Subscription;
 namespace internal {
 class Access;
-}
+class Lifecycle;
+}  // namespace internal
 
 // A component with an enabled flag and the lifecycle callbacks. The world calls them:
 // OnCreate once, when the object is first active; OnEnable / OnDisable whenever the behaviour
-// becomes live (enabled, and its object active in the hierarchy) or stops being so; OnStart once,
-// in the start pass of the frame after it first became live; OnUpdate and OnLateUpdate every frame
-// while live; OnDestroy once, when it is destroyed, if OnCreate ran. Its Subscription members add
-// their handlers just before OnEnable and remove them just before OnDisable. An exception that
-// escapes a callback stops there as an error line naming it; the frame goes on.
+// becomes active and enabled (enabled, and its object active in the hierarchy) or stops being so;
+// OnStart once, in the start pass of the frame after it first became active and enabled; OnUpdate
+// and OnLateUpdate every frame while it is; OnDestroy once, when it is destroyed, if OnCreate ran.
+// Its Subscription members add their handlers just before OnEnable and remove them just before
+// OnDisable. An exception that escapes a callback stops there as an error line naming it; the frame
+// goes on.
 class Behaviour : public Component {
  public:
   Behaviour() { isBehaviour_ = true; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  // Enabled, created, and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const { return live_; }
+  // Enabled, created, and on an object that is active in the hierarchy: OnEnable ran and OnDisable
+  // has not run since.
+  bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
   // Starts a routine owned by this behaviour: it runs at once up to its first wait. Refused, with an
   // error line, while the object is inactive. The routine ends when the object is deactivated or
@@ -54,8 +59,6 @@ class Behaviour : public Component {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnContactBegin(const Contact&) {}
@@ -65,6 +68,12 @@ class Behaviour : public Component {
   friend class World;
   friend class Subscription;
   friend class internal::Access;
+  friend class internal::Lifecycle;
+
+  // The per-frame callbacks. Their defaults tell the world that they were not overridden, so that
+  // the frame loop stops calling them; private, so that no override calls them and is dropped.
+  virtual void OnUpdate();
+  virtual void OnLateUpdate();
 
   // How the world and the engine's modules call the callbacks: guarded, and with the subscriptions
   // following the behaviour's life.
@@ -100,12 +109,14 @@ class Behaviour : public Component {
   Subscription* subscriptions_ = nullptr;  // its Subscription members, in the order they were made
 
   bool enabled_ = true;
-  bool created_ = false;        // OnCreate ran
-  bool live_ = false;           // OnEnable ran with no OnDisable since
-  bool started_ = false;        // OnStart ran
-  bool destroying_ = false;     // on its way out: never live again
-  bool awaitingStart_ = false;  // listed in the world's start queue
-  size_t updateSlot_ = 0;       // place in the world's update list
+  bool created_ = false;                             // OnCreate ran
+  bool activeAndEnabled_ = false;                    // OnEnable ran with no OnDisable since
+  bool started_ = false;                             // OnStart ran
+  bool destroying_ = false;                          // on its way out: never active again
+  bool awaitingStart_ = false;                       // listed in the world's start queue
+  size_t startSlot_ = 0;                             // place in the start queue while awaiting the start
+  size_t updateSlot_ = static_cast<size_t>(-1);      // place in the world's update list
+  size_t lateUpdateSlot_ = static_cast<size_t>(-1);  // place in the world's late-update list
 };
 
 }  // namespace engine

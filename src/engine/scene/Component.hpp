@@ -11,9 +11,13 @@ namespace engine {
 class Behaviour;
 class SceneObject;
 class Transform;
+struct FindOptions;
 namespace internal {
 class Access;
-}
+class ComponentRegistry;
+class HierarchyCopier;
+class Lifecycle;
+}  // namespace internal
 
 // A part of a scene object. Belongs to exactly one object, which owns it.
 class Component : public Object {
@@ -30,23 +34,24 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* GetComponentInChildren(FindOptions options) const;
+  template <class T>
+  T* GetComponentInChildren() const;
 
   static void Describe(TypeBuilder<Component>&) {}
 
  private:
   friend class SceneObject;
-  friend class World;
-  friend class ComponentRegistry;
-  friend class HierarchyCopier;
-  friend class internal::Access;
-
   friend class Behaviour;
+  friend class internal::Access;
+  friend class internal::ComponentRegistry;
+  friend class internal::HierarchyCopier;
+  friend class internal::Lifecycle;
 
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool isBehaviour_ = false;  // spares the frame loop a dynamic_cast per component
-  // Creation order within the world; 0 until the component joins a live scene.
+  // Creation order within the world; 0 until the component joins a scene (never in the template store).
   uint64_t serial_ = 0;
 };
 

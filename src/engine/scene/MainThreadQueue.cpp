@@ -19,7 +19,7 @@ void MainThreadQueue::Post(std::function<void()> answer) {
   answers_.push_back({{}, false, Guarded(std::move(answer))});
 }
 
-void MainThreadQueue::Post(Addressee addressee, std::function<void()> answer) {
+void MainThreadQueue::Post(Ref<Object> addressee, std::function<void()> answer) {
   std::lock_guard lock(mutex_);
   answers_.push_back({std::move(addressee), true, Guarded(std::move(answer))});
 }
@@ -32,10 +32,7 @@ void MainThreadQueue::BeginFrame(World&) {
   }
   // Answers posted while these run wait for the next frame.
   for (Answer& answer : ready) {
-    if (answer.addressed) {
-      const auto anchor = answer.addressee.lock();
-      if (!anchor || anchor->object == nullptr) continue;
-    }
+    if (answer.addressed && !answer.addressee) continue;
     answer.run();
   }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/scene/Subsystem.hpp"
 
 namespace engine {
@@ -21,23 +21,22 @@ class MainThreadQueue : public Subsystem {
   MainThreadQueue() = default;
   explicit MainThreadQueue(World&) {}
 
-  // The handle a request keeps for its addressee; take it on the main thread, when the request is
-  // made, and post with it from anywhere.
-  using Addressee = std::weak_ptr<detail::Anchor>;
-  static Addressee AddressOf(const Object& addressee) { return addressee.anchor(); }
-
   void Post(std::function<void()> answer);
-  void Post(Addressee addressee, std::function<void()> answer);
+  // `addressee` is taken on the main thread, when the request is made; posting with it may happen
+  // from anywhere.
+  void Post(Ref<Object> addressee, std::function<void()> answer);
 
-  void BeginFrame(World&) override;
   size_t pendingCount() const;
+  FrameOrder frameOrder() const override { return FrameOrder::Services; }
 
  private:
   struct Answer {
-    std::weak_ptr<detail::Anchor> addressee;
+    Ref<Object> addressee;
     bool addressed;
     std::function<void()> run;
   };
+
+  void BeginFrame(World&) override;
 
   mutable std::mutex mutex_;
   std::vector<Answer> answers_;

@@ -4,12 +4,7 @@
 
 namespace engine {
 
-Scene::Scene(World& world, uint64_t id, std::string name, int buildIndex, bool live, bool persistent)
-    : world_(&world),
-      id_(id),
-      name_(std::move(name)),
-      buildIndex_(buildIndex),
-      live_(live),
-      persistent_(persistent) {}
+Scene::Scene(World& world, uint64_t id, std::string name, int buildIndex, Kind kind)
+    : world_(&world), id_(id), name_(std::move(name)), buildIndex_(buildIndex), kind_(kind) {}
 
 }  // namespace engine

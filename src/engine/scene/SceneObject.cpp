@@ -3,6 +3,7 @@
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/scene/internal/Lifecycle.hpp"
 
 namespace engine {
 
@@ -25,17 +26,19 @@ void SceneObject::Describe(TypeBuilder<SceneObject>& t) {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (!destroying_) world_->RefreshActivation(*this);
+  if (!destroying_) world_->lifecycle_->RefreshActivation(*this);
 }
 
-Component& SceneObject::Attach(std::unique_ptr<Component> component, bool runLifecycle) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& attached = *component;
   attached.object_ = this;
   components_.push_back(std::move(component));
-  if (runLifecycle) {
-    world_->Register(attached);
-    if (auto* behaviour = attached.AsBehaviour()) world_->RefreshBehaviour(*behaviour);
-  }
+  return attached;
+}
+
+Component& SceneObject::AttachAndJoin(std::unique_ptr<Component> component) {
+  Component& attached = Attach(std::move(component));
+  world_->lifecycle_->Join(attached);
   return attached;
 }
 

@@ -18,7 +18,15 @@ class Scene;
 class World;
 namespace internal {
 class Access;
-}
+class Hierarchy;
+class HierarchyCopier;
+class Lifecycle;
+}  // namespace internal
+
+// How a search over objects treats inactive ones.
+struct FindOptions {
+  bool includeInactive = false;
+};
 
 enum class HideFlags : uint8_t {
   None = 0,
@@ -54,7 +62,7 @@ class SceneObject final : public Object {
   size_t childCount() const { return children_.size(); }
   SceneObject& child(size_t index) const { return *children_.at(index); }
 
-  // Adds a component built from the arguments. In a live scene and on an active object it gets
+  // Adds a component built from the arguments. Outside the template store and on an active object it gets
   // OnCreate and, when enabled, OnEnable before this returns.
   template <class T, class... A>
   T& AddComponent(A&&... args);
@@ -65,9 +73,9 @@ class SceneObject final : public Object {
   std::vector<T*> GetComponents() const;
   // The first T on this object or below it, depth first; inactive objects are skipped unless asked.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* GetComponentInChildren(FindOptions options = {}) const;
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<T*> GetComponentsInChildren(FindOptions options = {}) const;
   template <class T>
   T* GetComponentInParent() const;
 
@@ -80,12 +88,15 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  friend class Scene;
-  friend class HierarchyCopier;
   friend class internal::Access;
+  friend class internal::Hierarchy;
+  friend class internal::HierarchyCopier;
+  friend class internal::Lifecycle;
 
   SceneObject(World& world, Scene& scene, std::string name);
-  Component& Attach(std::unique_ptr<Component> component, bool runLifecycle);
+  // Appends a component; it comes to life with the object (for one not yet placed) or at once.
+  Component& Attach(std::unique_ptr<Component> component);
+  Component& AttachAndJoin(std::unique_ptr<Component> component);
 
   template <class T, class Visit>
   // Depth first from this object; `visit` returns false to stop the walk, and so does this.
@@ -112,7 +123,7 @@ T& SceneObject::AddComponent(A&&... args) {
   auto component = std::make_unique<T>(std::forward<A>(args)...);
   T& added = *component;
   static_cast<Component&>(added).type_ = &TypeOf<T>();
-  Attach(std::move(component), true);
+  AttachAndJoin(std::move(component));
   return added;
 }
 
@@ -148,9 +159,9 @@ bool SceneObject::VisitComponentsBelow(bool includeInactive, Visit&& visit) cons
 }
 
 template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::GetComponentInChildren(FindOptions options) const {
   T* result = nullptr;
-  VisitComponentsBelow<T>(includeInactive, [&](T& found) {
+  VisitComponentsBelow<T>(options.includeInactive, [&](T& found) {
     result = &found;
     return false;
   });
@@ -158,9 +169,9 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::GetComponentsInChildren(FindOptions options) const {
   std::vector<T*> result;
-  VisitComponentsBelow<T>(includeInactive, [&](T& found) {
+  VisitComponentsBelow<T>(options.includeInactive, [&](T& found) {
     result.push_back(&found);
     return true;
   });
@@ -181,8 +192,13 @@ T* Component::GetComponent() const {
 }
 
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return object_->GetComponentInChildren<T>(includeInactive);
+T* Component::GetComponentInChildren(FindOptions options) const {
+  return object_->GetComponentInChildren<T>(options);
+}
+
+template <class T>
+T* Component::GetComponentInChildren() const {
+  return object_->GetComponentInChildren<T>();
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/scene/internal/Hierarchy.hpp"
+#include "engine/scene/internal/Lifecycle.hpp"
 
 namespace engine {
 
@@ -26,36 +28,54 @@ Transform* Transform::parent() const {
   return parentObject != nullptr ? &parentObject->transform() : nullptr;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+namespace {
+
+// Divides by the scale where it is not zero: a flattened axis keeps its value rather than becoming
+// infinite.
+glm::vec3 Unscale(glm::vec3 value, glm::vec3 scale) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (scale[axis] != 0.0f) value[axis] /= scale[axis];
+  }
+  return value;
+}
+
+}  // namespace
+
+Pose Transform::worldPose() const {
+  // Composed from the object upwards, as physics has always composed it.
+  Pose pose = localPose();
+  for (const Transform* up = parent(); up != nullptr; up = up->parent())
+    pose = Pose::Compose(up->localPose(), pose);
+  return pose;
+}
+
+Pose Transform::parentPose() const {
   const Transform* up = parent();
-  return up != nullptr ? up->localToWorldMatrix() * local : local;
+  return up != nullptr ? up->worldPose() : Pose{};
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  const Pose pose = worldPose();
+  return glm::translate(glm::mat4(1.0f), pose.position) * glm::mat4_cast(glm::normalize(pose.rotation)) *
+         glm::scale(glm::mat4(1.0f), pose.scale);
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
   return glm::inverse(localToWorldMatrix());
 }
 
-glm::vec3 Transform::position() const {
-  const Transform* up = parent();
-  return up != nullptr ? up->TransformPoint(localPosition_) : localPosition_;
-}
-
 void Transform::SetPosition(glm::vec3 position) {
-  const Transform* up = parent();
-  localPosition_ = up != nullptr ? up->InverseTransformPoint(position) : position;
+  const Pose up = parentPose();
+  localPosition_ = Unscale(glm::inverse(up.rotation) * (position - up.position), up.scale);
   Touched();
 }
 
 glm::quat Transform::rotation() const {
-  const Transform* up = parent();
-  return up != nullptr ? glm::normalize(up->rotation() * localRotation_) : localRotation_;
+  return glm::normalize(worldPose().rotation);
 }
 
 void Transform::SetRotation(glm::quat rotation) {
-  const Transform* up = parent();
-  localRotation_ = glm::normalize(up != nullptr ? glm::inverse(up->rotation()) * rotation : rotation);
+  localRotation_ = glm::normalize(glm::inverse(glm::normalize(parentPose().rotation)) * rotation);
   Touched();
 }
 
@@ -64,17 +84,14 @@ void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
   SetRotation(rotation);
 }
 
-glm::vec3 Transform::lossyScale() const {
-  const Transform* up = parent();
-  return up != nullptr ? up->lossyScale() * localScale_ : localScale_;
-}
-
 glm::vec3 Transform::TransformPoint(glm::vec3 point) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(point, 1.0f));
+  const Pose pose = worldPose();
+  return pose.position + pose.rotation * (pose.scale * point);
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 point) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(point, 1.0f));
+  const Pose pose = worldPose();
+  return Unscale(glm::inverse(pose.rotation) * (point - pose.position), pose.scale);
 }
 
 glm::vec3 Transform::InverseTransformDirection(glm::vec3 direction) const {
@@ -82,11 +99,13 @@ glm::vec3 Transform::InverseTransformDirection(glm::vec3 direction) const {
 }
 
 glm::vec3 Transform::TransformVector(glm::vec3 vector) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(vector, 0.0f));
+  const Pose pose = worldPose();
+  return pose.rotation * (pose.scale * vector);
 }
 
 glm::vec3 Transform::InverseTransformVector(glm::vec3 vector) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(vector, 0.0f));
+  const Pose pose = worldPose();
+  return Unscale(glm::inverse(pose.rotation) * vector, pose.scale);
 }
 
 void Transform::LookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {
@@ -95,7 +114,7 @@ void Transform::LookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {
   SetRotation(LookRotation(direction, worldUp));
 }
 
-void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+void Transform::SetParent(Transform* newParent, ParentOptions options) {
   SceneObject& self = sceneObject();
   if (newParent == parent()) return;
   if (newParent != nullptr && (newParent == this || newParent->IsChildOf(*this))) {
@@ -103,36 +122,30 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                ": it is part of its own hierarchy");
     return;
   }
-  if (newParent != nullptr && newParent->sceneObject().scene().live() != self.scene().live()) {
-    Log::Error("cannot move " + self.name() + " between the template store and a live scene");
+  if (newParent != nullptr &&
+      newParent->sceneObject().scene().isTemplateStore() != self.scene().isTemplateStore()) {
+    Log::Error("cannot move " + self.name() + " between the template store and a scene");
     return;
   }
-  const glm::vec3 worldPosition = position();
-  const glm::quat worldRotation = rotation();
-  const glm::vec3 worldScale = lossyScale();
-
-  World& world = self.world();
-  std::unique_ptr<SceneObject> owned = world.TakeFromOwner(self);
-  if (!owned) return;
-  if (newParent != nullptr) {
-    SceneObject& parentObject = newParent->sceneObject();
-    self.parent_ = &parentObject;
-    parentObject.children_.push_back(std::move(owned));
-    if (self.scene_ != parentObject.scene_) world.SetSceneOfTree(self, *parentObject.scene_);
-  } else {
-    world.AdoptRoot(*self.scene_, std::move(owned));
+  if (newParent != nullptr && newParent->sceneObject().destroying_) {
+    // It would be freed with its new parent without ever being told.
+    Log::Error("cannot move " + self.name() + " under " + newParent->sceneObject().name() +
+               ": it is being destroyed");
+    return;
   }
+  const Pose world = worldPose();
+  std::unique_ptr<SceneObject> owned = internal::Hierarchy::Take(self);
+  if (!owned) return;
+  internal::Hierarchy::Put(std::move(owned), *self.scene_,
+                           newParent != nullptr ? &newParent->sceneObject() : nullptr);
 
-  if (worldPositionStays) {
-    SetPosition(worldPosition);
-    SetRotation(worldRotation);
-    const glm::vec3 parentScale = newParent != nullptr ? newParent->lossyScale() : glm::vec3(1.0f);
-    for (int axis = 0; axis < 3; ++axis) {
-      localScale_[axis] = parentScale[axis] != 0.0f ? worldScale[axis] / parentScale[axis] : worldScale[axis];
-    }
+  if (options.keepWorldPose) {
+    SetPosition(world.position);
+    SetRotation(world.rotation);
+    localScale_ = Unscale(world.scale, parentPose().scale);
   }
   Touched();
-  if (!self.destroying_) world.RefreshActivation(self);
+  if (!self.destroying_) self.world().lifecycle_->RefreshActivation(self);
 }
 
 Transform& Transform::root() {
@@ -174,23 +187,11 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 size_t Transform::GetSiblingIndex() const {
-  const SceneObject& self = sceneObject();
-  const auto& siblings = self.parent_ != nullptr ? self.parent_->children_ : self.scene_->roots_;
-  for (size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == &self) return i;
-  }
-  return 0;
+  return internal::Hierarchy::SiblingIndex(sceneObject());
 }
 
 void Transform::SetSiblingIndex(size_t index) {
-  SceneObject& self = sceneObject();
-  auto& siblings = self.parent_ != nullptr ? self.parent_->children_ : self.scene_->roots_;
-  const size_t from = GetSiblingIndex();
-  const size_t to = std::min(index, siblings.size() - 1);
-  if (from == to) return;
-  std::unique_ptr<SceneObject> moving = std::move(siblings[from]);
-  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
-  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+  internal::Hierarchy::SetSiblingIndex(sceneObject(), index);
 }
 
 }  // namespace engine

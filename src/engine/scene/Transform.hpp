@@ -8,6 +8,30 @@
 
 namespace engine {
 
+// Where an object is in the world: position, rotation and scale, composed from the local values of
+// the object and its ancestors. Composed the same way every time, so an unchanged hierarchy gives a
+// bit-identical pose (physics compares poses to tell whether anything moved). The rotation is the
+// plain product of the local rotations, not normalised again.
+struct Pose {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+
+  bool operator==(const Pose&) const = default;
+
+  // `inner`, given in the frame of `outer`, expressed in the frame `outer` is given in.
+  static Pose Compose(const Pose& outer, const Pose& inner) {
+    return {outer.position + outer.rotation * (outer.scale * inner.position), outer.rotation * inner.rotation,
+            outer.scale * inner.scale};
+  }
+};
+
+// How SetParent treats the pose of the object it moves.
+struct ParentOptions {
+  // Keep the world pose (the local values change), or else keep the local values.
+  bool keepWorldPose = true;
+};
+
 // Position, rotation and scale of a scene object, relative to its parent, and the object's place
 // in the hierarchy. Every scene object has exactly one, as its first component.
 class Transform final : public Component {
@@ -30,15 +54,18 @@ class Transform final : public Component {
   glm::vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
   void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(Euler(degrees)); }
 
-  // World pose.
-  glm::vec3 position() const;
+  // The local values as a pose in the parent's frame.
+  Pose localPose() const { return {localPosition_, localRotation_, localScale_}; }
+  // World pose, the one way every part of the engine reads it.
+  Pose worldPose() const;
+  glm::vec3 position() const { return worldPose().position; }
   void SetPosition(glm::vec3 position);
   glm::quat rotation() const;
   void SetRotation(glm::quat rotation);
   void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
   glm::vec3 eulerAngles() const { return EulerAngles(rotation()); }
   void SetEulerAngles(glm::vec3 degrees) { SetRotation(Euler(degrees)); }
-  glm::vec3 lossyScale() const;
+  glm::vec3 lossyScale() const { return worldPose().scale; }
 
   glm::vec3 forward() const { return rotation() * kForward; }
   glm::vec3 right() const { return rotation() * kRight; }
@@ -61,9 +88,10 @@ class Transform final : public Component {
 
   // Hierarchy.
   Transform* parent() const;
-  // Makes `parent` (or none) the parent. With worldPositionStays the world pose is kept, otherwise
-  // the local values are. Refused, with an error line, when it would make a cycle.
-  void SetParent(Transform* parent, bool worldPositionStays = true);
+  // Makes `parent` (or none) the parent, keeping the world pose unless told otherwise. Refused, with
+  // an error line, when it would make a cycle, cross between the template store and a scene, or put
+  // the object under one that is being destroyed.
+  void SetParent(Transform* parent, ParentOptions options = {});
   Transform& root();
   size_t childCount() const;
   Transform& GetChild(size_t index) const;
@@ -79,6 +107,8 @@ class Transform final : public Component {
   // Tells the world that a pose changed, so that whoever mirrors poses (physics) can skip its check
   // when nothing moved.
   void Touched();
+  // The parent's world pose, or the identity for a root.
+  Pose parentPose() const;
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -5,29 +5,21 @@
 #include <cstdlib>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/StaticEvent.hpp"
-#include "engine/scene/Behaviour.hpp"
-#include "engine/scene/SceneObject.hpp"
+#include "engine/scene/DelayedCalls.hpp"
+#include "engine/scene/RoutineScheduler.hpp"
+#include "engine/scene/internal/Hierarchy.hpp"
+#include "engine/scene/internal/Lifecycle.hpp"
 
 namespace engine {
 namespace {
 
 World* currentWorld = nullptr;
 
-constexpr int kMaxFixedStepsPerFrame = 20;
-
-Object* TargetOf(const std::weak_ptr<detail::Anchor>& handle) {
-  const auto anchor = handle.lock();
-  return anchor ? anchor->object : nullptr;
-}
-
-// Pre-order walk of a subtree: the object, then its children in order.
-template <class Visit>
-void VisitTree(SceneObject& object, Visit&& visit) {
-  visit(object);
-  for (size_t i = 0; i < object.childCount(); ++i)
-    VisitTree(object.child(i), visit);
-}
+// A world torn down while OnDestroy callbacks keep making objects stops taking them after this many
+// rounds.
+constexpr int kMaxTeardownRounds = 16;
 
 }  // namespace
 
@@ -35,27 +27,45 @@ World::World() : World(Options{}) {}
 
 World::World(Options options)
     : options_(options),
-      random_(options.seed),
-      routines_(time_),
-      persistent_(new Scene(*this, 1, "DontDestroyOnLoad", -1, true, true)),
-      templates_(new Scene(*this, 2, "Templates", -1, false, false)),
+      random_(std::make_unique<Random>(options.seed)),
+      routines_(std::make_unique<RoutineScheduler>(time_)),
+      delayedCalls_(std::make_unique<DelayedCalls>()),
+      lifecycle_(std::make_unique<internal::Lifecycle>(*this)),
+      persistent_(new Scene(*this, 1, "DontDestroyOnLoad", -1, Scene::Kind::Persistent)),
+      templates_(new Scene(*this, 2, "Templates", -1, Scene::Kind::TemplateStore)),
       previousCurrent_(currentWorld) {
   currentWorld = this;
 }
 
 World::~World() {
-  while (!scenes_.empty())
-    UnloadScene(*scenes_.back());
-  TearDownScene(*persistent_);
-  TearDownScene(*templates_);
-  routines_.StopEverything();
-  delayedCalls_.Clear();
-  graveyard_.clear();
-  subsystems_.clear();
+  // In rounds: an OnDestroy may make objects (a "spawn on death" behaviour), even new scenes; they
+  // get their full lifecycle and go in the next round.
+  for (int round = 0; HoldsObjects(); ++round) {
+    if (round == kMaxTeardownRounds) {
+      Log::Error("objects kept arriving while the world was torn down; it takes no more");
+      closing_ = true;
+    }
+    while (!scenes_.empty())
+      UnloadScene(*scenes_.back());
+    lifecycle_->TearDown(*persistent_);
+  }
+  closing_ = true;
+  lifecycle_->TearDown(*templates_);
+  routines_->StopEverything();
+  delayedCalls_->Clear();
+  lifecycle_->EndFrame();
+  unloadedScenes_.clear();
+  frameOrder_.clear();
+  for (size_t slot : slotsInArrival_)
+    subsystems_[slot].reset();
   for (const std::string& handler : StaticEvents::StillSubscribed()) {
     Log::Error("a static event still has a handler of " + handler + " after the world was torn down");
   }
   currentWorld = previousCurrent_;
+}
+
+bool World::HoldsObjects() const {
+  return !scenes_.empty() || persistent_->rootCount() > 0;
 }
 
 World& World::Current() {
@@ -78,307 +88,151 @@ Scene& World::activeScene() {
 }
 
 void World::SetActiveScene(Scene& scene) {
-  if (scene.live() && !scene.persistent()) activeScene_ = &scene;
+  if (scene.kind_ == Scene::Kind::Loaded) activeScene_ = &scene;
 }
 
 Scene& World::CreateScene(std::string name, int buildIndex) {
-  scenes_.push_back(
-      std::unique_ptr<Scene>(new Scene(*this, nextSceneId_++, std::move(name), buildIndex, true, false)));
+  scenes_.push_back(std::unique_ptr<Scene>(
+      new Scene(*this, nextSceneId_++, std::move(name), buildIndex, Scene::Kind::Loaded)));
   Scene& created = *scenes_.back();
+  if (closing_) created.closed_ = true;
   if (activeScene_ == nullptr) activeScene_ = &created;
   return created;
 }
 
 void World::UnloadScene(Scene& scene) {
-  TearDownScene(scene);
-  auto it =
+  lifecycle_->TearDown(scene);
+  auto found =
       std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& owned) { return owned.get() == &scene; });
-  if (it == scenes_.end()) return;
-  // Destroyed objects may still be in the graveyard; none of them reads its scene again.
-  std::unique_ptr<Scene> unloaded = std::move(*it);
-  scenes_.erase(it);
-  if (activeScene_ == unloaded.get()) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
-}
-
-void World::TearDownScene(Scene& scene) {
-  std::vector<std::weak_ptr<detail::Anchor>> roots;
-  for (const auto& root : scene.roots_)
-    roots.push_back(root->anchor());
-  for (const auto& root : roots) {
-    if (auto* object = dynamic_cast<SceneObject*>(TargetOf(root))) DestroyNow(*object);
-  }
+  if (found == scenes_.end()) return;
+  // Freed at the end of the frame, with the objects it held: an OnDestroy that unloaded this scene
+  // again from within its own unload, or a destroyed object, may still read it until then.
+  unloadedScenes_.push_back(std::move(*found));
+  scenes_.erase(found);
+  if (activeScene_ == &scene) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
 }
 
 void World::MakePersistent(SceneObject& object) {
   SceneObject* root = &object;
   while (root->parent_ != nullptr)
     root = root->parent_;
-  if (root->scene_ == persistent_.get() || !root->scene_->live() || root->destroying_) return;
-  std::unique_ptr<SceneObject> owned = TakeFromOwner(*root);
-  AdoptRoot(*persistent_, std::move(owned));
+  if (root->scene_ == persistent_.get() || root->scene_->isTemplateStore() || root->destroying_) return;
+  if (std::unique_ptr<SceneObject> owned = internal::Hierarchy::Take(*root))
+    internal::Hierarchy::Put(std::move(owned), *persistent_, nullptr);
 }
 
 // --- Objects
 
+SceneObject& World::Place(std::unique_ptr<SceneObject> object, Scene& scene, SceneObject* parent) {
+  std::string refusal;
+  if (parent != nullptr && parent->destroying_) {
+    refusal = parent->name() + " is being destroyed";
+  } else if (parent == nullptr && scene.closed_) {
+    refusal = "the scene " + scene.name() + " takes no more objects";
+  }
+  if (!refusal.empty()) {
+    Log::Error("cannot make " + object->name() + ": " + refusal + "; it is destroyed at once");
+    return lifecycle_->Refuse(std::move(object));
+  }
+  return internal::Hierarchy::Put(std::move(object), scene, parent);
+}
+
 SceneObject& World::CreateObjectIn(Scene& scene, std::string name) {
   std::unique_ptr<SceneObject> object(new SceneObject(*this, scene, std::move(name)));
-  SceneObject& created = *object;
-  scene.roots_.push_back(std::move(object));
-  Awaken(created);
+  SceneObject& created = Place(std::move(object), scene, nullptr);
+  lifecycle_->Awaken({&created});
   return created;
 }
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
-  if (parent == nullptr) return CreateObjectIn(activeScene(), std::move(name));
-  std::unique_ptr<SceneObject> object(new SceneObject(*this, *parent->scene_, std::move(name)));
-  SceneObject& created = *object;
-  created.parent_ = parent;
-  parent->children_.push_back(std::move(object));
-  Awaken(created);
+  Scene& scene = parent != nullptr ? *parent->scene_ : activeScene();
+  std::unique_ptr<SceneObject> object(new SceneObject(*this, scene, std::move(name)));
+  SceneObject& created = Place(std::move(object), scene, parent);
+  lifecycle_->Awaken({&created});
   return created;
 }
 
-SceneObject& World::Adopt(std::unique_ptr<SceneObject> object, Scene& scene, SceneObject* parent) {
-  SceneObject& adopted = *object;
-  if (parent != nullptr) {
-    adopted.parent_ = parent;
-    parent->children_.push_back(std::move(object));
-    SetSceneOfTree(adopted, *parent->scene_);
-  } else {
-    AdoptRoot(scene, std::move(object));
-  }
-  return adopted;
-}
-
-std::unique_ptr<SceneObject> World::TakeFromOwner(SceneObject& object) {
-  auto& siblings = object.parent_ != nullptr ? object.parent_->children_ : object.scene_->roots_;
-  auto it = std::find_if(siblings.begin(), siblings.end(),
-                         [&](const auto& owned) { return owned.get() == &object; });
-  if (it == siblings.end()) return nullptr;
-  std::unique_ptr<SceneObject> owned = std::move(*it);
-  siblings.erase(it);
-  return owned;
-}
-
-void World::AdoptRoot(Scene& scene, std::unique_ptr<SceneObject> object) {
-  SceneObject& adopted = *object;
-  adopted.parent_ = nullptr;
-  scene.roots_.push_back(std::move(object));
-  SetSceneOfTree(adopted, scene);
-}
-
-void World::SetSceneOfTree(SceneObject& object, Scene& scene) {
-  VisitTree(object, [&](SceneObject& each) { each.scene_ = &scene; });
-}
-
-void World::Register(Component& component) {
-  if (component.serial_ != 0 || !component.sceneObject().scene().live()) return;
-  component.serial_ = nextSerial_++;
-  registry_.Add(component);
-  if (auto* behaviour = component.AsBehaviour()) {
-    behaviour->updateSlot_ = updateList_.size();
-    updateList_.push_back(behaviour);
-  }
-}
-
-void World::Unregister(Component& component) {
-  if (component.serial_ == 0) return;
-  registry_.Remove(component);
-  if (auto* behaviour = component.AsBehaviour()) {
-    if (behaviour->updateSlot_ < updateList_.size() && updateList_[behaviour->updateSlot_] == behaviour) {
-      updateList_[behaviour->updateSlot_] = nullptr;
-      ++updateHoles_;
-    }
-    if (behaviour->awaitingStart_) {
-      std::replace(startQueue_.begin(), startQueue_.end(), behaviour, static_cast<Behaviour*>(nullptr));
-      behaviour->awaitingStart_ = false;
-    }
-  }
-  component.serial_ = 0;
-}
-
-void World::Awaken(const std::vector<SceneObject*>& roots) {
-  // Flags and listing first, for every subtree, so that each callback below sees the final state
-  // and can find any component of the new hierarchies. Raw pointers are safe here: nothing destroyed
-  // is freed before the end of the frame.
-  std::vector<Behaviour*> behaviours;
-  behaviours.reserve(32);
-  for (SceneObject* root : roots) {
-    const bool parentActive = root->parent_ == nullptr || root->parent_->activeInHierarchy_;
-    root->activeInHierarchy_ = root->activeSelf_ && parentActive;
-    VisitTree(*root, [&](SceneObject& object) {
-      if (&object != root)
-        object.activeInHierarchy_ = object.activeSelf_ && object.parent_->activeInHierarchy_;
-      for (size_t i = 0; i < object.componentCount(); ++i) {
-        Component& component = object.component(i);
-        Register(component);
-        if (Behaviour* behaviour = component.AsBehaviour()) behaviours.push_back(behaviour);
-      }
-    });
-  }
-  for (Behaviour* behaviour : behaviours)
-    RefreshBehaviour(*behaviour);
-}
-
-void World::RefreshActivation(SceneObject& root) {
-  Awaken(root);
-}
-
-void World::RefreshBehaviour(Behaviour& behaviour) {
-  SceneObject& object = behaviour.sceneObject();
-  auto active = [&] {
-    return object.activeInHierarchy_ && object.scene_->live() && !object.destroying_ &&
-           !behaviour.destroying_;
-  };
-  if (active() && !behaviour.created_) {
-    behaviour.created_ = true;
-    behaviour.RunOnCreate();
-  }
-  const bool shouldBeLive = active() && behaviour.enabled_ && behaviour.created_;
-  if (shouldBeLive && !behaviour.live_) {
-    behaviour.live_ = true;
-    if (!behaviour.started_ && !behaviour.awaitingStart_) {
-      behaviour.awaitingStart_ = true;
-      startQueue_.push_back(&behaviour);
-    }
-    behaviour.RunOnEnable();
-  } else if (!shouldBeLive && behaviour.live_) {
-    behaviour.live_ = false;
-    behaviour.RunOnDisable();
-  }
-  if (!object.activeInHierarchy_) routines_.StopAll(behaviour);
-}
-
 void World::Destroy(SceneObject& object, float delay) {
-  RequestDestroy(object, delay);
+  lifecycle_->RequestDestroy(object, delay);
 }
 
 void World::Destroy(Component& component, float delay) {
-  RequestDestroy(component, delay);
-}
-
-void World::RequestDestroy(const Object& target, float delay) {
-  if (delay > 0.0f) {
-    delayedDestroys_.push_back({target.anchor(), time_.time() + delay});
-  } else {
-    endOfFrameDestroys_.push_back(target.anchor());
-  }
+  lifecycle_->RequestDestroy(component, delay);
 }
 
 void World::DestroyImmediate(SceneObject& object) {
-  DestroyNow(object);
+  lifecycle_->DestroyNow(object);
 }
 
 void World::DestroyImmediate(Component& component) {
-  DestroyNow(component);
+  lifecycle_->DestroyNow(component);
 }
 
-void World::DestroyNow(SceneObject& root) {
-  if (root.destroying_) return;
-  std::vector<SceneObject*> objects;   // pre-order
-  std::vector<Behaviour*> behaviours;  // grouped by object, in the same order
-  std::vector<size_t> firstBehaviourOf;
-  objects.reserve(32);
-  behaviours.reserve(32);
-  firstBehaviourOf.reserve(33);
-  VisitTree(root, [&](SceneObject& object) {
-    object.destroying_ = true;
-    objects.push_back(&object);
-    firstBehaviourOf.push_back(behaviours.size());
-    for (size_t i = 0; i < object.componentCount(); ++i) {
-      if (auto* behaviour = object.component(i).AsBehaviour()) {
-        behaviour->destroying_ = true;
-        behaviours.push_back(behaviour);
-      }
-    }
+Component* World::FindFirstOf(const TypeInfo& type) const {
+  return lifecycle_->registry().FindFirst(type);
+}
+
+std::vector<Component*> World::FindAllOf(const TypeInfo& type, FindOptions options) const {
+  std::vector<Component*> found;
+  lifecycle_->registry().ForEach(type, [&](Component& component) {
+    if (options.includeInactive || component.sceneObject().activeInHierarchy()) found.push_back(&component);
   });
-  // Nothing destroyed is freed before the end of the frame, so these pointers stay valid throughout.
-  for (Behaviour* behaviour : behaviours) {
-    if (behaviour->live_) {
-      behaviour->live_ = false;
-      behaviour->RunOnDisable();
-    }
-  }
-  for (Behaviour* behaviour : behaviours) {
-    routines_.StopAll(*behaviour);
-    delayedCalls_.Cancel(*behaviour);
-  }
-  // Reversed pre-order puts every child before its parent; components keep their order.
-  firstBehaviourOf.push_back(behaviours.size());
-  for (size_t object = objects.size(); object-- > 0;) {
-    for (size_t i = firstBehaviourOf[object]; i < firstBehaviourOf[object + 1]; ++i) {
-      if (behaviours[i]->created_) behaviours[i]->RunOnDestroy();
-    }
-  }
-  UnregisterTree(root);
-  if (std::unique_ptr<SceneObject> owned = TakeFromOwner(root)) graveyard_.push_back(std::move(owned));
+  return found;
 }
 
-void World::UnregisterTree(SceneObject& root) {
-  VisitTree(root, [&](SceneObject& object) {
-    for (size_t i = 0; i < object.componentCount(); ++i) {
-      Component& component = object.component(i);
-      Unregister(component);
-      component.Detach();
-    }
-    object.Detach();
-  });
+// --- Subsystems
+
+Subsystem& World::PutSubsystem(size_t slot, std::unique_ptr<Subsystem> subsystem) {
+  Subsystem& taken = *subsystem;
+  if (slot >= subsystems_.size()) subsystems_.resize(slot + 1);
+  if (Subsystem* replaced = subsystems_[slot].get()) {
+    std::replace(frameOrder_.begin(), frameOrder_.end(), replaced, &taken);
+  } else {
+    // After every subsystem of the same or an earlier place: within a place, the first reached runs first.
+    const auto place =
+        std::upper_bound(frameOrder_.begin(), frameOrder_.end(), taken.frameOrder(),
+                         [](FrameOrder order, const Subsystem* each) { return order < each->frameOrder(); });
+    const auto at = static_cast<size_t>(place - frameOrder_.begin());
+    frameOrder_.insert(place, &taken);
+    slotsInArrival_.push_back(slot);
+    // A subsystem made during a step (the scenes' activation reaching the resources) keeps the step
+    // from visiting the current one twice.
+    if (subsystemCursor_ != kNoStep && at <= subsystemCursor_) ++subsystemCursor_;
+  }
+  subsystems_[slot] = std::move(subsystem);
+  return taken;
 }
 
-void World::DestroyNow(Component& component) {
-  SceneObject& object = component.sceneObject();
-  if (&component == &object.transform()) {
-    Log::Error("the transform of " + object.name() + " cannot be destroyed; destroy the object instead");
-    return;
-  }
-  if (object.destroying_ || !component.alive()) return;
-  if (auto* behaviour = component.AsBehaviour()) {
-    if (behaviour->destroying_) return;
-    behaviour->destroying_ = true;
-    if (behaviour->live_) {
-      behaviour->live_ = false;
-      behaviour->RunOnDisable();
-    }
-    routines_.StopAll(*behaviour);
-    delayedCalls_.Cancel(*behaviour);
-    if (behaviour->created_) behaviour->RunOnDestroy();
-  }
-  Unregister(component);
-  component.Detach();
-  auto& components = object.components_;
-  auto it = std::find_if(components.begin(), components.end(),
-                         [&](const auto& owned) { return owned.get() == &component; });
-  if (it == components.end()) return;
-  graveyard_.push_back(std::move(*it));
-  components.erase(it);
+template <class Step>
+void World::ForEachSubsystem(Step&& step) {
+  for (subsystemCursor_ = 0; subsystemCursor_ < frameOrder_.size(); ++subsystemCursor_)
+    step(*frameOrder_[subsystemCursor_]);
+  subsystemCursor_ = kNoStep;
 }
 
 // --- Frame loop
 
 void World::Tick(float realSeconds) {
   time_.BeginFrame(realSeconds);
-  for (size_t i = 0; i < subsystems_.size(); ++i)
-    subsystems_[i]->BeginFrame(*this);
-  for (size_t i = 0; i < subsystems_.size(); ++i)
-    subsystems_[i]->UpdateInput(*this);
-  RunStartPass();
+  ForEachSubsystem([&](Subsystem& each) { each.BeginFrame(*this); });
+  ForEachSubsystem([&](Subsystem& each) { each.UpdateInput(*this); });
+  lifecycle_->RunStartPass();
   RunPhysics();
-  RunUpdates(false);
-  routines_.ResumeDue();
-  delayedCalls_.RunDue(time_.time());
-  RunDueDestroys();
-  for (size_t i = 0; i < subsystems_.size(); ++i)
-    subsystems_[i]->Animate(*this, time_.deltaTime());
-  RunUpdates(true);
-  for (size_t i = 0; i < subsystems_.size(); ++i)
-    subsystems_[i]->Render(*this);
-  routines_.ResumeEndOfFrame();
-  RunEndOfFrameDestroys();
-  for (size_t i = 0; i < subsystems_.size(); ++i)
-    subsystems_[i]->EndFrame(*this);
-  RunEndOfFrameDestroys();
-  graveyard_.clear();
-  CompactUpdateList();
+  lifecycle_->RunUpdates();
+  routines_->ResumeDue();
+  delayedCalls_->RunDue(time_.time());
+  lifecycle_->RunDueDestroys(time_.time());
+  ForEachSubsystem([&](Subsystem& each) { each.Animate(*this, time_.deltaTime()); });
+  lifecycle_->RunLateUpdates();
+  ForEachSubsystem([&](Subsystem& each) { each.Render(*this); });
+  routines_->ResumeEndOfFrame();
+  lifecycle_->RunEndOfFrameDestroys();
+  ForEachSubsystem([&](Subsystem& each) {
+    each.EndFrame(*this);
+    lifecycle_->RunEndOfFrameDestroys();
+  });
+  lifecycle_->EndFrame();
+  unloadedScenes_.clear();
 }
 
 void World::RunFor(float seconds, float frameSeconds) {
@@ -392,86 +246,20 @@ void World::RunFrames(int frames, float frameSeconds) {
     Tick(frameSeconds);
 }
 
-void World::RunStartPass() {
-  std::vector<Behaviour*> waiting;
-  waiting.swap(startQueue_);
-  // Pointers stay valid through the pass: nothing destroyed is freed before the end of the frame.
-  for (Behaviour* behaviour : waiting) {
-    if (behaviour == nullptr) continue;
-    behaviour->awaitingStart_ = false;
-    if (behaviour->started_ || !behaviour->live_) continue;
-    behaviour->started_ = true;
-    behaviour->RunOnStart();
-  }
-}
-
 void World::RunPhysics() {
+  constexpr int kMaxFixedStepsPerFrame = 20;
   if (time_.timeScale() <= 0.0f) return;
   fixedAccumulator_ += time_.deltaTime();
   const double step = Time::kFixedDeltaTime;
   int steps = 0;
   while (fixedAccumulator_ + Time::kTolerance >= step) {
     fixedAccumulator_ -= step;
-    for (size_t i = 0; i < subsystems_.size(); ++i)
-      subsystems_[i]->FixedStep(*this, Time::kFixedDeltaTime);
+    ForEachSubsystem([&](Subsystem& each) { each.FixedStep(*this, Time::kFixedDeltaTime); });
     if (++steps == kMaxFixedStepsPerFrame) {
       fixedAccumulator_ = 0.0;
       break;
     }
   }
-}
-
-void World::RunUpdates(bool late) {
-  // Behaviours added during the pass wait for their start.
-  const size_t count = updateList_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = updateList_[i];
-    if (behaviour == nullptr || !behaviour->started_ || !behaviour->live_) continue;
-    if (late) {
-      behaviour->RunOnLateUpdate();
-    } else {
-      behaviour->RunOnUpdate();
-    }
-  }
-}
-
-void World::RunDueDestroys() {
-  const double now = time_.time();
-  std::vector<std::weak_ptr<detail::Anchor>> due;
-  std::erase_if(delayedDestroys_, [&](const PendingDestroy& pending) {
-    if (now + Time::kTolerance < pending.due) return false;
-    due.push_back(pending.target);
-    return true;
-  });
-  for (const auto& handle : due)
-    DestroyTargetNow(handle);
-}
-
-void World::RunEndOfFrameDestroys() {
-  // A destroy may ask for more (from OnDisable or OnDestroy); they go in the same step.
-  while (!endOfFrameDestroys_.empty()) {
-    std::vector<std::weak_ptr<detail::Anchor>> requested;
-    requested.swap(endOfFrameDestroys_);
-    for (const auto& handle : requested)
-      DestroyTargetNow(handle);
-  }
-}
-
-void World::DestroyTargetNow(const std::weak_ptr<detail::Anchor>& handle) {
-  Object* target = TargetOf(handle);
-  if (auto* object = dynamic_cast<SceneObject*>(target)) {
-    DestroyNow(*object);
-  } else if (auto* component = dynamic_cast<Component*>(target)) {
-    DestroyNow(*component);
-  }
-}
-
-void World::CompactUpdateList() {
-  if (updateHoles_ == 0) return;
-  std::erase(updateList_, nullptr);
-  for (size_t i = 0; i < updateList_.size(); ++i)
-    updateList_[i]->updateSlot_ = i;
-  updateHoles_ = 0;
 }
 
 // --- Shorthands
@@ -488,5 +276,11 @@ void DestroyImmediate(SceneObject& object) {
 void DestroyImmediate(Component& component) {
   component.sceneObject().world().DestroyImmediate(component);
 }
+
+namespace detail {
+void ReportNoWorld(const char* operation) {
+  Log::Error(std::string(operation) + ": no world is running");
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -5,26 +5,24 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/scene/ComponentRegistry.hpp"
-#include "engine/scene/DelayedCalls.hpp"
-#include "engine/scene/RoutineScheduler.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/Subsystem.hpp"
 
 namespace engine {
 
-class Behaviour;
 class Component;
-class SceneObject;
-class Transform;
+class DelayedCalls;
+class Random;
+class RoutineScheduler;
 namespace internal {
 class Access;
-}
+class Lifecycle;
+}  // namespace internal
 
 // One running game: the loaded scenes, the persistent scene, the template store, time, random
 // numbers, routines and the engine's subsystems. Exactly one world is current at a time; the frame
@@ -53,6 +51,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // The world the frame loop is running; aborts when there is none.
   static World& Current();
   static World* CurrentOrNull();
 
@@ -63,7 +62,7 @@ class World {
   void SetActiveScene(Scene& scene);
   // Scenes that survive every load.
   Scene& persistentScene() { return *persistent_; }
-  // Originals that Instantiate copies from; never live, never found.
+  // Originals that Instantiate copies from; they never come to life and are never found.
   Scene& templateStore() { return *templates_; }
   Scene& CreateScene(std::string name, int buildIndex = -1);
   // Destroys every object of the scene now and forgets it.
@@ -74,7 +73,9 @@ class World {
   void MakePersistent(SceneObject& object);
 
   // --- Objects
-  // A new active object, at the origin, in the parent's scene or else the active scene.
+  // A new active object, at the origin, in the parent's scene or else the active scene. Refused,
+  // with an error line, under an object that is being destroyed: the object made then is already
+  // destroyed and gets no callbacks.
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
   SceneObject& CreateObjectIn(Scene& scene, std::string name);
 
@@ -88,7 +89,7 @@ class World {
   template <class T>
   T* FindFirst() const;
   template <class T>
-  std::vector<T*> FindAll(bool includeInactive = false) const;
+  std::vector<T*> FindAll(FindOptions options = {}) const;
 
   // --- Frame loop
   void Tick(float realSeconds);
@@ -102,12 +103,11 @@ class World {
   uint64_t transformVersion() const { return transformVersion_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
-  Random& random() { return random_; }
-  RoutineScheduler& routines() { return routines_; }
-  DelayedCalls& delayedCalls() { return delayedCalls_; }
+  Random& random() { return *random_; }
+  RoutineScheduler& routines() { return *routines_; }
+  DelayedCalls& delayedCalls() { return *delayedCalls_; }
 
-  template <class S, class... A>
-  S& AddSubsystem(A&&... args);
+  // --- Subsystems, one of each type, found in constant time and run in the frame's fixed order.
   // Puts a new S in the place of the world's S (or adds it): tests swap in subsystems made their way.
   template <class S, class... A>
   S& ReplaceSubsystem(A&&... args);
@@ -120,66 +120,47 @@ class World {
 
  private:
   friend class Behaviour;
-  friend class HierarchyCopier;
   friend class SceneObject;
   friend class Transform;
   friend class internal::Access;
+  friend class internal::Lifecycle;
 
-  // Brings freshly built hierarchies to life: lists all their components first, then runs
-  // OnCreate / OnEnable in hierarchy order where the objects are active.
-  void Awaken(const std::vector<SceneObject*>& roots);
-  void Awaken(SceneObject& root) { Awaken(std::vector<SceneObject*>{&root}); }
-  // Brings the behaviours of a subtree in line with its activation.
-  void RefreshActivation(SceneObject& root);
-  void RefreshBehaviour(Behaviour& behaviour);
-  void Register(Component& component);
-  // Hands a built, unplaced hierarchy to its parent (or, with none, to the scene's roots).
-  SceneObject& Adopt(std::unique_ptr<SceneObject> object, Scene& scene, SceneObject* parent);
+  // Under its parent or among the scene's roots; refused (destroyed at once, with an error line)
+  // under an object being destroyed or in a scene that takes no more objects.
+  SceneObject& Place(std::unique_ptr<SceneObject> object, Scene& scene, SceneObject* parent);
   void NoteTransformChange() { ++transformVersion_; }
+  bool HoldsObjects() const;
 
-  void RequestDestroy(const Object& target, float delay);
-  void DestroyNow(SceneObject& object);
-  void DestroyNow(Component& component);
-  void DestroyTargetNow(const std::weak_ptr<detail::Anchor>& target);
-  void Unregister(Component& component);
-  void UnregisterTree(SceneObject& object);
-  std::unique_ptr<SceneObject> TakeFromOwner(SceneObject& object);
-  void AdoptRoot(Scene& scene, std::unique_ptr<SceneObject> object);
-  void SetSceneOfTree(SceneObject& object, Scene& scene);
-  void TearDownScene(Scene& scene);
+  Component* FindFirstOf(const TypeInfo& type) const;
+  std::vector<Component*> FindAllOf(const TypeInfo& type, FindOptions options) const;
 
-  void RunStartPass();
+  template <class S>
+  static size_t SlotOf();
+  Subsystem& PutSubsystem(size_t slot, std::unique_ptr<Subsystem> subsystem);
+  template <class Step>
+  void ForEachSubsystem(Step&& step);
   void RunPhysics();
-  void RunUpdates(bool late);
-  void RunDueDestroys();
-  void RunEndOfFrameDestroys();
-  void CompactUpdateList();
 
   Options options_;
   Time time_;
-  Random random_;
-  RoutineScheduler routines_;
-  DelayedCalls delayedCalls_;
-  ComponentRegistry registry_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<DelayedCalls> delayedCalls_;
+  std::unique_ptr<internal::Lifecycle> lifecycle_;
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> templates_;
+  std::vector<std::unique_ptr<Scene>> unloadedScenes_;  // freed at the end of the frame
   Scene* activeScene_ = nullptr;
+  bool closing_ = false;  // torn down: takes no more objects
 
-  std::vector<Behaviour*> updateList_;  // creation order; null where destroyed
-  size_t updateHoles_ = 0;
-  std::vector<Behaviour*> startQueue_;  // null where destroyed meanwhile
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;  // by slot
+  std::vector<Subsystem*> frameOrder_;                  // in the order of the frame
+  std::vector<size_t> slotsInArrival_;                  // torn down in the order they came
+  static constexpr size_t kNoStep = static_cast<size_t>(-1);
+  size_t subsystemCursor_ = kNoStep;  // the subsystem whose step runs
 
-  struct PendingDestroy {
-    std::weak_ptr<detail::Anchor> target;
-    double due;
-  };
-  std::vector<PendingDestroy> delayedDestroys_;
-  std::vector<std::weak_ptr<detail::Anchor>> endOfFrameDestroys_;
-  std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed, freed at the end of the frame
-
-  std::vector<std::unique_ptr<Subsystem>> subsystems_;
   double fixedAccumulator_ = 0.0;
   uint64_t nextSerial_ = 1;
   uint64_t transformVersion_ = 0;
@@ -189,63 +170,59 @@ class World {
 
 template <class T>
 T* World::FindFirst() const {
-  return static_cast<T*>(registry_.FindFirst(TypeOf<T>()));
+  return static_cast<T*>(FindFirstOf(TypeOf<T>()));
 }
 
 template <class T>
-std::vector<T*> World::FindAll(bool includeInactive) const {
+std::vector<T*> World::FindAll(FindOptions options) const {
   std::vector<T*> found;
-  registry_.ForEach(TypeOf<T>(), [&](Component& component) {
-    if (includeInactive || component.sceneObject().activeInHierarchy())
-      found.push_back(static_cast<T*>(&component));
-  });
+  for (Component* component : FindAllOf(TypeOf<T>(), options))
+    found.push_back(static_cast<T*>(component));
   return found;
 }
 
-template <class S, class... A>
-S& World::AddSubsystem(A&&... args) {
-  auto subsystem = std::make_unique<S>(std::forward<A>(args)...);
-  S& added = *subsystem;
-  subsystems_.push_back(std::move(subsystem));
-  return added;
+template <class S>
+size_t World::SlotOf() {
+  static const size_t slot = Subsystem::NextSlot();
+  return slot;
 }
 
 template <class S, class... A>
 S& World::ReplaceSubsystem(A&&... args) {
-  auto subsystem = std::make_unique<S>(std::forward<A>(args)...);
-  S& made = *subsystem;
-  for (auto& existing : subsystems_) {
-    if (dynamic_cast<S*>(existing.get()) != nullptr) {
-      existing = std::move(subsystem);
-      return made;
-    }
-  }
-  subsystems_.push_back(std::move(subsystem));
-  return made;
+  static_assert(std::is_base_of_v<Subsystem, S>, "a subsystem derives from engine::Subsystem");
+  return static_cast<S&>(PutSubsystem(SlotOf<S>(), std::make_unique<S>(std::forward<A>(args)...)));
 }
 
 template <class S>
 S* World::GetSubsystem() const {
-  for (const auto& subsystem : subsystems_) {
-    if (auto* found = dynamic_cast<S*>(subsystem.get())) return found;
-  }
-  return nullptr;
+  const size_t slot = SlotOf<S>();
+  return slot < subsystems_.size() ? static_cast<S*>(subsystems_[slot].get()) : nullptr;
 }
 
 template <class S>
 S& World::Get() {
   if (S* found = GetSubsystem<S>()) return *found;
-  return AddSubsystem<S>(*this);
+  return ReplaceSubsystem<S>(*this);
 }
 
-// Shorthands on the current world, so game code reads like the rules it implements.
+// Shorthands, so game code reads like the rules it implements. Those given an object act on that
+// object's world; those given none act on the current world and, without one, log an error line
+// and find nothing.
 void Destroy(SceneObject& object, float delay = 0.0f);
 void Destroy(Component& component, float delay = 0.0f);
 void DestroyImmediate(SceneObject& object);
 void DestroyImmediate(Component& component);
+namespace detail {
+void ReportNoWorld(const char* operation);
+}
 template <class T>
 T* FindFirst() {
-  return World::Current().FindFirst<T>();
+  World* world = World::CurrentOrNull();
+  if (world == nullptr) {
+    detail::ReportNoWorld("FindFirst");
+    return nullptr;
+  }
+  return world->FindFirst<T>();
 }
 
 }  // namespace engine

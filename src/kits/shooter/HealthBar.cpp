@@ -29,7 +29,7 @@ CharacterHealth* HealthBar::FindHealth() {
   if (!(healthOf_ == target) || !health_) {
     // Looked up again only when the target changed or its health went away, not every frame.
     healthOf_ = target;
-    health_ = object->GetComponentInChildren<CharacterHealth>(true);
+    health_ = object->GetComponentInChildren<CharacterHealth>({.includeInactive = true});
   }
   return health_.Get();
 }

@@ -105,7 +105,7 @@ TEST_F(HierarchyLoaderTest, BuildsObjectsAndSetsEveryKindOfField) {
   EXPECT_EQ(gadget.lastName, "renamed");
 
   engine::SceneObject& copy = gadget.spawn.Instantiate({0, 0, 5}, engine::kIdentity);
-  EXPECT_TRUE(copy.scene().live());
+  EXPECT_FALSE(copy.scene().isTemplateStore());
   EXPECT_EQ(copy.GetComponent<Gadget>()->count, 4);
 }
 

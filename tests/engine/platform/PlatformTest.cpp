@@ -173,7 +173,7 @@ class OpenerTest : public PlatformTest {
   engine::Platform& PlatformStarting(const std::string& opener) {
     engine::Platform::Sources sources = NoMachineId();
     sources.opener = opener;
-    return world().AddSubsystem<engine::Platform>(world(), sources);
+    return world().ReplaceSubsystem<engine::Platform>(world(), sources);
   }
 
   // The opener runs on its own; frames go on until it has been collected.

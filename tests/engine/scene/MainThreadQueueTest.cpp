@@ -20,7 +20,7 @@ class Asker : public engine::Behaviour {
     if (askedIn != 0) return;
     engine::World& world = sceneObject().world();
     askedIn = world.time().frameCount();
-    auto address = engine::MainThreadQueue::AddressOf(*this);
+    engine::Ref<engine::Object> address(*this);
     auto& queue = world.Get<engine::MainThreadQueue>();
     // The "service" answers at once, from another thread.
     std::thread([&queue, address, this] {
@@ -40,7 +40,7 @@ TEST_F(WorldTest, AnswerToADestroyedAddresseeIsDropped) {
   engine::SceneObject& addressee = world().CreateObject("addressee");
   auto& queue = world().Get<engine::MainThreadQueue>();
   int delivered = 0;
-  queue.Post(engine::MainThreadQueue::AddressOf(addressee), [&] { ++delivered; });
+  queue.Post(addressee, [&] { ++delivered; });
   queue.Post([&] { ++delivered; });
   engine::DestroyImmediate(addressee);
   Tick();

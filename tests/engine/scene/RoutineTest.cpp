@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.hpp"
+#include "engine/scene/RoutineScheduler.hpp"
 #include "support/CaseName.hpp"
 #include "support/WorldTest.hpp"
 

@@ -36,15 +36,15 @@ TEST_F(TransformTest, ParentingKeepsTheWorldPoseOrTheLocalValues) {
   parent.transform().SetLocalScale({2, 2, 2});
   child.transform().SetPosition({10, 0, 4});
 
-  child.transform().SetParent(&parent.transform(), true);
+  child.transform().SetParent(&parent.transform(), {.keepWorldPose = true});
   ExpectNear(child.transform().position(), {10, 0, 4});
   ExpectNear(child.transform().localPosition(), {-2, 0, 0});
   ExpectNear(child.transform().lossyScale(), {1, 1, 1});
 
-  child.transform().SetParent(nullptr, false);
+  child.transform().SetParent(nullptr, {.keepWorldPose = false});
   ExpectNear(child.transform().position(), {-2, 0, 0});
 
-  child.transform().SetParent(&parent.transform(), false);
+  child.transform().SetParent(&parent.transform(), {.keepWorldPose = false});
   ExpectNear(child.transform().position(), {10, 0, 4});
   // It kept the local rotation that cancelled the parent's turn, so its forward is still world forward.
   ExpectNear(child.transform().TransformPoint({0, 0, 1}), {10, 0, 5});

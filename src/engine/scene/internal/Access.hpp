@@ -22,10 +22,8 @@ namespace internal {
 // header; the include check holds it to that.
 class Access {
  public:
-  // A new object of `scene` that is not yet in any list and gets no callbacks until placed;
-  // `parent` is where it will go.
-  static std::unique_ptr<SceneObject> NewObject(World& world, Scene& scene, std::string name,
-                                                SceneObject* parent);
+  // A new object of `scene` that is not yet in any list and gets no callbacks until placed.
+  static std::unique_ptr<SceneObject> NewObject(World& world, Scene& scene, std::string name);
   // Appends an unplaced object to its parent's children.
   static void AddChild(SceneObject& parent, std::unique_ptr<SceneObject> child);
   // Sets the active flag of an object that has not come to life yet.
@@ -33,7 +31,8 @@ class Access {
   // Adds a component of the given type to an object that has not come to life yet.
   static Component& AddComponent(SceneObject& object, std::unique_ptr<Component> component,
                                  const TypeInfo& type);
-  // Places a built hierarchy under its parent or, with none, among the scene's roots.
+  // Places a built hierarchy under its parent or, with none, among the scene's roots; refused (the
+  // hierarchy destroyed at once, with an error line) under an object that is being destroyed.
   static SceneObject& Place(std::unique_ptr<SceneObject> root, Scene& scene, SceneObject* parent);
   // Brings placed hierarchies to life (see World).
   static void Awaken(World& world, const std::vector<SceneObject*>& roots);

@@ -25,12 +25,15 @@ int RoundHalfToEven(double value) {
 
 void SceneLoadingManager::Describe(engine::TypeBuilder<SceneLoadingManager>& t) {
   t.Base<Singleton::SingletonPersistant<SceneLoadingManager>>();
+  t.Field("mainMenuSceneName", &SceneLoadingManager::mainMenuSceneName);
+  t.Field("loadingProgress", &SceneLoadingManager::loadingProgress);
   t.Operation("LoadMainMenuScene", &SceneLoadingManager::LoadMainMenuScene);
   t.Operation("LoadCurrentScene", &SceneLoadingManager::LoadCurrentScene);
 }
 
 void SceneLoadingManager::OnCreate() {
   SingletonPersistant::OnCreate();
+  if (!IsTheInstance()) return;  // removed as a duplicate
   mainMenuSceneName = "MainMenu";
 }
 

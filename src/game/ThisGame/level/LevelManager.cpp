@@ -19,6 +19,8 @@ std::string StageText(int stage) {
 void LevelManager::Describe(engine::TypeBuilder<LevelManager>& t) {
   t.Base<Harrowdale::Common::Singleton::Singleton<LevelManager>>();
   t.Field("hasCutscene", &LevelManager::hasCutscene);
+  t.Field("previousState", &LevelManager::previousState);
+  t.Field("currentState", &LevelManager::currentState);
   t.Operation("RestartLevel", &LevelManager::RestartLevel);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/Scenes.hpp"
+#include "engine/scene/RoutineScheduler.hpp"
 #include "game/GameTest.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"

@@ -8,8 +8,10 @@
 namespace Harrowdale::Common::Singleton {
 
 // Gives a manager that lives for the whole run a single instance, reached as T::Instance(), that
-// survives scene loads. The first instance created keeps the place; a later one removes itself
-// (only the component: its scene object stays) as soon as it is created.
+// survives scene loads. The instance in the slot keeps its place; another one removes itself (only
+// the component: its scene object stays) as soon as it is created. A placed manager read before its
+// own creation step (by a component created before it in the same scene) is already in the slot, and
+// is the one kept.
 template <class T>
 class SingletonPersistant : public engine::Behaviour {
  public:
@@ -24,8 +26,8 @@ class SingletonPersistant : public engine::Behaviour {
   // The creation step. A derived class that overrides it calls this first, and goes on only when
   // IsTheInstance() holds.
   void OnCreate() override {
-    if (instance) {
-      // At once rather than at the end of the frame, so that the duplicate never goes live: it must
+    if (instance && !IsTheInstance()) {
+      // At once rather than at the end of the frame, so that the duplicate is never enabled: it must
       // not subscribe to events or talk to services alongside the instance.
       engine::DestroyImmediate(*this);
       return;

@@ -1,4 +1,4 @@
-#include "engine/scene/ComponentRegistry.hpp"
+#include "engine/scene/internal/ComponentRegistry.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/scene/Component.hpp"
 #include "engine/scene/SceneObject.hpp"
 
-namespace engine {
+namespace engine::internal {
 
 ComponentRegistry::Bucket* ComponentRegistry::BucketFor(const TypeInfo& type) {
   if (type.id() >= buckets_.size()) buckets_.resize(type.id() + 1);
@@ -59,4 +59,4 @@ Component* ComponentRegistry::FindFirst(const TypeInfo& type) const {
   return nullptr;
 }
 
-}  // namespace engine
+}  // namespace engine::internal

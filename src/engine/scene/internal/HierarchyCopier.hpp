@@ -12,18 +12,19 @@ class SceneObject;
 class Scene;
 class World;
 
+namespace internal {
+
 // Builds a copy of a hierarchy in two passes: first every object and component, then every field,
 // with references into the original redirected to the copy.
 class HierarchyCopier final : private RefRemap {
  public:
   explicit HierarchyCopier(World& world) : world_(world) {}
 
-  // The copy, not yet in any scene's list: the caller places it (under `parent` when given) and
-  // brings it to life.
-  std::unique_ptr<SceneObject> Copy(const SceneObject& original, Scene& scene, SceneObject* parent = nullptr);
+  // The copy, not yet in any scene's list: the caller places it and brings it to life.
+  std::unique_ptr<SceneObject> Copy(const SceneObject& original, Scene& scene);
 
  private:
-  std::unique_ptr<SceneObject> BuildObjects(const SceneObject& original, Scene& scene, SceneObject* parent);
+  std::unique_ptr<SceneObject> BuildObjects(const SceneObject& original, Scene& scene);
   std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const override;
 
   World& world_;
@@ -32,4 +33,5 @@ class HierarchyCopier final : private RefRemap {
   std::vector<std::pair<const Component*, Component*>> components_;
 };
 
+}  // namespace internal
 }  // namespace engine

@@ -1,22 +1,20 @@
-#include "engine/scene/HierarchyCopier.hpp"
+#include "engine/scene/internal/HierarchyCopier.hpp"
 
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
-#include "engine/scene/Instantiate.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/World.hpp"
-#include "engine/scene/internal/Access.hpp"
+#include "engine/scene/internal/Hierarchy.hpp"
 
-namespace engine {
+namespace engine::internal {
 
-std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene,
-                                                   SceneObject* parent) {
+std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene) {
   copies_.clear();
   components_.clear();
   copies_.reserve(64);
   components_.reserve(48);
-  std::unique_ptr<SceneObject> copy = BuildObjects(original, scene, parent);
+  std::unique_ptr<SceneObject> copy = BuildObjects(original, scene);
   std::sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [source, target] : components_) {
     source->type().CopyFields(source, target, *this);
@@ -24,10 +22,8 @@ std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, 
   return copy;
 }
 
-std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& original, Scene& scene,
-                                                           SceneObject* parent) {
+std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& original, Scene& scene) {
   std::unique_ptr<SceneObject> copy(new SceneObject(world_, scene, original.name()));
-  copy->parent_ = parent;
   copy->tag_ = original.tag_;
   copy->activeSelf_ = original.activeSelf_;
   copy->hideFlags_ = original.hideFlags_;
@@ -44,12 +40,12 @@ std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& or
       continue;
     }
     made->type_ = &source.type();
-    Component& target = copy->Attach(std::move(made), false);
+    Component& target = copy->Attach(std::move(made));
     copies_.emplace_back(&source, &target);
     components_.emplace_back(&source, &target);
   }
   for (const auto& child : original.children_) {
-    copy->children_.push_back(BuildObjects(*child, scene, copy.get()));
+    Hierarchy::Put(BuildObjects(*child, scene), scene, copy.get());
   }
   return copy;
 }
@@ -62,21 +58,4 @@ std::shared_ptr<detail::Anchor> HierarchyCopier::Map(const std::shared_ptr<detai
   return found != copies_.end() && found->first == target ? found->second->anchor() : original;
 }
 
-SceneObject& Instantiate(const SceneObject& original, glm::vec3 position, glm::quat rotation,
-                         Transform* parent) {
-  World& world = original.world();
-  Scene& scene = parent != nullptr ? parent->sceneObject().scene() : world.activeScene();
-  HierarchyCopier copier(world);
-  std::unique_ptr<SceneObject> copy = copier.Copy(original, scene);
-  SceneObject& placed =
-      internal::Access::Place(std::move(copy), scene, parent != nullptr ? &parent->sceneObject() : nullptr);
-  placed.transform().SetPositionAndRotation(position, rotation);
-  internal::Access::Awaken(world, {&placed});
-  return placed;
-}
-
-SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
-  return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
-}
-
-}  // namespace engine
+}  // namespace engine::internal

@@ -10,6 +10,8 @@ class Component;
 class SceneObject;
 class TypeInfo;
 
+namespace internal {
+
 // Components of a world by type, in creation order, so that finding the first component of a type
 // does not walk every object. A component is listed under its own type and under each of its bases
 // up to, but not including, the engine's own Component and Behaviour.
@@ -52,4 +54,5 @@ void ComponentRegistry::ForEach(const TypeInfo& type, Visit&& visit) const {
   }
 }
 
+}  // namespace internal
 }  // namespace engine
