@@ -1,5 +1,7 @@
 #include "engine/content/ContentFile.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 

@@ -1,5 +1,7 @@
 #include "engine/content/HierarchyLoader.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Resources.hpp"
 #include "engine/scene/HierarchyCopier.hpp"
 #include "engine/scene/SceneObject.hpp"

@@ -1,7 +1,8 @@
 #include "engine/content/Resources.hpp"
-#include "engine/core/StringMap.hpp"
 
 #include <stb_image.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/ContentContext.hpp"
 #include "engine/content/ContentFile.hpp"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ContentFile.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/core/Log.hpp"
@@ -13,7 +15,9 @@ namespace {
 
 SceneLoad::Parsed ReadAndParse(const std::filesystem::path& file) {
   SceneLoad::Parsed parsed;
-  parsed.document = ContentFile::Load(file, parsed.error);
+  if (std::optional<nlohmann::json> document = ContentFile::Load(file, parsed.error)) {
+    parsed.document = std::make_shared<const nlohmann::json>(std::move(*document));
+  }
   return parsed;
 }
 
