@@ -49,12 +49,9 @@ bool ReadCall(const json& entry, EventList::Call& call, LoadContext& context) {
                  std::string(entry.type_name()));
     return false;
   }
-  for (const auto& [key, unused] : entry.items()) {
-    if (key != "object" && key != "component" && key != "asset" && key != "call" && key != "argument" &&
-        key != "dynamic") {
-      context.Fail("unknown key '" + key + "' in a call");
-      return false;
-    }
+  if (!detail::ExpectKnownKeys(entry, {"object", "component", "asset", "call", "argument", "dynamic"},
+                               "a call", context)) {
+    return false;
   }
   if (!entry.contains("call") || !entry["call"].is_string()) {
     context.Fail("a call needs the name of an operation in \"call\"");

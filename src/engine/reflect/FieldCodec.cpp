@@ -13,6 +13,53 @@ namespace {
 
 using nlohmann::json;
 
+// How much of a value, and of a name or key from content, an error line shows.
+constexpr size_t kShownLength = 40;
+constexpr size_t kShownNameLength = 80;
+
+// The text, or its start and "..." when longer than `longest`.
+std::string CutAt(std::string_view text, size_t longest) {
+  if (text.size() <= longest) return std::string(text);
+  size_t cut = longest - 3;
+  // Not inside a multi-byte character: back to the byte that starts it.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+// A JSON string's text from the start of `text`, a little more than `limit` allows in all.
+void AppendStringStart(std::string_view text, std::string& out, size_t limit) {
+  const size_t room = limit >= out.size() ? limit - out.size() + 1 : 0;
+  // A cut through a multi-byte character is shown as a replacement character, not refused.
+  out += json(std::string(text.substr(0, room))).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The compact JSON text of `value`, appended to `out` only until `out` is longer than `limit`. Each
+// level of nesting adds a bracket, so however deep the value, this goes at most `limit` levels down.
+void AppendStart(const json& value, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  if (value.is_string()) {
+    AppendStringStart(value.get_ref<const std::string&>(), out, limit);
+    return;
+  }
+  if (!value.is_structured()) {
+    out += value.dump();
+    return;
+  }
+  const bool object = value.is_object();
+  out += object ? '{' : '[';
+  for (auto element = value.begin(); element != value.end(); ++element) {
+    if (out.size() > limit) return;
+    if (element != value.begin()) out += ',';
+    if (object) {
+      AppendStringStart(element.key(), out, limit);
+      out += ':';
+    }
+    AppendStart(*element, out, limit);
+  }
+  out += object ? '}' : ']';
+}
+
 bool ReadNumbers(const json& value, float* out, size_t count, const char* expected, LoadContext& context) {
   if (!Expect(value.is_array() && value.size() == count, expected, value, context)) return false;
   for (size_t i = 0; i < count; ++i) {
@@ -39,9 +86,13 @@ bool ReadHexColour(const std::string& text, Color& out) {
 }  // namespace
 
 std::string Describe(const json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return std::string(value.type_name()) + " " + text;
+  std::string text;
+  AppendStart(value, text, kShownLength);
+  return std::string(value.type_name()) + " " + CutAt(text, kShownLength);
+}
+
+std::string Shortened(std::string_view text) {
+  return CutAt(text, kShownNameLength);
 }
 
 bool Expect(bool condition, const char* expected, const json& value, LoadContext& context) {
@@ -56,6 +107,46 @@ std::vector<std::string> UnknownKeys(const json& object, std::initializer_list<s
     if (std::find(known.begin(), known.end(), key) == known.end()) unknown.push_back(key);
   }
   return unknown;
+}
+
+bool ExpectKnownKeys(const json& object, std::initializer_list<std::string_view> known, std::string_view what,
+                     LoadContext& context) {
+  const std::vector<std::string> unknown = UnknownKeys(object, known);
+  if (unknown.empty()) return true;
+  // A few are named; an object full of them does not make a line of its own size.
+  constexpr size_t kNamed = 3;
+  std::string line = unknown.size() == 1 ? "unknown key " : "unknown keys ";
+  for (size_t i = 0; i < std::min(unknown.size(), kNamed); ++i)
+    line += (i == 0 ? "'" : ", '") + Shortened(unknown[i]) + "'";
+  if (unknown.size() > kNamed) line += " and " + std::to_string(unknown.size() - kNamed) + " more";
+  line += " in ";
+  line += what;
+  line += " (known: ";
+  for (auto key = known.begin(); key != known.end(); ++key) {
+    if (key != known.begin()) line += ", ";
+    line += *key;
+  }
+  line += ')';
+  context.Fail(line);
+  return false;
+}
+
+bool ReadResourcePath(const json& value, std::optional<std::string>& path, std::string_view what,
+                      LoadContext& context) {
+  path.reset();
+  if (value.is_null()) return true;
+  const std::string expected = "the resources path of " + std::string(what) + " or null";
+  if (!Expect(value.is_string(), expected.c_str(), value, context)) return false;
+  path = value.get<std::string>();
+  return true;
+}
+
+void WriteResourcePath(const std::string* path, json& out) {
+  if (path != nullptr) {
+    out = *path;
+  } else {
+    out = nullptr;
+  }
 }
 
 bool ReadJson(const json& value, bool& out, LoadContext& context) {
