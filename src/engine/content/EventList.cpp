@@ -101,7 +101,10 @@ bool ReadCall(const json& entry, EventList::Call& call, LoadContext& context) {
     context.Fail(type->name() + " has no operation '" + operationName + "' for event lists");
     return false;
   }
-  call.dynamic = entry.value("dynamic", false);
+  if (entry.contains("dynamic")) {
+    FieldPathScope scope(context, "dynamic");
+    if (!detail::ReadJson(entry["dynamic"], call.dynamic, context)) return false;
+  }
   const bool hasArgument = entry.contains("argument");
   if (call.dynamic && !call.operation->takesArgument()) {
     context.Fail(operationName + " takes no argument, so it cannot be dynamic");

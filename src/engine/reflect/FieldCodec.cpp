@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -13,19 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-// How much of a value, and of a name or key from content, an error line shows.
+// How much of a value an error line shows.
 constexpr size_t kShownLength = 40;
-constexpr size_t kShownNameLength = 80;
-
-// The text, or its start and "..." when longer than `longest`.
-std::string CutAt(std::string_view text, size_t longest) {
-  if (text.size() <= longest) return std::string(text);
-  size_t cut = longest - 3;
-  // Not inside a multi-byte character: back to the byte that starts it.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-    --cut;
-  return std::string(text.substr(0, cut)) + "...";
-}
 
 // A JSON string's text from the start of `text`, a little more than `limit` allows in all.
 void AppendStringStart(std::string_view text, std::string& out, size_t limit) {
@@ -60,12 +50,20 @@ void AppendStart(const json& value, std::string& out, size_t limit) {
   out += object ? '}' : ']';
 }
 
+// A JSON number as a finite float; false for anything else, a number beyond the float range
+// included (converting that would be undefined, not merely infinite).
+bool FiniteFloat(const json& value, float& out) {
+  if (!value.is_number()) return false;
+  const double number = value.get<double>();
+  if (!(std::abs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(number);
+  return true;
+}
+
 bool ReadNumbers(const json& value, float* out, size_t count, const char* expected, LoadContext& context) {
   if (!Expect(value.is_array() && value.size() == count, expected, value, context)) return false;
   for (size_t i = 0; i < count; ++i) {
-    if (!Expect(value[i].is_number(), expected, value, context)) return false;
-    out[i] = value[i].get<float>();
-    if (!Expect(std::isfinite(out[i]), expected, value, context)) return false;
+    if (!Expect(FiniteFloat(value[i], out[i]), expected, value, context)) return false;
   }
   return true;
 }
@@ -88,11 +86,16 @@ bool ReadHexColour(const std::string& text, Color& out) {
 std::string Describe(const json& value) {
   std::string text;
   AppendStart(value, text, kShownLength);
-  return std::string(value.type_name()) + " " + CutAt(text, kShownLength);
+  return std::string(value.type_name()) + " " + Shortened(text, kShownLength);
 }
 
-std::string Shortened(std::string_view text) {
-  return CutAt(text, kShownNameLength);
+std::string Shortened(std::string_view text, size_t longest) {
+  if (text.size() <= longest) return std::string(text);
+  size_t cut = longest > 3 ? longest - 3 : 0;
+  // Not inside a multi-byte character: back to the byte that starts it.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 bool Expect(bool condition, const char* expected, const json& value, LoadContext& context) {
@@ -168,8 +171,8 @@ bool ReadJson(const json& value, int32_t& out, LoadContext& context) {
 
 bool ReadJson(const json& value, float& out, LoadContext& context) {
   if (!Expect(value.is_number(), "a number", value, context)) return false;
-  const float number = value.get<float>();
-  if (!Expect(std::isfinite(number), "a finite number", value, context)) return false;
+  float number = 0.0f;
+  if (!Expect(FiniteFloat(value, number), "a finite number", value, context)) return false;
   out = number;
   return true;
 }

@@ -55,8 +55,9 @@ namespace detail {
 // A value as an error text shows it: its kind and the start of its text. Only that start is ever
 // rendered, however long or deeply nested the value.
 std::string Describe(const nlohmann::json& value);
-// Text from content (a key, a name) as an error line shows it: cut to its start when long.
-std::string Shortened(std::string_view text);
+// Text from content (a key, a name, a parser's message) as an error line shows it: its start and
+// "..." when longer than `longest`, never cut inside a UTF-8 character.
+std::string Shortened(std::string_view text, size_t longest = 80);
 // Reports "expected <expected>, got <value>" unless the condition holds; returns the condition.
 bool Expect(bool condition, const char* expected, const nlohmann::json& value, LoadContext& context);
 
