@@ -4,8 +4,26 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/reflect/FieldCodec.hpp"
 
 namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Thrown from the parser's callback at the first array or object that nests too deep, so that the
+// rest of such a file is not even read.
+struct TooDeep {};
+
+// The parser calls this at every step; `depth` is the number of arrays and objects around the one
+// that starts.
+bool RefuseDeeperThanTheLimit(int depth, json::parse_event_t event, json&) {
+  const bool starts = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+  if (starts && depth >= ContentFile::kMaxDepth) throw TooDeep();
+  return true;
+}
+
+}  // namespace
 
 std::optional<std::string> ContentFile::ReadText(const std::filesystem::path& file, std::string& error) {
   std::optional<std::string> text = ReadWholeFile(file);
@@ -16,11 +34,15 @@ std::optional<std::string> ContentFile::ReadText(const std::filesystem::path& fi
 std::optional<nlohmann::json> ContentFile::Parse(const std::string& text, const std::filesystem::path& file,
                                                  std::string& error) {
   try {
-    return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& problem) {
-    error = file.string() + ": malformed JSON: " + problem.what();
-    return std::nullopt;
+    return json::parse(text, RefuseDeeperThanTheLimit, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+  } catch (const json::exception& problem) {
+    // Not only syntax: a number too large for a double is refused too. The parser's message quotes
+    // the token it stopped at, which may be as long as the file.
+    error = file.string() + ": malformed JSON: " + detail::Shortened(problem.what(), 300);
+  } catch (const TooDeep&) {
+    error = file.string() + ": arrays and objects nest deeper than " + std::to_string(kMaxDepth) + " levels";
   }
+  return std::nullopt;
 }
 
 std::optional<nlohmann::json> ContentFile::Load(const std::filesystem::path& file, std::string& error) {

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
     Resources, BadAssetTest,
     testing::Values(BadAsset{"Missing", nullptr, "cannot be read"},
                     BadAsset{"MalformedJson", R"({"type": "Tuning", "fields": {)", "malformed JSON"},
+                    BadAsset{"NumberTooLargeForADouble", R"({"type": "Tuning", "fields": {"speed": 1e400}})",
+                             "malformed JSON"},
                     BadAsset{"NotADataAsset", R"({"objects": []})", "needs {\"type\""},
                     BadAsset{"UnknownType", R"({"type": "Nonsense"})", "not a known data asset type"},
                     BadAsset{"ComponentTypeInstead", R"({"type": "Gadget"})", "not a known data asset type"}),
@@ -61,6 +63,18 @@ TEST_F(ResourcesTest, BadFieldKeepsItsDefaultAndTheAssetLoads) {
   const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Tuning.json: field 'speed': expected a number"), std::string::npos) << errors[0];
+}
+
+TEST_F(ResourcesTest, UnknownKeyOfADataAssetFileIsOneLineAndTheAssetLoads) {
+  Write("Resources/Data/Tuning.json", R"({"type": "Tuning", "fields": {"lives": 9}, "notes": "x"})");
+  auto tuning = engine::Resources::Load<fixtures::Tuning>("Data/Tuning");
+  ASSERT_TRUE(tuning);
+  EXPECT_EQ(tuning->lives, 9);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Tuning.json: unknown key 'notes' in a data asset file (known: type, fields)"),
+            std::string::npos)
+      << errors[0];
 }
 
 TEST_F(ResourcesTest, TextsAndPathsThatLeaveTheFolder) {
