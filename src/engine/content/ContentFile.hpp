@@ -12,9 +12,9 @@ namespace engine {
 // gives one error line naming the file and, for bad JSON, where and why.
 class ContentFile {
  public:
-  // How deep arrays and objects may nest in a content file. A deeper file is refused as a whole with
-  // one error line, as malformed JSON is; reading stops at the first level too deep. Code that copies
-  // or writes out a document goes down it recursively, so it must never meet a deeper one.
+  // How deep arrays and objects may nest in a content file. A deeper file is refused as a whole
+  // before it is parsed, with one error line naming where, as malformed JSON is: code that copies or
+  // writes out a document goes down it recursively, so it must never meet a deeper one.
   static constexpr int kMaxDepth = 1000;
 
   static std::optional<nlohmann::json> Read(const std::filesystem::path& file);

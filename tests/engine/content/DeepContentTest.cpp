@@ -91,8 +91,14 @@ TEST_F(DeepContentTest, FilesNestedBeyondTheDocumentLimitAreRefusedWithOneLine) 
   const size_t limit = engine::ContentFile::kMaxDepth;
   std::string error;
   EXPECT_TRUE(engine::ContentFile::Parse(NestedArrays(limit), "fine.json", error)) << error;
-  EXPECT_FALSE(engine::ContentFile::Parse(NestedArrays(limit + 1), "deep.json", error));
-  EXPECT_EQ(error, "deep.json: arrays and objects nest deeper than 1000 levels");
+  EXPECT_FALSE(engine::ContentFile::Parse("[\n " + NestedArrays(limit), "deep.json", error));
+  EXPECT_EQ(error, "deep.json: arrays and objects nest deeper than 1000 levels (at line 2, column 1001)");
+  // Brackets in strings and comments are text, not nesting.
+  const std::string brackets = std::string(limit, '[') + std::string(limit, '{');
+  for (const std::string& text : {"[\"" + brackets + "\"]", "[\"\\\"" + brackets + "\"]",
+                                  "// " + brackets + "\n[]", "/* " + brackets + " */ {}"}) {
+    EXPECT_TRUE(engine::ContentFile::Parse(text, "fine.json", error)) << error;
+  }
 
   Write("build.json", R"({"scenes": ["Chain", "Field", "Fine"]})");
   Write("Scenes/Chain.json", R"({"objects": [)" + Chain(40000) + "]}");
@@ -112,8 +118,9 @@ TEST_F(DeepContentTest, FilesNestedBeyondTheDocumentLimitAreRefusedWithOneLine) 
     EXPECT_EQ(scenes.LoadSceneNow(name, engine::LoadSceneMode::Additive), nullptr);
     const std::vector<std::string> errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(std::string(name) + ".json: arrays and objects nest deeper than 1000 levels"),
-              std::string::npos)
+    EXPECT_NE(
+        errors[0].find(std::string(name) + ".json: arrays and objects nest deeper than 1000 levels (at line"),
+        std::string::npos)
         << errors[0];
   }
   log.Clear();
