@@ -39,8 +39,8 @@ size_t EndOfStringOrComment(std::string_view text, size_t at) {
 // Where an array or object first opens deeper than `limit` levels, or kNowhere. Brackets in strings
 // and comments do not count; whether they match is the parser's business. This plain scan costs a
 // small part of the parse; checking through the parser's callback slowed parsing by a quarter.
-size_t FirstOpeningDeeperThan(std::string_view text, int limit) {
-  int depth = 0;
+size_t FirstOpeningDeeperThan(std::string_view text, size_t limit) {
+  size_t depth = 0;
   for (size_t at = 0; at < text.size(); ++at) {
     at = EndOfStringOrComment(text, at);
     if (at == kNowhere) break;

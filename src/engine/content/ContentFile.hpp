@@ -15,7 +15,7 @@ class ContentFile {
   // How deep arrays and objects may nest in a content file. A deeper file is refused as a whole
   // before it is parsed, with one error line naming where, as malformed JSON is: code that copies or
   // writes out a document goes down it recursively, so it must never meet a deeper one.
-  static constexpr int kMaxDepth = 1000;
+  static constexpr size_t kMaxDepth = 1000;
 
   static std::optional<nlohmann::json> Read(const std::filesystem::path& file);
   // The same without the error line: the problem is left in `error` for the caller to report (a

@@ -304,7 +304,12 @@ TEST_F(HierarchyLoaderTest, UnknownComponentTypeSkipsOnlyThatComponent) {
 TEST_F(HierarchyLoaderTest, TemplateThatContainsItselfIsRefused) {
   Write("Resources/Templates/Loop.json", R"({"objects": [{"template": "Templates/Loop"}]})");
   EXPECT_FALSE(world().Get<engine::Resources>().LoadTemplate("Templates/Loop").assigned());
-  EXPECT_GE(log.Count(engine::Log::Level::Error), 1u);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u) << "the loop is reported where it closes, and nowhere else";
+  EXPECT_NE(
+      errors[0].find("Loop.json: object (template instance): the template 'Templates/Loop' contains itself"),
+      std::string::npos)
+      << errors[0];
 }
 
 }  // namespace
