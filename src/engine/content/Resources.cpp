@@ -74,7 +74,13 @@ bool Resources::NestsTooDeep(std::string_view path, LoadContext* reporter) const
 std::filesystem::path Resources::FileOf(std::string_view path, std::string_view extension,
                                         LoadContext* reporter) const {
   if (!ContentFile::IsSafeRelativePath(path)) {
-    Report(reporter, "the resources path '" + std::string(path) + "' is not a plain relative path");
+    Report(reporter, "the resources path '" + detail::Shortened(path) + "' is not a plain relative path");
+    return {};
+  }
+  // No file has a name that long; refused here, it is not repeated whole in every line that follows.
+  if (path.size() > kMaxPathLength) {
+    Report(reporter, "the resources path '" + detail::Shortened(path) + "' is longer than " +
+                         std::to_string(kMaxPathLength) + " characters");
     return {};
   }
   std::filesystem::path file = root_ / std::filesystem::path(std::string(path));

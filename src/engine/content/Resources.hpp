@@ -35,6 +35,8 @@ class Resources : public Subsystem {
   // instance of another, a data asset naming another). A load deeper than that fails with one
   // error line.
   static constexpr size_t kMaxNesting = 16;
+  // The longest resources path.
+  static constexpr size_t kMaxPathLength = 1024;
 
   explicit Resources(World& world);
   ~Resources() override;

@@ -82,7 +82,11 @@ TEST_F(ResourcesTest, TextsAndPathsThatLeaveTheFolder) {
   EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Names")->text(), "Ann\nBob\n");
   EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("../build"), nullptr);
   EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("/etc/hostname"), nullptr);
-  EXPECT_EQ(log.Count(engine::Log::Level::Error), 2u);
+  EXPECT_EQ(engine::Resources::Load<engine::TextAsset>(std::string(100000, 'n')), nullptr);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[2].find("is longer than 1024 characters"), std::string::npos) << errors[2];
+  EXPECT_LT(errors[2].size(), 200u) << "the path is shown by its start";
 }
 
 }  // namespace
