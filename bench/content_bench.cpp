@@ -52,6 +52,18 @@ std::string SceneText() {
   return nlohmann::json{{"objects", objects}}.dump();
 }
 
+// Reading the text alone, with the checks every content file gets before it is built.
+void BM_ParseSceneFileOf500Objects(benchmark::State& state) {
+  const std::string text = SceneText();
+  for (auto _ : state) {
+    std::string error;
+    std::optional<nlohmann::json> document = engine::ContentFile::Parse(text, "bench.json", error);
+    benchmark::DoNotOptimize(document);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseSceneFileOf500Objects)->Unit(benchmark::kMillisecond);
+
 void BM_LoadSceneFileOf500Objects(benchmark::State& state) {
   const std::string text = SceneText();
   engine::World world;

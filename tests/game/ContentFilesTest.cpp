@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ContentFile.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/content/Resources.hpp"

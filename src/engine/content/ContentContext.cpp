@@ -2,6 +2,7 @@
 
 #include "engine/content/Resources.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/reflect/FieldCodec.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 
@@ -11,7 +12,7 @@ std::string LoadContext::FieldPath() const {
   std::string path;
   for (const std::string& part : path_) {
     if (!path.empty() && part.front() != '[') path += '.';
-    path += part;
+    path += detail::Shortened(part);
   }
   return path;
 }
@@ -22,8 +23,9 @@ ContentContext::ContentContext(World& world, std::filesystem::path file)
 void ContentContext::Fail(std::string_view problem) {
   ++errors_;
   std::string line = file_.string();
-  if (!object_.empty()) line += ": object " + object_;
-  if (!component_.empty()) line += ": component " + component_;
+  // Names come from the content: a huge one is shown by its start.
+  if (!object_.empty()) line += ": object " + detail::Shortened(object_);
+  if (!component_.empty()) line += ": component " + detail::Shortened(component_);
   const std::string field = FieldPath();
   if (!field.empty()) line += ": field '" + field + "'";
   line += ": ";
@@ -38,7 +40,7 @@ SceneObject* ContentContext::FindObject(std::string_view id) {
 
 const TypeInfo* ContentContext::FindType(std::string_view name) {
   const TypeInfo* type = world_.Get<TypeRegistry>().Find(name);
-  if (type == nullptr) Fail("unknown type '" + std::string(name) + "'");
+  if (type == nullptr) Fail("unknown type '" + detail::Shortened(name) + "'");
   return type;
 }
 

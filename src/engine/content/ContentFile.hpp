@@ -4,14 +4,19 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
-// Reads the JSON content files (comments allowed). A missing or malformed file gives one error line
-// naming the file and, for bad JSON, where and why.
+// Reads the JSON content files (comments allowed). A missing, malformed or too deeply nested file
+// gives one error line naming the file and, for bad JSON, where and why.
 class ContentFile {
  public:
+  // How deep arrays and objects may nest in a content file. A deeper file is refused as a whole
+  // before it is parsed, with one error line naming where, as malformed JSON is: code that copies or
+  // writes out a document goes down it recursively, so it must never meet a deeper one.
+  static constexpr size_t kMaxDepth = 1000;
+
   static std::optional<nlohmann::json> Read(const std::filesystem::path& file);
   // The same without the error line: the problem is left in `error` for the caller to report (a
   // worker thread reads, the main thread reports; a loader names the field that asked).

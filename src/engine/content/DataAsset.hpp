@@ -32,12 +32,8 @@ class DataAsset {
 
 namespace engine {
 
-namespace detail {
-bool ReadAssetPath(const nlohmann::json& value, std::string& path, bool& isNull, LoadContext& context);
-void WriteAssetPath(const DataAsset* asset, nlohmann::json& out);
-}  // namespace detail
-
-// A data asset named by its resources path in content ("Data/CharacterData"), shared by every reader.
+// A data asset named by its resources path in content ("Data/CharacterData") or null, shared by every
+// reader.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
   static constexpr FieldKind kind = FieldKind::Asset;
@@ -45,20 +41,12 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAss
     target = source;
   }
   static bool Read(const nlohmann::json& value, std::shared_ptr<T>& out, LoadContext& context) {
-    std::string path;
-    bool isNull = false;
-    if (!detail::ReadAssetPath(value, path, isNull, context)) return false;
-    if (isNull) {
-      out = nullptr;
-      return true;
-    }
-    std::shared_ptr<DataAsset> loaded = context.LoadAsset(path, TypeOf<T>());
-    if (!loaded) return false;
-    out = std::static_pointer_cast<T>(std::move(loaded));
-    return true;
+    return detail::ReadResource(value, out, "a data asset", context, [&context](const std::string& path) {
+      return std::static_pointer_cast<T>(context.LoadAsset(path, TypeOf<T>()));
+    });
   }
   static void Write(const std::shared_ptr<T>& value, nlohmann::json& out) {
-    detail::WriteAssetPath(value.get(), out);
+    detail::WriteResourcePath(value ? &value->path() : nullptr, out);
   }
 };
 

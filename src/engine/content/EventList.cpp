@@ -52,12 +52,9 @@ bool ReadCall(const json& entry, EventList::Call& call, LoadContext& context) {
                  std::string(entry.type_name()));
     return false;
   }
-  for (const auto& [key, unused] : entry.items()) {
-    if (key != "object" && key != "component" && key != "asset" && key != "call" && key != "argument" &&
-        key != "dynamic") {
-      context.Fail("unknown key '" + key + "' in a call");
-      return false;
-    }
+  if (!detail::ExpectKnownKeys(entry, {"object", "component", "asset", "call", "argument", "dynamic"},
+                               "a call", context)) {
+    return false;
   }
   if (!entry.contains("call") || !entry["call"].is_string()) {
     context.Fail("a call needs the name of an operation in \"call\"");
@@ -107,7 +104,10 @@ bool ReadCall(const json& entry, EventList::Call& call, LoadContext& context) {
     context.Fail(type->name() + " has no operation '" + operationName + "' for event lists");
     return false;
   }
-  call.dynamic = entry.value("dynamic", false);
+  if (entry.contains("dynamic")) {
+    FieldPathScope scope(context, "dynamic");
+    if (!detail::ReadJson(entry["dynamic"], call.dynamic, context)) return false;
+  }
   const bool hasArgument = entry.contains("argument");
   if (call.dynamic && !call.operation->takesArgument()) {
     context.Fail(operationName + " takes no argument, so it cannot be dynamic");

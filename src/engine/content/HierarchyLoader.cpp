@@ -1,5 +1,7 @@
 #include "engine/content/HierarchyLoader.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Resources.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/TypeRegistry.hpp"
@@ -11,6 +13,49 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// How many levels of objects a hierarchy has, its root being one.
+size_t HeightOf(const SceneObject& root) {
+  size_t height = 0;
+  std::vector<std::pair<const SceneObject*, size_t>> open{{&root, 1}};
+  while (!open.empty()) {
+    const auto [object, level] = open.back();
+    open.pop_back();
+    height = std::max(height, level);
+    for (size_t i = 0; i < object->childCount(); ++i)
+      open.emplace_back(&object->child(i), level + 1);
+  }
+  return height;
+}
+
+// Why a document cannot be a template file, {"objects": [one object]}; empty when it can.
+std::string TemplateShapeProblem(const json& document) {
+  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+    return "expected {\"objects\": [one object]} at the top of the file";
+  }
+  const json& objects = document["objects"];
+  if (objects.size() != 1) {
+    return "a template file holds exactly one object, this one holds " + std::to_string(objects.size());
+  }
+  if (!objects[0].is_object()) return "expected an object, got " + std::string(objects[0].type_name());
+  return {};
+}
+
+// The label of a template instance until its object exists.
+std::string InstanceLabel(const json& entry) {
+  if (!entry.contains("id")) return "(template instance)";
+  const json& id = entry["id"];
+  return "with id " +
+         (id.is_string() ? "\"" + detail::Shortened(id.get<std::string>()) + "\"" : detail::Describe(id));
+}
+
+// One part of a transform when the transform gives it; true when it was read well.
+template <class V>
+bool ReadPart(const json& transform, const char* key, V& value, LoadContext& context) {
+  if (!transform.contains(key)) return false;
+  FieldPathScope scope(context, key);
+  return FieldCodec<V>::Read(transform[key], value, context);
+}
 
 }  // namespace
 
@@ -36,8 +81,9 @@ std::vector<std::unique_ptr<SceneObject>> HierarchyLoader::BuildAll(const json& 
     Fail("expected {\"objects\": [...]} at the top of the file");
     return roots;
   }
+  detail::ExpectKnownKeys(document, {"objects"}, "the file's top object", *this);
   for (const json& entry : document["objects"]) {
-    if (std::unique_ptr<SceneObject> root = Build(entry, scene)) roots.push_back(std::move(root));
+    if (std::unique_ptr<SceneObject> root = Build(entry, scene, 1)) roots.push_back(std::move(root));
   }
   ReadPendingFields();
   return roots;
@@ -53,69 +99,84 @@ std::vector<SceneObject*> HierarchyLoader::BuildScene(const json& document, Scen
   return roots;
 }
 
-SceneObject* HierarchyLoader::BuildTemplate(const json& document) {
-  Scene& store = world().templateStore();
-  std::vector<std::unique_ptr<SceneObject>> built = BuildAll(document, store);
-  if (built.size() != 1) {
-    SetObject("");
-    Fail("a template file holds exactly one object, this one holds " + std::to_string(built.size()));
+SceneObject* HierarchyLoader::BuildTemplate(const json& document, LoadContext* asker) {
+  if (const std::string problem = TemplateShapeProblem(document); !problem.empty()) {
+    if (asker != nullptr) {
+      asker->Fail("cannot use the template file " + file().string() + ": " + problem);
+    } else {
+      Fail(problem);
+    }
     return nullptr;
   }
+  Scene& store = world().templateStore();
+  std::vector<std::unique_ptr<SceneObject>> built = BuildAll(document, store);
+  // The one object could not be built, and its line has been written.
+  if (built.empty()) return nullptr;
   SceneObject& root = internal::Access::Place(std::move(built.front()), store, nullptr);
   internal::Access::Awaken(world(), {&root});
   ids_.clear();
   return &root;
 }
 
-std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& scene) {
+std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& scene, size_t depth) {
   SetComponent("");
   if (!entry.is_object()) {
     SetObject("");
     Fail("expected an object, got " + std::string(entry.type_name()));
     return nullptr;
   }
-  if (entry.contains("template")) return BuildInstance(entry, scene);
+  if (entry.contains("template")) return BuildInstance(entry, scene, depth);
+  std::unique_ptr<SceneObject> object = BuildObject(entry, scene);
+  if (entry.contains("children")) BuildChildren(entry["children"], scene, *object, depth);
+  return object;
+}
 
+std::unique_ptr<SceneObject> HierarchyLoader::BuildObject(const json& entry, Scene& scene) {
   const std::string name =
       entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Object";
   std::unique_ptr<SceneObject> object = internal::Access::NewObject(world(), scene, name);
   SetObject(Label(*object));
-  if (const auto unknown =
-          detail::UnknownKeys(entry, {"id", "name", "tag", "active", "transform", "components", "children"});
-      !unknown.empty()) {
-    Fail("unknown key '" + unknown.front() + "'");
-  }
+  detail::ExpectKnownKeys(entry, {"id", "name", "tag", "active", "transform", "components", "children"},
+                          "an object", *this);
   ReadCommon(entry, *object);
   if (entry.contains("components")) BuildComponents(entry["components"], *object);
-  if (entry.contains("children")) {
-    if (entry["children"].is_array()) {
-      for (const json& child : entry["children"]) {
-        if (std::unique_ptr<SceneObject> built = Build(child, scene)) {
-          internal::Access::AddChild(*object, std::move(built));
-        }
-      }
-    } else {
-      SetObject(Label(*object));
-      Fail("\"children\" must be an array of objects");
-    }
-  }
   return object;
 }
 
-std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, Scene& scene) {
-  SetObject(entry.contains("id") ? "with id " + entry["id"].dump() : std::string("(template instance)"));
-  if (const auto unknown =
-          detail::UnknownKeys(entry, {"template", "id", "name", "tag", "active", "transform", "overrides"});
-      !unknown.empty()) {
-    Fail("unknown key '" + unknown.front() +
-         "' (a template instance takes name, tag, active, transform and overrides)");
+void HierarchyLoader::BuildChildren(const json& children, Scene& scene, SceneObject& object, size_t depth) {
+  if (!children.is_array()) {
+    Fail("\"children\" must be an array of objects");
+    return;
   }
+  if (!children.empty() && depth >= kMaxObjectDepth) {
+    SetComponent("");
+    Fail("its children would nest objects deeper than " + std::to_string(kMaxObjectDepth) +
+         " levels; they are left out");
+    return;
+  }
+  for (const json& child : children) {
+    if (std::unique_ptr<SceneObject> built = Build(child, scene, depth + 1)) {
+      internal::Access::AddChild(object, std::move(built));
+    }
+  }
+}
+
+std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, Scene& scene, size_t depth) {
+  SetObject(InstanceLabel(entry));
+  detail::ExpectKnownKeys(entry, {"template", "id", "name", "tag", "active", "transform", "overrides"},
+                          "a template instance", *this);
   if (!entry["template"].is_string()) {
     Fail("\"template\" needs a resources path");
     return nullptr;
   }
-  TemplateRef original = world().Get<Resources>().LoadTemplate(entry["template"].get<std::string>(), this);
+  const std::string path = entry["template"].get<std::string>();
+  TemplateRef original = world().Get<Resources>().LoadTemplate(path, this);
   if (!original.assigned()) return nullptr;
+  if (depth + HeightOf(*original.Get()) - 1 > kMaxObjectDepth) {
+    Fail("the template '" + detail::Shortened(path) + "' would nest objects deeper than " +
+         std::to_string(kMaxObjectDepth) + " levels here; the instance is left out");
+    return nullptr;
+  }
   internal::HierarchyCopier copier(world());
   std::unique_ptr<SceneObject> instance = copier.Copy(*original.Get(), scene);
   SetObject(Label(*instance));
@@ -167,21 +228,13 @@ void HierarchyLoader::ReadTransform(const json& value, Transform& transform) {
     Fail("expected {\"position\", \"rotation\", \"scale\"}");
     return;
   }
-  for (const auto& [key, part] : value.items()) {
-    FieldPathScope partScope(*this, key);
-    if (key == "position") {
-      glm::vec3 position = transform.localPosition();
-      if (FieldCodec<glm::vec3>::Read(part, position, *this)) transform.SetLocalPosition(position);
-    } else if (key == "rotation") {
-      glm::quat rotation = transform.localRotation();
-      if (FieldCodec<glm::quat>::Read(part, rotation, *this)) transform.SetLocalRotation(rotation);
-    } else if (key == "scale") {
-      glm::vec3 scale = transform.localScale();
-      if (FieldCodec<glm::vec3>::Read(part, scale, *this)) transform.SetLocalScale(scale);
-    } else {
-      Fail("unknown part of a transform");
-    }
-  }
+  detail::ExpectKnownKeys(value, {"position", "rotation", "scale"}, "a transform", *this);
+  glm::vec3 position = transform.localPosition();
+  if (ReadPart(value, "position", position, *this)) transform.SetLocalPosition(position);
+  glm::quat rotation = transform.localRotation();
+  if (ReadPart(value, "rotation", rotation, *this)) transform.SetLocalRotation(rotation);
+  glm::vec3 scale = transform.localScale();
+  if (ReadPart(value, "scale", scale, *this)) transform.SetLocalScale(scale);
 }
 
 void HierarchyLoader::BuildComponents(const json& list, SceneObject& object) {
@@ -197,9 +250,7 @@ void HierarchyLoader::BuildComponents(const json& list, SceneObject& object) {
     }
     const std::string typeName = entry["type"].get<std::string>();
     SetComponent(typeName);
-    if (const auto unknown = detail::UnknownKeys(entry, {"type", "fields"}); !unknown.empty()) {
-      Fail("unknown key '" + unknown.front() + "' of a component");
-    }
+    detail::ExpectKnownKeys(entry, {"type", "fields"}, "a component", *this);
     const TypeInfo* type = world().Get<TypeRegistry>().Find(typeName);
     if (type == nullptr || !type->isComponent()) {
       Fail(type == nullptr ? "unknown component type" : "not a component type");

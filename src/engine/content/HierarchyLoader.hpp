@@ -1,12 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/ContentContext.hpp"
 #include "engine/core/StringMap.hpp"
@@ -35,12 +34,18 @@ class World;
 // Problems are reported one line each; what can be built is built.
 class HierarchyLoader final : public ContentContext {
  public:
+  // How deep objects may nest, a root being level 1, counting the objects that template instances
+  // bring. Deeper objects are left out with one error line; the rest of the file loads.
+  static constexpr size_t kMaxObjectDepth = 128;
+
   HierarchyLoader(World& world, std::filesystem::path file);
 
   // The file's objects as new roots of `scene`, brought to life when the scene is live.
   std::vector<SceneObject*> BuildScene(const nlohmann::json& document, Scene& scene);
   // The single object of a template file, placed in the template store; null when there is none.
-  SceneObject* BuildTemplate(const nlohmann::json& document);
+  // A file that does not hold exactly one object is reported through `asker` (the instance or field
+  // that asked for the template) when given, so that one line names both.
+  SceneObject* BuildTemplate(const nlohmann::json& document, LoadContext* asker = nullptr);
 
   SceneObject* FindObject(std::string_view id) override;
 
@@ -52,8 +57,12 @@ class HierarchyLoader final : public ContentContext {
   };
 
   std::vector<std::unique_ptr<SceneObject>> BuildAll(const nlohmann::json& document, Scene& scene);
-  std::unique_ptr<SceneObject> Build(const nlohmann::json& entry, Scene& scene);
-  std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& entry, Scene& scene);
+  // `depth` is the level the new object takes, a root being 1.
+  std::unique_ptr<SceneObject> Build(const nlohmann::json& entry, Scene& scene, size_t depth);
+  // An object with its components, without its children.
+  std::unique_ptr<SceneObject> BuildObject(const nlohmann::json& entry, Scene& scene);
+  void BuildChildren(const nlohmann::json& children, Scene& scene, SceneObject& object, size_t depth);
+  std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& entry, Scene& scene, size_t depth);
   void BuildComponents(const nlohmann::json& list, SceneObject& object);
   void ReadOverrides(const nlohmann::json& overrides, SceneObject& object);
   void ReadTransform(const nlohmann::json& value, Transform& transform);

@@ -32,36 +32,25 @@ std::shared_ptr<const Picture> Picture::PlainColour(Color colour) {
 namespace detail {
 
 bool ReadPicture(const nlohmann::json& value, std::shared_ptr<const Picture>& out, LoadContext& context) {
-  if (value.is_null()) {
-    out = nullptr;
-    return true;
-  }
   if (value.is_object() && value.contains("color")) {
+    ExpectKnownKeys(value, {"color"}, "a plain-colour picture", context);
     Color colour;
     FieldPathScope scope(context, "color");
     if (!ReadJson(value["color"], colour, context)) return false;
     out = Picture::PlainColour(colour);
     return true;
   }
-  if (!value.is_string()) {
-    context.Fail("expected a picture path, {\"color\": ...} or null, got " + std::string(value.type_name()));
-    return false;
-  }
-  std::shared_ptr<const Picture> loaded = context.LoadPicture(value.get<std::string>());
-  if (!loaded) return false;
-  out = std::move(loaded);
-  return true;
+  return ReadResource(value, out, "a picture, {\"color\": ...}", context,
+                      [&context](const std::string& path) { return context.LoadPicture(path); });
 }
 
 void WritePicture(const std::shared_ptr<const Picture>& value, nlohmann::json& out) {
-  if (!value) {
-    out = nullptr;
-  } else if (value->plainColour()) {
+  if (value && value->plainColour()) {
     const Color c = value->colour();
     out = {{"color", {c.r, c.g, c.b, c.a}}};
-  } else {
-    out = value->path();
+    return;
   }
+  WriteResourcePath(value ? &value->path() : nullptr, out);
 }
 
 }  // namespace detail

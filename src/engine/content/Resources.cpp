@@ -1,7 +1,8 @@
 #include "engine/content/Resources.hpp"
-#include "engine/core/StringMap.hpp"
 
 #include <stb_image.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/ContentContext.hpp"
 #include "engine/content/ContentFile.hpp"
@@ -28,6 +29,27 @@ class LoadingGuard {
   std::string path_;
 };
 
+// The type a data asset file names, when it is one that can be made and is the expected kind;
+// otherwise null, with the reason in `problem`.
+const TypeInfo* DataAssetTypeOf(const nlohmann::json& document, const TypeInfo& expected,
+                                const TypeRegistry& registry, std::string& problem) {
+  if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
+    problem = "a data asset file needs {\"type\": name, \"fields\": {...}}";
+    return nullptr;
+  }
+  const std::string name = document["type"].get<std::string>();
+  const TypeInfo* type = registry.Find(name);
+  if (type == nullptr || !type->canCreateDataAsset()) {
+    problem = "'" + detail::Shortened(name) + "' is not a known data asset type";
+    return nullptr;
+  }
+  if (!type->IsA(expected)) {
+    problem = "it is a " + name + ", but a " + expected.name() + " was asked for";
+    return nullptr;
+  }
+  return type;
+}
+
 }  // namespace
 
 Resources::Resources(World& world) : world_(world), root_(world.options().contentRoot / "Resources") {}
@@ -42,10 +64,23 @@ void Resources::Report(LoadContext* reporter, const std::string& problem) const 
   }
 }
 
+bool Resources::NestsTooDeep(std::string_view path, LoadContext* reporter) const {
+  if (loading_.size() < kMaxNesting) return false;
+  Report(reporter, "templates and data assets nest more than " + std::to_string(kMaxNesting) +
+                       " files deep here; '" + std::string(path) + "' is left out");
+  return true;
+}
+
 std::filesystem::path Resources::FileOf(std::string_view path, std::string_view extension,
                                         LoadContext* reporter) const {
   if (!ContentFile::IsSafeRelativePath(path)) {
-    Report(reporter, "the resources path '" + std::string(path) + "' is not a plain relative path");
+    Report(reporter, "the resources path '" + detail::Shortened(path) + "' is not a plain relative path");
+    return {};
+  }
+  // No file has a name that long; refused here, it is not repeated whole in every line that follows.
+  if (path.size() > kMaxPathLength) {
+    Report(reporter, "the resources path '" + detail::Shortened(path) + "' is longer than " +
+                         std::to_string(kMaxPathLength) + " characters");
     return {};
   }
   std::filesystem::path file = root_ / std::filesystem::path(std::string(path));
@@ -67,30 +102,22 @@ std::shared_ptr<DataAsset> Resources::LoadDataAsset(std::string_view path, const
     Report(reporter, "the data asset '" + std::string(path) + "' refers to itself");
     return nullptr;
   }
+  if (NestsTooDeep(path, reporter)) return nullptr;
   std::string error;
   std::optional<nlohmann::json> document = ContentFile::Load(file, error);
   if (!document) {
     Report(reporter, "cannot load the data asset '" + std::string(path) + "': " + error);
     return nullptr;
   }
+  std::string problem;
+  const TypeInfo* type = DataAssetTypeOf(*document, expected, world_.Get<TypeRegistry>(), problem);
+  if (type == nullptr) {
+    // The one line names the field that asked, when one did, and the file.
+    Report(reporter, "cannot use the data asset file " + file.string() + ": " + problem);
+    return nullptr;
+  }
   ContentContext context(world_, file);
-  if (!document->is_object() || !document->contains("type") || !(*document)["type"].is_string()) {
-    context.Fail("a data asset file needs {\"type\": name, \"fields\": {...}}");
-    return nullptr;
-  }
-  const std::string typeName = (*document)["type"].get<std::string>();
-  const TypeInfo* type = world_.Get<TypeRegistry>().Find(typeName);
-  if (type == nullptr || !type->canCreateDataAsset()) {
-    context.Fail("'" + typeName + "' is not a known data asset type");
-    return nullptr;
-  }
-  if (!type->IsA(expected)) {
-    context.Fail("is a " + typeName + ", but a " + expected.name() + " was asked for");
-    return nullptr;
-  }
-  for (const auto& [key, unused] : document->items()) {
-    if (key != "type" && key != "fields") context.Fail("unknown key '" + key + "'");
-  }
+  detail::ExpectKnownKeys(*document, {"type", "fields"}, "a data asset file", context);
   std::shared_ptr<DataAsset> asset = type->CreateDataAsset();
   asset->path_ = std::string(path);
   asset->type_ = type;
@@ -147,6 +174,7 @@ TemplateRef Resources::LoadTemplate(std::string_view path, LoadContext* reporter
     Report(reporter, "the template '" + std::string(path) + "' contains itself");
     return {};
   }
+  if (NestsTooDeep(path, reporter)) return {};
   std::string error;
   std::optional<nlohmann::json> document = ContentFile::Load(file, error);
   if (!document) {
@@ -155,11 +183,9 @@ TemplateRef Resources::LoadTemplate(std::string_view path, LoadContext* reporter
   }
   LoadingGuard guard(loading_, std::string(path));
   HierarchyLoader loader(world_, file);
-  SceneObject* root = loader.BuildTemplate(*document);
-  if (root == nullptr) {
-    if (reporter != nullptr) reporter->Fail("the template '" + std::string(path) + "' could not be built");
-    return {};
-  }
+  // A template that cannot be built has had its one line written, by the loader or through `reporter`.
+  SceneObject* root = loader.BuildTemplate(*document, reporter);
+  if (root == nullptr) return {};
   templates_[std::string(path)] = *root;
   return TemplateRef(std::string(path), *root);
 }

@@ -24,13 +24,20 @@ class SceneObject;
 
 // The built-in resources under <content>/Resources, loaded by path without extension:
 //   data assets  <path>.json  {"type": "CharacterData", "fields": {...}}
-//   templates    <path>.json  {"template": {...one object...}}
+//   templates    <path>.json  {"objects": [one object]}, in the form of a scene file
 //   pictures     <path>.png
 //   text assets  <path>.txt
 // Each is loaded once and shared: every reader of a path gets the same instance while the game runs.
 // A missing or bad file gives one error line and an empty result; nothing crashes.
 class Resources : public Subsystem {
  public:
+  // How many templates and data assets may be loading inside one another (a template holding an
+  // instance of another, a data asset naming another). A load deeper than that fails with one
+  // error line.
+  static constexpr size_t kMaxNesting = 16;
+  // The longest resources path.
+  static constexpr size_t kMaxPathLength = 1024;
+
   explicit Resources(World& world);
   ~Resources() override;
 
@@ -54,6 +61,8 @@ class Resources : public Subsystem {
 
  private:
   void Report(LoadContext* reporter, const std::string& problem) const;
+  // Whether a load of `path` would go deeper than kMaxNesting inside the loads under way; reports it.
+  bool NestsTooDeep(std::string_view path, LoadContext* reporter) const;
 
   World& world_;
   std::filesystem::path root_;

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -27,9 +28,10 @@ class SceneLoad {
   bool allowSceneActivation() const { return allowActivation_; }
   void SetAllowSceneActivation(bool allow) { allowActivation_ = allow; }
 
-  // What the worker thread hands back.
+  // What the worker thread hands back: the document, or why there is none. Held by a shared
+  // pointer so that this header need not know the JSON type.
   struct Parsed {
-    std::optional<nlohmann::json> document;
+    std::shared_ptr<const nlohmann::json> document;
     std::string error;
   };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentContext.hpp"
 #include "engine/content/ContentFile.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/core/Log.hpp"
@@ -13,7 +16,9 @@ namespace {
 
 SceneLoad::Parsed ReadAndParse(const std::filesystem::path& file) {
   SceneLoad::Parsed parsed;
-  parsed.document = ContentFile::Load(file, parsed.error);
+  if (std::optional<nlohmann::json> document = ContentFile::Load(file, parsed.error)) {
+    parsed.document = std::make_shared<const nlohmann::json>(std::move(*document));
+  }
   return parsed;
 }
 
@@ -23,16 +28,20 @@ Scenes::Scenes(World& world) : world_(world) {
   const std::filesystem::path file = world.options().contentRoot / "build.json";
   std::optional<nlohmann::json> document = ContentFile::Read(file);
   if (!document) return;
+  ContentContext context(world, file);
   if (!document->is_object() || !document->contains("scenes") || !(*document)["scenes"].is_array()) {
-    Log::Error(file.string() + ": expected {\"scenes\": [names in build order]}");
+    context.Fail("expected {\"scenes\": [names in build order]}");
     return;
   }
-  for (const nlohmann::json& name : (*document)["scenes"]) {
-    if (!name.is_string() || !ContentFile::IsSafeRelativePath(name.get<std::string>())) {
-      Log::Error(file.string() + ": scene names must be plain names, got " + name.dump());
+  detail::ExpectKnownKeys(*document, {"scenes"}, "the build list", context);
+  const nlohmann::json& names = (*document)["scenes"];
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].is_string() || !ContentFile::IsSafeRelativePath(names[i].get<std::string>())) {
+      FieldPathScope scope(context, "scenes[" + std::to_string(i) + "]");
+      context.Fail("scene names must be plain names, got " + detail::Describe(names[i]));
       continue;
     }
-    buildList_.push_back(name.get<std::string>());
+    buildList_.push_back(names[i].get<std::string>());
   }
 }
 

@@ -39,11 +39,6 @@ class TemplateRef {
   Ref<SceneObject> root_;
 };
 
-namespace detail {
-bool ReadTemplate(const nlohmann::json& value, TemplateRef& out, LoadContext& context);
-void WriteTemplate(const TemplateRef& value, nlohmann::json& out);
-}  // namespace detail
-
 // In content a template is its resources path ("Templates/Robot") or null.
 template <>
 struct FieldCodec<TemplateRef> {
@@ -53,9 +48,13 @@ struct FieldCodec<TemplateRef> {
     target.Rebind(Ref<SceneObject>::FromAnchor(remap.Map(source.ref().anchor())));
   }
   static bool Read(const nlohmann::json& value, TemplateRef& out, LoadContext& context) {
-    return detail::ReadTemplate(value, out, context);
+    return detail::ReadResource(value, out, "a template", context,
+                                [&context](const std::string& path) { return context.LoadTemplate(path); });
   }
-  static void Write(const TemplateRef& value, nlohmann::json& out) { detail::WriteTemplate(value, out); }
+  static void Write(const TemplateRef& value, nlohmann::json& out) {
+    // The path names the template even when its object is gone.
+    detail::WriteResourcePath(!value.path().empty() ? &value.path() : nullptr, out);
+  }
 };
 
 }  // namespace engine

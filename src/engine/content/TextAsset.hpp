@@ -20,11 +20,7 @@ class TextAsset {
   std::string text_;
 };
 
-namespace detail {
-bool ReadTextAsset(const nlohmann::json& value, std::shared_ptr<const TextAsset>& out, LoadContext& context);
-void WriteTextAsset(const std::shared_ptr<const TextAsset>& value, nlohmann::json& out);
-}  // namespace detail
-
+// In content a text is its resources path ("Names" for Resources/Names.txt) or null.
 template <>
 struct FieldCodec<std::shared_ptr<const TextAsset>> {
   static constexpr FieldKind kind = FieldKind::Text;
@@ -33,10 +29,11 @@ struct FieldCodec<std::shared_ptr<const TextAsset>> {
     target = source;
   }
   static bool Read(const nlohmann::json& value, std::shared_ptr<const TextAsset>& out, LoadContext& context) {
-    return detail::ReadTextAsset(value, out, context);
+    return detail::ReadResource(value, out, "a text", context,
+                                [&context](const std::string& path) { return context.LoadText(path); });
   }
   static void Write(const std::shared_ptr<const TextAsset>& value, nlohmann::json& out) {
-    detail::WriteTextAsset(value, out);
+    detail::WriteResourcePath(value ? &value->path() : nullptr, out);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -13,12 +14,56 @@ namespace {
 
 using nlohmann::json;
 
+// How much of a value an error line shows.
+constexpr size_t kShownLength = 40;
+
+// A JSON string's text from the start of `text`, a little more than `limit` allows in all.
+void AppendStringStart(std::string_view text, std::string& out, size_t limit) {
+  const size_t room = limit >= out.size() ? limit - out.size() + 1 : 0;
+  // A cut through a multi-byte character is shown as a replacement character, not refused.
+  out += json(std::string(text.substr(0, room))).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The compact JSON text of `value`, appended to `out` only until `out` is longer than `limit`. Each
+// level of nesting adds a bracket, so however deep the value, this goes at most `limit` levels down.
+void AppendStart(const json& value, std::string& out, size_t limit) {
+  if (out.size() > limit) return;
+  if (value.is_string()) {
+    AppendStringStart(value.get_ref<const std::string&>(), out, limit);
+    return;
+  }
+  if (!value.is_structured()) {
+    out += value.dump();
+    return;
+  }
+  const bool object = value.is_object();
+  out += object ? '{' : '[';
+  for (auto element = value.begin(); element != value.end(); ++element) {
+    if (out.size() > limit) return;
+    if (element != value.begin()) out += ',';
+    if (object) {
+      AppendStringStart(element.key(), out, limit);
+      out += ':';
+    }
+    AppendStart(*element, out, limit);
+  }
+  out += object ? '}' : ']';
+}
+
+// A JSON number as a finite float; false for anything else, a number beyond the float range
+// included (converting that would be undefined, not merely infinite).
+bool FiniteFloat(const json& value, float& out) {
+  if (!value.is_number()) return false;
+  const double number = value.get<double>();
+  if (!(std::abs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(number);
+  return true;
+}
+
 bool ReadNumbers(const json& value, float* out, size_t count, const char* expected, LoadContext& context) {
   if (!Expect(value.is_array() && value.size() == count, expected, value, context)) return false;
   for (size_t i = 0; i < count; ++i) {
-    if (!Expect(value[i].is_number(), expected, value, context)) return false;
-    out[i] = value[i].get<float>();
-    if (!Expect(std::isfinite(out[i]), expected, value, context)) return false;
+    if (!Expect(FiniteFloat(value[i], out[i]), expected, value, context)) return false;
   }
   return true;
 }
@@ -39,9 +84,18 @@ bool ReadHexColour(const std::string& text, Color& out) {
 }  // namespace
 
 std::string Describe(const json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return std::string(value.type_name()) + " " + text;
+  std::string text;
+  AppendStart(value, text, kShownLength);
+  return std::string(value.type_name()) + " " + Shortened(text, kShownLength);
+}
+
+std::string Shortened(std::string_view text, size_t longest) {
+  if (text.size() <= longest) return std::string(text);
+  size_t cut = longest > 3 ? longest - 3 : 0;
+  // Not inside a multi-byte character: back to the byte that starts it.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 bool Expect(bool condition, const char* expected, const json& value, LoadContext& context) {
@@ -56,6 +110,46 @@ std::vector<std::string> UnknownKeys(const json& object, std::initializer_list<s
     if (std::find(known.begin(), known.end(), key) == known.end()) unknown.push_back(key);
   }
   return unknown;
+}
+
+bool ExpectKnownKeys(const json& object, std::initializer_list<std::string_view> known, std::string_view what,
+                     LoadContext& context) {
+  const std::vector<std::string> unknown = UnknownKeys(object, known);
+  if (unknown.empty()) return true;
+  // A few are named; an object full of them does not make a line of its own size.
+  constexpr size_t kNamed = 3;
+  std::string line = unknown.size() == 1 ? "unknown key " : "unknown keys ";
+  for (size_t i = 0; i < std::min(unknown.size(), kNamed); ++i)
+    line += (i == 0 ? "'" : ", '") + Shortened(unknown[i]) + "'";
+  if (unknown.size() > kNamed) line += " and " + std::to_string(unknown.size() - kNamed) + " more";
+  line += " in ";
+  line += what;
+  line += " (known: ";
+  for (auto key = known.begin(); key != known.end(); ++key) {
+    if (key != known.begin()) line += ", ";
+    line += *key;
+  }
+  line += ')';
+  context.Fail(line);
+  return false;
+}
+
+bool ReadResourcePath(const json& value, std::optional<std::string>& path, std::string_view what,
+                      LoadContext& context) {
+  path.reset();
+  if (value.is_null()) return true;
+  const std::string expected = "the resources path of " + std::string(what) + " or null";
+  if (!Expect(value.is_string(), expected.c_str(), value, context)) return false;
+  path = value.get<std::string>();
+  return true;
+}
+
+void WriteResourcePath(const std::string* path, json& out) {
+  if (path != nullptr) {
+    out = *path;
+  } else {
+    out = nullptr;
+  }
 }
 
 bool ReadJson(const json& value, bool& out, LoadContext& context) {
@@ -77,8 +171,8 @@ bool ReadJson(const json& value, int32_t& out, LoadContext& context) {
 
 bool ReadJson(const json& value, float& out, LoadContext& context) {
   if (!Expect(value.is_number(), "a number", value, context)) return false;
-  const float number = value.get<float>();
-  if (!Expect(std::isfinite(number), "a finite number", value, context)) return false;
+  float number = 0.0f;
+  if (!Expect(FiniteFloat(value, number), "a finite number", value, context)) return false;
   out = number;
   return true;
 }

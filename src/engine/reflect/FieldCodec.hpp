@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,14 +52,47 @@ struct FieldCodec {
 
 namespace detail {
 
-// A value as an error text shows it: its kind and the start of its text.
+// A value as an error text shows it: its kind and the start of its text. Only that start is ever
+// rendered, however long or deeply nested the value.
 std::string Describe(const nlohmann::json& value);
+// Text from content (a key, a name, a parser's message) as an error line shows it: its start and
+// "..." when longer than `longest`, never cut inside a UTF-8 character.
+std::string Shortened(std::string_view text, size_t longest = 80);
 // Reports "expected <expected>, got <value>" unless the condition holds; returns the condition.
 bool Expect(bool condition, const char* expected, const nlohmann::json& value, LoadContext& context);
 
 // The keys of a JSON object that are not among `known`, in the object's order.
 std::vector<std::string> UnknownKeys(const nlohmann::json& object,
                                      std::initializer_list<std::string_view> known);
+// For a content object with fixed keys: reports its unknown keys in one line ("unknown key 'x' in
+// <what> (known: ...)") and returns whether every key is known.
+bool ExpectKnownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known,
+                     std::string_view what, LoadContext& context);
+
+// A resource named in content by its resources path, or null for none. `path` is left empty for
+// null; anything else is reported as not "the resources path of <what> or null".
+bool ReadResourcePath(const nlohmann::json& value, std::optional<std::string>& path, std::string_view what,
+                      LoadContext& context);
+// The path, or null when there is no resource.
+void WriteResourcePath(const std::string* path, nlohmann::json& out);
+
+// Reads a field that holds a resource by path (a data asset, a picture, a text, a template): null
+// empties it, a path is fetched by `load`, which reports its own problems and gives an empty value
+// when it fails. On any problem the field keeps its value.
+template <class V, class Load>
+bool ReadResource(const nlohmann::json& value, V& out, std::string_view what, LoadContext& context,
+                  Load&& load) {
+  std::optional<std::string> path;
+  if (!ReadResourcePath(value, path, what, context)) return false;
+  if (!path) {
+    out = V();
+    return true;
+  }
+  V loaded = load(*path);
+  if (!loaded) return false;
+  out = std::move(loaded);
+  return true;
+}
 
 // Content values of the basic kinds; each reports a value of the wrong shape through the context.
 bool ReadJson(const nlohmann::json& value, bool& out, LoadContext& context);

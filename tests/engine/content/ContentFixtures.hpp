@@ -40,12 +40,14 @@ class Tuning : public engine::DataAsset {
  public:
   float speed = 0.0f;
   int32_t lives = 0;
+  std::shared_ptr<Tuning> fallback;
   int32_t timesReset = 0;  // live: not in the file
   void Reset() { ++timesReset; }
   static void Describe(engine::TypeBuilder<Tuning>& t) {
     t.Base<engine::DataAsset>();
     t.Field("speed", &Tuning::speed);
     t.Field("lives", &Tuning::lives);
+    t.Field("fallback", &Tuning::fallback);
     t.Operation("Reset", &Tuning::Reset);
   }
 };

@@ -21,6 +21,7 @@ class HierarchyLoaderTest : public ContentTest {
   void SetUp() override {
     fixtures::RegisterFixtures(world().Get<engine::TypeRegistry>());
     Write("Resources/Data/Tuning.json", R"({"type": "Tuning", "fields": {"speed": 2.5, "lives": 3}})");
+    Write("Resources/Data/Odd.json", R"({"type": "Gadget"})");
     Write("Resources/Notes/Readme.txt", "hello");
     Write("Resources/Templates/Crate.json", R"({
       // a crate with a lid
@@ -140,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownField", R"("nope": 1)", "field 'nope': unknown field of Gadget"},
         BadCase{"WrongType", R"("count": "seven")", "field 'count': expected a whole number, got string"},
         BadCase{"FractionForWholeNumber", R"("count": 1.5)", "field 'count': expected a whole number"},
+        BadCase{"BeyondTheFloatRange", R"("speed": 1e300)", "field 'speed': expected a finite number"},
+        BadCase{"VectorBeyondTheFloatRange", R"("offset": [0, -1e39, 0])",
+                "field 'offset': expected [x, y, z]"},
         BadCase{"UnknownEnumName", R"("mode": "Shouty")", "field 'mode': unknown value name"},
         BadCase{"DanglingReference", R"("target": "ghost")", "field 'target': no object has the id 'ghost'"},
         BadCase{"ReferenceToWrongComponent", R"("partner": "noGadget")", "has no Gadget"},
@@ -151,7 +155,141 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownOperation", R"("onPoke": [{"object": "noGadget", "call": "Fly"}])",
                 "field 'onPoke[0]': SceneObject has no operation 'Fly'"},
         BadCase{"MissingArgument", R"("onPoke": [{"object": "noGadget", "call": "SetActive"}])",
-                "SetActive needs an \"argument\""}),
+                "SetActive needs an \"argument\""},
+        BadCase{"UnknownKeyInACall",
+                R"("onPoke": [{"object": "noGadget", "call": "SetActive", "argument": true, "when": 1}])",
+                "field 'onPoke[0]': unknown key 'when' in a call (known: object, component, asset, call, "
+                "argument, dynamic)"},
+        BadCase{"DynamicNotTrueOrFalse",
+                R"("onPoke": [{"object": "noGadget", "call": "SetActive", "dynamic": "yes"}])",
+                "field 'onPoke[0].dynamic': expected true or false, got string \"yes\""},
+        BadCase{"DataAssetNotAPath", R"("tuning": 5)",
+                "field 'tuning': expected the resources path of a data asset or null, got number 5"},
+        BadCase{"PictureNotAPath", R"("icon": [1])",
+                "field 'icon': expected the resources path of a picture, {\"color\": ...} or null, got array "
+                "[1]"},
+        BadCase{"TextNotAPath", R"("notes": true)",
+                "field 'notes': expected the resources path of a text or null, got boolean true"},
+        BadCase{"TemplateNotAPath", R"("spawn": {"path": "Templates/Crate"})",
+                "field 'spawn': expected the resources path of a template or null, got object"},
+        BadCase{"UnknownKeyInAPlainColour", R"("swatch": {"color": "#ff0000", "alpha": 1})",
+                "field 'swatch': unknown key 'alpha' in a plain-colour picture (known: color)"},
+        BadCase{"FileThatIsNoDataAsset", R"("tuning": "Data/Odd")",
+                "field 'tuning': cannot use the data asset file "}),
+    CaseName());
+
+struct BadTemplate {
+  const char* name;
+  const char* text;      // of Resources/Templates/Bad.json
+  const char* mentions;  // parts of the one error line
+  const char* alsoMentions;
+  friend void PrintTo(const BadTemplate& c, std::ostream* out) { *out << c.name; }
+};
+
+class BadTemplateTest : public HierarchyLoaderTest, public testing::WithParamInterface<BadTemplate> {};
+
+// Whatever is wrong with a template, the instance that asked for it gets one line, however many
+// layers (loader, resources, the instance) the problem passes through.
+TEST_P(BadTemplateTest, OneErrorLineAndTheInstanceIsLeftOut) {
+  Write("Resources/Templates/Bad.json", GetParam().text);
+  std::vector<engine::SceneObject*> roots = Load(json::parse(R"({"objects": [
+      {"id": "crate", "template": "Templates/Bad"}, {"name": "Fine"}]})"));
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->name(), "Fine");
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find(GetParam().mentions), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(GetParam().alsoMentions), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, BadTemplateTest,
+    testing::Values(
+        BadTemplate{"TwoObjects", R"({"objects": [{"name": "A"}, {"name": "B"}]})",
+                    "level.json: object with id \"crate\": cannot use the template file ",
+                    "Templates/Bad.json: a template file holds exactly one object, this one holds 2"},
+        BadTemplate{"NoObject", R"({"objects": []})", "object with id \"crate\"", "this one holds 0"},
+        BadTemplate{"NotAnObject", R"({"objects": [7]})", "object with id \"crate\"",
+                    "Bad.json: expected an object, got number"},
+        BadTemplate{"OtherForm", R"({"template": {"name": "A"}})", "object with id \"crate\"",
+                    "Bad.json: expected {\"objects\": [one object]} at the top of the file"},
+        BadTemplate{"Malformed", R"({"objects": [)",
+                    "object with id \"crate\": cannot load the template 'Templates/Bad': ", "malformed JSON"},
+        // The instance inside the template that asked for the missing one is named, in its file.
+        BadTemplate{"ItsOwnTemplateMissing",
+                    R"({"objects": [{"id": "inner", "template": "Templates/Nothing"}]})",
+                    "Bad.json: object with id \"inner\": cannot load the template 'Templates/Nothing'",
+                    "Nothing.json: cannot be read"}),
+    CaseName());
+
+TEST_F(HierarchyLoaderTest, NullEmptiesEveryKindOfResourceField) {
+  Write("Resources/Templates/Armed.json", R"({"objects": [{"name": "Armed", "components": [{"type": "Gadget",
+      "fields": {"tuning": "Data/Tuning", "icon": "Icons/Dot", "notes": "Notes/Readme", "spawn": "Templates/Crate"}}]}]})");
+  std::vector<engine::SceneObject*> roots = Load(json::parse(R"({"objects": [
+      {"template": "Templates/Armed"},
+      {"template": "Templates/Armed",
+       "overrides": {"Gadget": {"tuning": null, "icon": null, "notes": null, "spawn": null}}}]})"));
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+  const Gadget& armed = *roots[0]->GetComponent<Gadget>();
+  EXPECT_TRUE(armed.tuning && armed.icon && armed.notes && armed.spawn);
+  const Gadget& emptied = *roots[1]->GetComponent<Gadget>();
+  EXPECT_FALSE(emptied.tuning || emptied.icon || emptied.notes || emptied.spawn);
+}
+
+struct UnknownKeysCase {
+  const char* name;
+  std::string document;
+  const char* mentions;
+  friend void PrintTo(const UnknownKeysCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class UnknownKeysTest : public HierarchyLoaderTest, public testing::WithParamInterface<UnknownKeysCase> {};
+
+// Every object of the format with fixed keys reports the keys it does not know in one line, and
+// the rest of it loads.
+TEST_P(UnknownKeysTest, OneLineNamesThemAndTheRestLoads) {
+  std::vector<engine::SceneObject*> roots = Load(json::parse(GetParam().document));
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find(GetParam().mentions), std::string::npos) << errors[0];
+  EXPECT_LT(errors[0].size(), 300u);
+  for (const engine::SceneObject* root : roots)
+    EXPECT_EQ(root->transform().position(), glm::vec3(1, 2, 3)) << "read all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, UnknownKeysTest,
+    testing::Values(
+        UnknownKeysCase{"Object",
+                        R"({"objects": [{"name": "A", "colour": 1, "transform": {"position": [1, 2, 3]}}]})",
+                        "level.json: object 'A': unknown key 'colour' in an object (known: id, name, tag, "
+                        "active, transform, components, children)"},
+        UnknownKeysCase{"SeveralInOneLine",
+                        R"({"objects": [{"name": "A", "a": 1, "b": 2, "c": 3, "d": 4, "e": 5,
+                            "transform": {"position": [1, 2, 3]}}]})",
+                        "unknown keys 'a', 'b', 'c' and 2 more in an object"},
+        UnknownKeysCase{"HugeKey",
+                        R"({"objects": [{"name": "A", ")" + std::string(100000, 'k') +
+                            R"(": 1, "transform": {"position": [1, 2, 3]}}]})",
+                        "unknown key 'kkkkkkkk"},
+        UnknownKeysCase{"TemplateInstance",
+                        R"({"objects": [{"template": "Templates/Crate", "id": "c", "children": [],
+                            "transform": {"position": [1, 2, 3]}}]})",
+                        "object with id \"c\": unknown key 'children' in a template instance"},
+        UnknownKeysCase{
+            "Component",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "feilds": {}}],
+                            "transform": {"position": [1, 2, 3]}}]})",
+            "object 'A': component Gadget: unknown key 'feilds' in a component (known: type, fields)"},
+        UnknownKeysCase{
+            "Transform",
+            R"({"objects": [{"name": "A", "transform": {"position": [1, 2, 3], "posiiton": [0, 0, 0]}}]})",
+            "object 'A': field 'transform': unknown key 'posiiton' in a transform (known: position, "
+            "rotation, scale)"},
+        UnknownKeysCase{"TopOfTheFile",
+                        R"({"version": 2, "objects": [{"name": "A", "transform": {"position": [1, 2, 3]}}]})",
+                        "level.json: unknown key 'version' in the file's top object (known: objects)"}),
     CaseName());
 
 TEST_F(HierarchyLoaderTest, UnknownComponentTypeSkipsOnlyThatComponent) {
@@ -166,7 +304,12 @@ TEST_F(HierarchyLoaderTest, UnknownComponentTypeSkipsOnlyThatComponent) {
 TEST_F(HierarchyLoaderTest, TemplateThatContainsItselfIsRefused) {
   Write("Resources/Templates/Loop.json", R"({"objects": [{"template": "Templates/Loop"}]})");
   EXPECT_FALSE(world().Get<engine::Resources>().LoadTemplate("Templates/Loop").assigned());
-  EXPECT_GE(log.Count(engine::Log::Level::Error), 1u);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u) << "the loop is reported where it closes, and nowhere else";
+  EXPECT_NE(
+      errors[0].find("Loop.json: object (template instance): the template 'Templates/Loop' contains itself"),
+      std::string::npos)
+      << errors[0];
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
     Resources, BadAssetTest,
     testing::Values(BadAsset{"Missing", nullptr, "cannot be read"},
                     BadAsset{"MalformedJson", R"({"type": "Tuning", "fields": {)", "malformed JSON"},
+                    BadAsset{"NumberTooLargeForADouble", R"({"type": "Tuning", "fields": {"speed": 1e400}})",
+                             "malformed JSON"},
                     BadAsset{"NotADataAsset", R"({"objects": []})", "needs {\"type\""},
                     BadAsset{"UnknownType", R"({"type": "Nonsense"})", "not a known data asset type"},
                     BadAsset{"ComponentTypeInstead", R"({"type": "Gadget"})", "not a known data asset type"}),
@@ -63,12 +65,28 @@ TEST_F(ResourcesTest, BadFieldKeepsItsDefaultAndTheAssetLoads) {
   EXPECT_NE(errors[0].find("Tuning.json: field 'speed': expected a number"), std::string::npos) << errors[0];
 }
 
+TEST_F(ResourcesTest, UnknownKeyOfADataAssetFileIsOneLineAndTheAssetLoads) {
+  Write("Resources/Data/Tuning.json", R"({"type": "Tuning", "fields": {"lives": 9}, "notes": "x"})");
+  auto tuning = engine::Resources::Load<fixtures::Tuning>("Data/Tuning");
+  ASSERT_TRUE(tuning);
+  EXPECT_EQ(tuning->lives, 9);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Tuning.json: unknown key 'notes' in a data asset file (known: type, fields)"),
+            std::string::npos)
+      << errors[0];
+}
+
 TEST_F(ResourcesTest, TextsAndPathsThatLeaveTheFolder) {
   Write("Resources/Names.txt", "Ann\nBob\n");
   EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Names")->text(), "Ann\nBob\n");
   EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("../build"), nullptr);
   EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("/etc/hostname"), nullptr);
-  EXPECT_EQ(log.Count(engine::Log::Level::Error), 2u);
+  EXPECT_EQ(engine::Resources::Load<engine::TextAsset>(std::string(100000, 'n')), nullptr);
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[2].find("is longer than 1024 characters"), std::string::npos) << errors[2];
+  EXPECT_LT(errors[2].size(), 200u) << "the path is shown by its start";
 }
 
 }  // namespace

@@ -113,6 +113,24 @@ TEST_F(ScenesTest, UnloadableSceneIsAnErrorAndLoadsNothing) {
   EXPECT_EQ(world().sceneCount(), 0u);
 }
 
+TEST_F(ScenesTest, BuildListKeepsTheGoodNamesAndReportsEachProblemOnce) {
+  Write("build.json", R"({"scenes": ["Splash", 5, "../Level", "Level"], "first": "Splash"})");
+  engine::World::Options options = OptionsFor(dataDir);
+  options.contentRoot = content.path();
+  RestartWorld(options);
+  EXPECT_EQ(world().Get<engine::Scenes>().sceneCountInBuild(), 2);
+  EXPECT_EQ(world().Get<engine::Scenes>().NameAt(1), "Level");
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("build.json: unknown key 'first' in the build list (known: scenes)"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[1].find("build.json: field 'scenes[1]': scene names must be plain names, got number 5"),
+            std::string::npos)
+      << errors[1];
+  EXPECT_NE(errors[2].find("field 'scenes[2]'"), std::string::npos) << errors[2];
+}
+
 TEST_F(ScenesTest, MalformedBuildListIsOneErrorAndAnEmptyBuild) {
   Write("build.json", R"({"scenes": "Level"})");
   engine::World::Options options = OptionsFor(dataDir);

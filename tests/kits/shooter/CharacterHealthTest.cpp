@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"DamageByCode", [](CharacterHealth& h, float d) { h.Deal(d); }},
                     DamageCase{"Delivered",
                                [](CharacterHealth& h, float d) {
-                                 EXPECT_TRUE(shooter::DeliverHit(h.sceneObject(), HitOf(d)));
+                                 const bool alive = !h.IsDead();
+                                 EXPECT_EQ(shooter::DeliverHit(h.sceneObject(), HitOf(d)), alive)
+                                     << "taken only while the character lives";
                                }}),
     CaseName());
 
@@ -170,6 +172,25 @@ TEST_F(HitDeliveryTest, HitsOutsideBodyPartsCountOnlyWhileTheHealthRegistersHits
 
   engine::SceneObject& wall = world().CreateObject("Wall");
   EXPECT_FALSE(shooter::DeliverHit(wall, HitOf(10.0f)));
+}
+
+TEST_F(HitDeliveryTest, HitsOnADeadCharacterAreNotTakenWhereverTheyStrike) {
+  health.Deal(100.0f);
+  for (engine::SceneObject* struck : {&head, &root, &gun})
+    EXPECT_FALSE(shooter::DeliverHit(*struck, HitOf(10.0f))) << struck->name();
+
+  // A relay whose own target is dead keeps the hit from its parents' health too.
+  health.Revive(50.0f);
+  auto& shield = world().CreateObject("Shield").AddComponent<CharacterHealth>();
+  shield.Deal(100.0f);
+  relay.TargetHealth = shield;
+  EXPECT_FALSE(shooter::DeliverHit(head, HitOf(10.0f)));
+  EXPECT_EQ(health.Health, 50.0f);
+
+  relay.TargetHealth = health;
+  EXPECT_TRUE(shooter::DeliverHit(head, HitOf(10.0f))) << "revived: taken again";
+  EXPECT_EQ(health.Health, 0.0f);
+  EXPECT_TRUE(health.IsDead()) << "the hit that kills is taken";
 }
 
 TEST_F(HitDeliveryTest, ExplicitTargetWinsAndAMissingOneDropsTheHitWithOneWarning) {
