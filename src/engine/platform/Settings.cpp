@@ -71,6 +71,10 @@ std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file, cons
     Log::Error(where + ": not valid JSON (line " + std::to_string(LineOf(*text, error.byte)) +
                "); using the defaults");
     return std::nullopt;
+  } catch (const nlohmann::json::exception&) {
+    // The parser gives up on a number no double can hold the same way; its message quotes the text.
+    Log::Error(where + ": not valid JSON (a number out of range); using the defaults");
+    return std::nullopt;
   }
   if (!json.is_object()) {
     Log::Error(where + " should hold an object of values by key; using the defaults");

@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   ": not valid JSON (line 1); using the defaults"},
                     MalformedCase{"NotAnObject", "[\"backendUrl\", \"http://x\"]",
                                   " should hold an object of values by key; using the defaults"},
-                    MalformedCase{"Empty", "", ": not valid JSON (line 1); using the defaults"}),
+                    MalformedCase{"Empty", "", ": not valid JSON (line 1); using the defaults"},
+                    MalformedCase{"NumberOutOfRange", "{\"packageId\": 1e400}",
+                                  ": not valid JSON (a number out of range); using the defaults"}),
     CaseName());
 
 TEST_F(SettingsFileTest, FolderInPlaceOfTheFileGivesAnErrorLine) {
