@@ -6,7 +6,9 @@
 #include "engine/content/ContentFile.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Behaviour.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 
@@ -18,8 +20,7 @@ class Prop : public engine::Behaviour {
   int32_t value = 0;
   std::string label;
   engine::Ref<engine::SceneObject> neighbour;
-  static void Describe(engine::TypeBuilder<Prop>& t) {
-    t.Base<engine::Behaviour>();
+  static void Describe(engine::TypeBuilder<Prop, engine::Behaviour>& t) {
     t.Field("weight", &Prop::weight);
     t.Field("value", &Prop::value);
     t.Field("label", &Prop::label);

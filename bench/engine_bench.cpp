@@ -7,8 +7,10 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/Instantiate.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/World.hpp"
 
@@ -43,7 +45,7 @@ BENCHMARK(BM_PublishPerHandler)->Arg(1)->Arg(10)->Arg(100);
 class Trivial : public engine::Behaviour {
  public:
   int frames = 0;
-  static void Describe(engine::TypeBuilder<Trivial>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Trivial, engine::Behaviour>&) {}
 
  protected:
   void OnUpdate() override { ++frames; }
@@ -65,7 +67,7 @@ BENCHMARK(BM_FramePerBehaviour)->Arg(1000)->Arg(10000)->Arg(100000);
 
 class Quiet : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<Quiet>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Quiet, engine::Behaviour>&) {}
 };
 
 // Behaviours that override no per-frame callback cost the frame nothing.
@@ -154,7 +156,7 @@ BENCHMARK(BM_DestroyUnstartedBehaviours)
 
 class Sought : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<Sought>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Sought, engine::Behaviour>&) {}
 };
 
 // 999 objects of another kind, then the one sought. With an argument of 1, every tenth filler also
@@ -182,8 +184,7 @@ class Linked : public engine::Behaviour {
   engine::Ref<engine::Transform> anchor;
   float speed = 1.0f;
   int32_t count = 3;
-  static void Describe(engine::TypeBuilder<Linked>& t) {
-    t.Base<engine::Behaviour>();
+  static void Describe(engine::TypeBuilder<Linked, engine::Behaviour>& t) {
     t.Field("other", &Linked::other);
     t.Field("anchor", &Linked::anchor);
     t.Field("speed", &Linked::speed);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/animation/AnimationSystem.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
 
-void Animation::Describe(TypeBuilder<Animation>& t) {
-  t.Base<Behaviour>();
+void Animation::Describe(TypeBuilder<Animation, Behaviour>& t) {
   t.Field("keys", &Animation::keys);
   t.Field("loop", &Animation::loop);
   t.Field("speed", &Animation::speed);

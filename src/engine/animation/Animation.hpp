@@ -60,7 +60,7 @@ class Animation : public Behaviour {
   // Plays on from the current time (after Stop, or after SetTime on a clip that had ended).
   void Resume();
 
-  static void Describe(TypeBuilder<Animation>& t);
+  static void Describe(TypeBuilder<Animation, Behaviour>& t);
 
  protected:
   void OnCreate() override;

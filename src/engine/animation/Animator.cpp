@@ -1,4 +1,6 @@
 #include "engine/animation/Animator.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
 
 namespace engine {
 namespace {
@@ -21,8 +23,7 @@ auto Read(const Map& parameters, std::string_view name) {
 
 }  // namespace
 
-void Animator::Describe(TypeBuilder<Animator>& t) {
-  t.Base<Behaviour>();
+void Animator::Describe(TypeBuilder<Animator, Behaviour>& t) {
   t.Field("bones", &Animator::bones);
 }
 

@@ -11,7 +11,9 @@
 #include "engine/animation/HumanBodyBones.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/StringMap.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Behaviour.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/Transform.hpp"
 
 namespace engine {
@@ -50,7 +52,7 @@ class Animator : public Behaviour {
   void ResetTrigger(std::string_view name);
   bool GetTrigger(std::string_view name) const;
 
-  static void Describe(TypeBuilder<Animator>& t);
+  static void Describe(TypeBuilder<Animator, Behaviour>& t);
 
  private:
   template <class V>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Transform.hpp"
 
 namespace engine {

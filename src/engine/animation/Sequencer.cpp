@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/animation/AnimationSystem.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
 
-void Sequencer::Describe(TypeBuilder<Sequencer>& t) {
-  t.Base<Behaviour>();
+void Sequencer::Describe(TypeBuilder<Sequencer, Behaviour>& t) {
   t.Field("duration", &Sequencer::duration);
   t.Field("wrap", &Sequencer::wrap);
   t.Field("activationTracks", &Sequencer::activationTracks);

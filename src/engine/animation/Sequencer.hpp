@@ -49,7 +49,7 @@ class Sequencer : public Behaviour {
   // True while live and not stopped at its end (a held sequence still plays).
   bool isPlaying() const { return playing_ && isActiveAndEnabled(); }
 
-  static void Describe(TypeBuilder<Sequencer>& t);
+  static void Describe(TypeBuilder<Sequencer, Behaviour>& t);
 
  protected:
   void OnCreate() override;

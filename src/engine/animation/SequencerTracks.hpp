@@ -5,6 +5,7 @@
 #include "engine/animation/PoseKey.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/Transform.hpp"
 

@@ -6,6 +6,7 @@
 #include "engine/core/CallGuarded.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/reflect/OperationInfo.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/SceneObject.hpp"
 
 namespace engine {

@@ -5,11 +5,11 @@
 
 #include "engine/core/Text.hpp"
 #include "engine/physics/internal/BulletMath.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 namespace engine {
 
-void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-  t.Base<Collider>();
+void BoxCollider::Describe(TypeBuilder<BoxCollider, Collider>& t) {
   t.Field("size", &BoxCollider::size);
 }
 

@@ -14,7 +14,7 @@ class BoxCollider : public Collider {
   std::array<float, 4> shapeParameters() const override;
   std::unique_ptr<btCollisionShape> BuildShape(glm::vec3 scale, bool report) const override;
 
-  static void Describe(TypeBuilder<BoxCollider>& t);
+  static void Describe(TypeBuilder<BoxCollider, Collider>& t);
 };
 
 }  // namespace engine

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/physics/internal/BulletMath.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 namespace engine {
 
-void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
-  t.Base<Collider>();
+void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider, Collider>& t) {
   t.Field("radius", &CapsuleCollider::radius);
   t.Field("height", &CapsuleCollider::height);
   t.Field("direction", &CapsuleCollider::direction);

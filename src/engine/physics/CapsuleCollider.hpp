@@ -22,7 +22,7 @@ class CapsuleCollider : public Collider {
   std::array<float, 4> shapeParameters() const override;
   std::unique_ptr<btCollisionShape> BuildShape(glm::vec3 scale, bool report) const override;
 
-  static void Describe(TypeBuilder<CapsuleCollider>& t);
+  static void Describe(TypeBuilder<CapsuleCollider, Collider>& t);
 };
 
 }  // namespace engine

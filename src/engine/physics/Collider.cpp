@@ -7,12 +7,12 @@
 #include "engine/core/Text.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
 
-void Collider::Describe(TypeBuilder<Collider>& t) {
-  t.Base<Behaviour>();
+void Collider::Describe(TypeBuilder<Collider, Behaviour>& t) {
   t.Field("isTrigger", &Collider::isTrigger);
   t.Field("center", &Collider::center);
 }

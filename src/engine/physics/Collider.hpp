@@ -45,7 +45,7 @@ class Collider : public Behaviour {
   // `report` each gives an error line.
   virtual std::unique_ptr<btCollisionShape> BuildShape(glm::vec3 scale, bool report) const = 0;
 
-  static void Describe(TypeBuilder<Collider>& t);
+  static void Describe(TypeBuilder<Collider, Behaviour>& t);
 
  protected:
   void OnEnable() override;

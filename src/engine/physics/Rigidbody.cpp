@@ -7,12 +7,12 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/internal/BulletMath.hpp"
 #include "engine/physics/internal/PhysicsRecords.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
 
-void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-  t.Base<Behaviour>();
+void Rigidbody::Describe(TypeBuilder<Rigidbody, Behaviour>& t) {
   t.Field("mass", &Rigidbody::mass);
   t.Field("isKinematic", &Rigidbody::isKinematic);
   t.Field("useGravity", &Rigidbody::useGravity);

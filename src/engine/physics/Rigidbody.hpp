@@ -41,7 +41,7 @@ class Rigidbody : public Behaviour {
   // A change of momentum in newton seconds, applied at once.
   void AddImpulse(glm::vec3 impulse);
 
-  static void Describe(TypeBuilder<Rigidbody>& t);
+  static void Describe(TypeBuilder<Rigidbody, Behaviour>& t);
 
  protected:
   void OnEnable() override;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/physics/internal/BulletMath.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 namespace engine {
 
-void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-  t.Base<Collider>();
+void SphereCollider::Describe(TypeBuilder<SphereCollider, Collider>& t) {
   t.Field("radius", &SphereCollider::radius);
 }
 

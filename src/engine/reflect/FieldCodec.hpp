@@ -16,14 +16,9 @@
 #include "engine/core/Math.hpp"
 #include "engine/reflect/FieldInfo.hpp"
 #include "engine/reflect/LoadContext.hpp"
+#include "engine/reflect/TypeOf.hpp"
 
 namespace engine {
-
-class TypeInfo;
-template <class T>
-class TypeBuilder;
-template <class T>
-const TypeInfo& TypeOf();
 
 // The names of an enumeration's values, for content files and automation. Specialise it next to an
 // enumeration whose values travel as text:
@@ -47,7 +42,9 @@ std::string NameOf(E value);
 // types (templates, pictures, data assets, event lists) add their own.
 template <class V, class = void>
 struct FieldCodec {
-  static_assert(sizeof(V) == 0, "this type cannot be a registered field");
+  static_assert(sizeof(V) == 0,
+                "this type cannot be a registered field (a handle field needs engine/scene/RefCodec.hpp; a "
+                "picture, text, template or data asset field the header of that kind)");
 };
 
 namespace detail {
@@ -139,9 +136,7 @@ struct PlainCodec {
 };
 
 template <class R>
-concept DescribedRecord = !std::is_base_of_v<Object, R> && requires(TypeBuilder<R> & builder) {
-  {R::Describe(builder)};
-};
+concept DescribedRecord = !std::is_base_of_v<Object, R> && DescribesItself<R>;
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {

@@ -5,15 +5,15 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "engine/core/TypeName.hpp"
 #include "engine/reflect/FieldCodec.hpp"
-#include "engine/reflect/TypeInfo.hpp"
+#include "engine/reflect/FieldInfo.hpp"
+#include "engine/reflect/OperationInfo.hpp"
+#include "engine/reflect/TypeOf.hpp"
+
+// Describe's building blocks: how a registered field is copied, read and written through its member
+// pointer, and how an operation is called with its argument. Included where a Describe is compiled.
 
 namespace engine {
-
-class Component;
-class DataAsset;
-
 namespace detail {
 
 template <class Owner, class V>
@@ -75,112 +75,5 @@ class ArgumentOperation final : public OperationInfo {
 };
 
 }  // namespace detail
-
-// Handed to a class's static Describe function, which lists the class's base and fields:
-//
-//   static void Describe(engine::TypeBuilder<Spawner>& t) {
-//     t.Base<engine::Behaviour>();
-//     t.Field("interval", &Spawner::interval);
-//   }
-//
-// Every component class has one; each class registers only its own fields, and names its direct
-// base so that lookups by a base type find it.
-template <class T>
-class TypeBuilder {
- public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
-
-  template <class B>
-  TypeBuilder& Base() {
-    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>() needs a base class of T");
-    info_.base_ = &TypeOf<B>();
-    info_.toBase_ = [](void* object) -> void* { return static_cast<B*>(static_cast<T*>(object)); };
-    return *this;
-  }
-
-  // A field by its member pointer. The member may be declared in T or in a base of T, though each
-  // class normally registers only its own.
-  template <class V, class C>
-  TypeBuilder& Field(std::string_view name, V C::*member) {
-    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the member must belong to T");
-    info_.fields_.push_back(std::make_unique<detail::MemberField<T, V>>(name, static_cast<V T::*>(member)));
-    return *this;
-  }
-
-  // An operation that event lists may call: no argument, or one fixed argument of a field type
-  // (a basic value, a picture, a data asset, a template).
-  template <class Result, class C>
-  TypeBuilder& Operation(std::string_view name, Result (C::*call)()) {
-    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the operation must belong to T");
-    info_.operations_.push_back(
-        std::make_unique<detail::PlainOperation<T, Result>>(name, static_cast<Result (T::*)()>(call)));
-    return *this;
-  }
-  template <class Result, class C, class Parameter>
-  TypeBuilder& Operation(std::string_view name, Result (C::*call)(Parameter)) {
-    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the operation must belong to T");
-    info_.operations_.push_back(std::make_unique<detail::ArgumentOperation<T, Result, Parameter>>(
-        name, static_cast<Result (T::*)(Parameter)>(call)));
-    return *this;
-  }
-
-  // Overrides the type's name in content files (by default its C++ name without namespaces).
-  TypeBuilder& Name(std::string_view name) {
-    info_.name_ = std::string(name);
-    return *this;
-  }
-
-  TypeInfo& info() { return info_; }
-
- private:
-  TypeInfo& info_;
-};
-
-namespace detail {
-
-// T declares a Describe of its own; one inherited from a base takes the base's builder and does not
-// count.
-template <class T>
-concept DescribesItself = requires(TypeBuilder<T>& builder) {
-  T::Describe(builder);
-};
-
-}  // namespace detail
-
-// The registration of T, built from T::Describe on first use.
-template <class T>
-const TypeInfo& TypeOf() {
-  static_assert(detail::DescribesItself<T>,
-                "TypeOf<T>: T needs its own `static void Describe(engine::TypeBuilder<T>& t)`, which names "
-                "its direct base first (t.Base<B>();) and then its fields");
-  static const TypeInfo& info = []() -> const TypeInfo& {
-    static TypeInfo built;
-    built.name_ = ReadableTypeName(typeid(T).name());
-    constexpr bool component = std::is_base_of_v<Component, T>;
-    constexpr bool dataAsset = std::is_base_of_v<DataAsset, T>;
-    constexpr bool creatable = std::is_default_constructible_v<T> && !std::is_abstract_v<T>;
-    built.isComponent_ = component;
-    built.isDataAsset_ = dataAsset;
-    if constexpr (component && creatable) {
-      built.createComponent_ = []() -> Component* { return new T(); };
-    }
-    if constexpr (dataAsset && creatable) {
-      built.createDataAsset_ = []() -> DataAsset* { return new T(); };
-    }
-    TypeBuilder<T> builder(built);
-    if constexpr (detail::DescribesItself<T>) T::Describe(builder);
-    // Describe is compiled where the class is defined, so only running it tells whether it named the
-    // base; it runs the first time anything needs the type (normally at start-up, in registration).
-    if constexpr ((component && !std::is_same_v<Component, T>) ||
-                  (dataAsset && !std::is_same_v<DataAsset, T>)) {
-      if (built.base_ == nullptr) {
-        detail::FailTypeRegistration(
-            built.name_, "its Describe names no base: add t.Base<DirectBase>(); as its first line");
-      }
-    }
-    return built;
-  }();
-  return info;
-}
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/TypeName.hpp"
+#include "engine/reflect/FieldInfo.hpp"
 #include "engine/reflect/LoadContext.hpp"
+#include "engine/reflect/OperationInfo.hpp"
 
 namespace engine {
 namespace {
@@ -20,6 +22,8 @@ uint32_t NextTypeId() {
 }  // namespace
 
 TypeInfo::TypeInfo() : id_(NextTypeId()) {}
+
+TypeInfo::~TypeInfo() = default;
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
   for (const TypeInfo* type = this; type != nullptr; type = type->base_) {
@@ -98,11 +102,6 @@ bool ReadRecord(const TypeInfo& type, void* record, const nlohmann::json& value,
 
 void WriteRecord(const TypeInfo& type, const void* record, nlohmann::json& out) {
   type.WriteFields(record, out);
-}
-
-void FailTypeRegistration(const std::string& name, const char* problem) {
-  Log::Error("type registration of " + name + ": " + problem);
-  std::abort();
 }
 
 }  // namespace detail

@@ -8,15 +8,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/reflect/FieldInfo.hpp"
-#include "engine/reflect/OperationInfo.hpp"
-
 namespace engine {
 
 class Component;
 class DataAsset;
+class FieldInfo;
 class LoadContext;
-template <class T>
+class OperationInfo;
+class RefRemap;
+template <class T, class Base>
 class TypeBuilder;
 
 // What the engine knows of a registered class: its name, its base, its fields, the operations
@@ -26,6 +26,7 @@ class TypeInfo {
  public:
   TypeInfo(const TypeInfo&) = delete;
   TypeInfo& operator=(const TypeInfo&) = delete;
+  ~TypeInfo();
 
   const std::string& name() const { return name_; }
   const TypeInfo* base() const { return base_; }
@@ -76,7 +77,7 @@ class TypeInfo {
   void* ToBase(void* object) const { return toBase_(object); }
 
  private:
-  template <class T>
+  template <class T, class Base>
   friend class TypeBuilder;
   template <class T>
   friend const TypeInfo& TypeOf();
@@ -93,9 +94,5 @@ class TypeInfo {
   std::vector<std::unique_ptr<FieldInfo>> fields_;
   std::vector<std::unique_ptr<OperationInfo>> operations_;
 };
-
-namespace detail {
-[[noreturn]] void FailTypeRegistration(const std::string& name, const char* problem);
-}  // namespace detail
 
 }  // namespace engine

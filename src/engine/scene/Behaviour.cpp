@@ -1,4 +1,5 @@
 #include "engine/scene/Behaviour.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/DelayedCalls.hpp"
@@ -9,8 +10,7 @@
 
 namespace engine {
 
-void Behaviour::Describe(TypeBuilder<Behaviour>& t) {
-  t.Base<Component>();
+void Behaviour::Describe(TypeBuilder<Behaviour, Component>& t) {
   t.Field("enabled", &Behaviour::enabled_);
 }
 

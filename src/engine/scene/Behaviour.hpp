@@ -53,7 +53,7 @@ class Behaviour : public Component {
   void Invoke(std::function<void()> call, float gameSeconds);
   void CancelInvokes();
 
-  static void Describe(TypeBuilder<Behaviour>& t);
+  static void Describe(TypeBuilder<Behaviour, Component>& t);
 
  protected:
   virtual void OnCreate() {}

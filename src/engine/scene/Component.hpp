@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/core/Object.hpp"
-#include "engine/reflect/TypeBuilder.hpp"
-#include "engine/scene/RefCodec.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/reflect/TypeOf.hpp"
 
 namespace engine {
 

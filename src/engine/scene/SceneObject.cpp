@@ -1,4 +1,5 @@
 #include "engine/scene/SceneObject.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/Scene.hpp"

@@ -1,4 +1,5 @@
 #include "engine/scene/Transform.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <algorithm>
 
@@ -12,8 +13,7 @@
 
 namespace engine {
 
-void Transform::Describe(TypeBuilder<Transform>& t) {
-  t.Base<Component>();
+void Transform::Describe(TypeBuilder<Transform, Component>& t) {
   t.Field("localPosition", &Transform::localPosition_);
   t.Field("localRotation", &Transform::localRotation_);
   t.Field("localScale", &Transform::localScale_);

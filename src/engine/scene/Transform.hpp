@@ -101,7 +101,7 @@ class Transform final : public Component {
   size_t GetSiblingIndex() const;
   void SetSiblingIndex(size_t index);
 
-  static void Describe(TypeBuilder<Transform>& t);
+  static void Describe(TypeBuilder<Transform, Component>& t);
 
  private:
   // Tells the world that a pose changed, so that whoever mirrors poses (physics) can skip its check

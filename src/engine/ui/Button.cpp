@@ -1,9 +1,9 @@
 #include "engine/ui/Button.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 namespace engine {
 
-void Button::Describe(TypeBuilder<Button>& t) {
-  t.Base<UIElement>();
+void Button::Describe(TypeBuilder<Button, UIElement>& t) {
   t.Field("interactable", &Button::interactable);
   t.Field("onClick", &Button::onClick);
   t.Operation("Click", &Button::Click);

@@ -22,7 +22,7 @@ class Button : public UIElement {
   // false.
   bool Click();
 
-  static void Describe(TypeBuilder<Button>& t);
+  static void Describe(TypeBuilder<Button, UIElement>& t);
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/Image.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,7 @@
 
 namespace engine {
 
-void Image::Describe(TypeBuilder<Image>& t) {
-  t.Base<UIElement>();
+void Image::Describe(TypeBuilder<Image, UIElement>& t) {
   t.Field("picture", &Image::picture);
   t.Field("color", &Image::color);
   t.Field("fillAmount", &Image::fillAmount_);

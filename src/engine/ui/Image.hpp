@@ -21,7 +21,7 @@ class Image : public UIElement {
   // Clamped into 0..1; a value that is not a number is refused with a warning.
   void SetFillAmount(float amount);
 
-  static void Describe(TypeBuilder<Image>& t);
+  static void Describe(TypeBuilder<Image, UIElement>& t);
 
  protected:
   void CheckFields(std::vector<std::string>& fixes) override;

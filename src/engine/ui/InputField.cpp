@@ -1,11 +1,11 @@
 #include "engine/ui/InputField.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <any>
 
 namespace engine {
 
-void InputField::Describe(TypeBuilder<InputField>& t) {
-  t.Base<UIElement>();
+void InputField::Describe(TypeBuilder<InputField, UIElement>& t) {
   t.Field("text", &InputField::text_);
   t.Field("placeholderText", &InputField::placeholderText);
   t.Field("characterLimit", &InputField::characterLimit);

@@ -37,7 +37,7 @@ class InputField : public UIElement {
   // The text cut to `limit` characters (UTF-8 code points); a limit of 0 or below keeps it whole.
   static std::string CutToLimit(std::string text, int32_t limit);
 
-  static void Describe(TypeBuilder<InputField>& t);
+  static void Describe(TypeBuilder<InputField, UIElement>& t);
 
  protected:
   void CheckFields(std::vector<std::string>& fixes) override;

@@ -1,4 +1,5 @@
 #include "engine/ui/RectLayout.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <algorithm>
 #include <cmath>

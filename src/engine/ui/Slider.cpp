@@ -1,4 +1,5 @@
 #include "engine/ui/Slider.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <algorithm>
 #include <any>
@@ -10,8 +11,7 @@
 namespace engine {
 namespace {}  // namespace
 
-void Slider::Describe(TypeBuilder<Slider>& t) {
-  t.Base<UIElement>();
+void Slider::Describe(TypeBuilder<Slider, UIElement>& t) {
   t.Field("interactable", &Slider::interactable);
   t.Field("minValue", &Slider::minValue_);
   t.Field("maxValue", &Slider::maxValue_);

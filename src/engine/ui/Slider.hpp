@@ -41,7 +41,7 @@ class Slider : public UIElement {
   void SetMaxValue(float maxValue);
   void SetWholeNumbers(bool wholeNumbers);
 
-  static void Describe(TypeBuilder<Slider>& t);
+  static void Describe(TypeBuilder<Slider, UIElement>& t);
 
  protected:
   void CheckFields(std::vector<std::string>& fixes) override;

@@ -1,4 +1,5 @@
 #include "engine/ui/Text.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <cmath>
 
@@ -19,8 +20,7 @@ glm::vec2 AlignmentPoint(TextAlignment alignment) {
   return glm::vec2(static_cast<float>(index % 3) * 0.5f, static_cast<float>(index / 3) * 0.5f);
 }
 
-void Text::Describe(TypeBuilder<Text>& t) {
-  t.Base<UIElement>();
+void Text::Describe(TypeBuilder<Text, UIElement>& t) {
   t.Field("text", &Text::text_);
   t.Field("fontSize", &Text::fontSize_);
   t.Field("color", &Text::color);

@@ -53,7 +53,7 @@ class Text : public UIElement {
   // A size below kMinFontSize (or not a number) is raised to it, with a warning.
   void SetFontSize(float size);
 
-  static void Describe(TypeBuilder<Text>& t);
+  static void Describe(TypeBuilder<Text, UIElement>& t);
 
  protected:
   void CheckFields(std::vector<std::string>& fixes) override;

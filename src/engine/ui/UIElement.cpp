@@ -1,11 +1,11 @@
 #include "engine/ui/UIElement.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include "engine/core/Log.hpp"
 
 namespace engine {
 
-void UIElement::Describe(TypeBuilder<UIElement>& t) {
-  t.Base<Behaviour>();
+void UIElement::Describe(TypeBuilder<UIElement, Behaviour>& t) {
   t.Field("layout", &UIElement::layout);
 }
 

@@ -29,7 +29,7 @@ class UIElement : public Behaviour {
   // nearest object above it that carries a UI element, or within the whole screen.
   Rect ScreenRect(glm::vec2 screenSize, glm::vec2 referenceResolution = kReferenceResolution) const;
 
-  static void Describe(TypeBuilder<UIElement>& t);
+  static void Describe(TypeBuilder<UIElement, Behaviour>& t);
 
  protected:
   UIElement() = default;

@@ -1,11 +1,11 @@
 #include "game/Demo/DemoDrone.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include "engine/scene/World.hpp"
 
 namespace demo {
 
-void DemoDrone::Describe(engine::TypeBuilder<DemoDrone>& t) {
-  t.Base<engine::Behaviour>();
+void DemoDrone::Describe(engine::TypeBuilder<DemoDrone, engine::Behaviour>& t) {
   t.Field("speed", &DemoDrone::speed);
   t.Field("lifetime", &DemoDrone::lifetime);
 }

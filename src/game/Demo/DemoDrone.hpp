@@ -13,7 +13,7 @@ class DemoDrone : public engine::Behaviour {
   float speed = 3.0f;
   float lifetime = 1.5f;
 
-  static void Describe(engine::TypeBuilder<DemoDrone>& t);
+  static void Describe(engine::TypeBuilder<DemoDrone, engine::Behaviour>& t);
 
  protected:
   void OnStart() override;

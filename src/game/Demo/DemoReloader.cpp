@@ -1,4 +1,5 @@
 #include "game/Demo/DemoReloader.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <cmath>
 
@@ -8,8 +9,7 @@
 
 namespace demo {
 
-void DemoReloader::Describe(engine::TypeBuilder<DemoReloader>& t) {
-  t.Base<engine::Behaviour>();
+void DemoReloader::Describe(engine::TypeBuilder<DemoReloader, engine::Behaviour>& t) {
   t.Field("reloadAfter", &DemoReloader::reloadAfter);
 }
 

@@ -10,7 +10,7 @@ class DemoReloader : public engine::Behaviour {
  public:
   float reloadAfter = 3.0f;
 
-  static void Describe(engine::TypeBuilder<DemoReloader>& t);
+  static void Describe(engine::TypeBuilder<DemoReloader, engine::Behaviour>& t);
 
  protected:
   void OnStart() override;

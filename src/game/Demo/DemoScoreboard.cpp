@@ -4,9 +4,7 @@
 
 namespace demo {
 
-void DemoScoreboard::Describe(engine::TypeBuilder<DemoScoreboard>& t) {
-  t.Base<engine::Behaviour>();
-}
+void DemoScoreboard::Describe(engine::TypeBuilder<DemoScoreboard, engine::Behaviour>&) {}
 
 void DemoScoreboard::OnDestroy() {
   engine::Log::Info("demo: " + std::to_string(expired) + " drones expired");

@@ -10,7 +10,7 @@ class DemoScoreboard : public engine::Behaviour {
  public:
   int expired = 0;
 
-  static void Describe(engine::TypeBuilder<DemoScoreboard>& t);
+  static void Describe(engine::TypeBuilder<DemoScoreboard, engine::Behaviour>& t);
 
  protected:
   void OnDestroy() override;

@@ -1,11 +1,11 @@
 #include "game/Demo/DemoSpawner.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include "engine/scene/World.hpp"
 
 namespace demo {
 
-void DemoSpawner::Describe(engine::TypeBuilder<DemoSpawner>& t) {
-  t.Base<engine::Behaviour>();
+void DemoSpawner::Describe(engine::TypeBuilder<DemoSpawner, engine::Behaviour>& t) {
   t.Field("drone", &DemoSpawner::drone);
   t.Field("interval", &DemoSpawner::interval);
 }

@@ -12,7 +12,7 @@ class DemoSpawner : public engine::Behaviour {
   float interval = 0.5f;
   int spawned = 0;
 
-  static void Describe(engine::TypeBuilder<DemoSpawner>& t);
+  static void Describe(engine::TypeBuilder<DemoSpawner, engine::Behaviour>& t);
 
  protected:
   void OnStart() override;

@@ -1,12 +1,13 @@
 #include "kits/shooter/BodyPartHealth.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
 
 #include "engine/core/Log.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 
 namespace shooter {
 
-void BodyPartHealth::Describe(engine::TypeBuilder<BodyPartHealth>& t) {
-  t.Base<engine::Behaviour>();
+void BodyPartHealth::Describe(engine::TypeBuilder<BodyPartHealth, engine::Behaviour>& t) {
   t.Field("DamageScale", &BodyPartHealth::DamageScale);
   t.Field("TargetHealth", &BodyPartHealth::TargetHealth);
 }

@@ -23,7 +23,7 @@ class BodyPartHealth : public engine::Behaviour {
   // The health hits go to, or null.
   CharacterHealth* target();
 
-  static void Describe(engine::TypeBuilder<BodyPartHealth>& t);
+  static void Describe(engine::TypeBuilder<BodyPartHealth, engine::Behaviour>& t);
 
  protected:
   void OnCreate() override;

@@ -1,4 +1,5 @@
 #include "kits/shooter/CharacterHealth.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,7 @@
 
 namespace shooter {
 
-void CharacterHealth::Describe(engine::TypeBuilder<CharacterHealth>& t) {
-  t.Base<engine::Behaviour>();
+void CharacterHealth::Describe(engine::TypeBuilder<CharacterHealth, engine::Behaviour>& t) {
   t.Field("Health", &CharacterHealth::Health);
   t.Field("MaxHealth", &CharacterHealth::MaxHealth);
   t.Field("RegisterHits", &CharacterHealth::RegisterHits);

@@ -44,7 +44,7 @@ class CharacterHealth : public engine::Behaviour {
   // otherwise.
   void Revive(float health);
 
-  static void Describe(engine::TypeBuilder<CharacterHealth>& t);
+  static void Describe(engine::TypeBuilder<CharacterHealth, engine::Behaviour>& t);
 
  protected:
   void OnCreate() override;

@@ -1,4 +1,6 @@
 #include "kits/shooter/HealthBar.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +11,7 @@
 
 namespace shooter {
 
-void HealthBar::Describe(engine::TypeBuilder<HealthBar>& t) {
-  t.Base<engine::Behaviour>();
+void HealthBar::Describe(engine::TypeBuilder<HealthBar, engine::Behaviour>& t) {
   t.Field("target", &HealthBar::target);
 }
 

@@ -24,7 +24,7 @@ class HealthBar : public engine::Behaviour {
   // The fraction shown: Health / MaxHealth of the target, within 0..1.
   float shownFraction() const { return shown_; }
 
-  static void Describe(engine::TypeBuilder<HealthBar>& t);
+  static void Describe(engine::TypeBuilder<HealthBar, engine::Behaviour>& t);
 
  protected:
   void OnLateUpdate() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/SceneObject.hpp"
 
 namespace shooter {

@@ -13,8 +13,6 @@ void InputRig::ResetState() {
   sceneObject().world().Get<InputState>().ResetButtons();
 }
 
-void InputRig::Describe(engine::TypeBuilder<InputRig>& t) {
-  t.Base<engine::Behaviour>();
-}
+void InputRig::Describe(engine::TypeBuilder<InputRig, engine::Behaviour>&) {}
 
 }  // namespace touch

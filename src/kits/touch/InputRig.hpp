@@ -14,7 +14,7 @@ class InputRig : public engine::Behaviour {
   // Every source is cleared, not only the rig's own controls: a reset means a clean start.
   void ResetState();
 
-  static void Describe(engine::TypeBuilder<InputRig>& t);
+  static void Describe(engine::TypeBuilder<InputRig, engine::Behaviour>& t);
 };
 
 }  // namespace touch

@@ -7,7 +7,9 @@
 
 #include "engine/animation/AnimationEvent.hpp"
 #include "engine/content/EventList.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Behaviour.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/World.hpp"
 
 namespace animation_test {
@@ -26,8 +28,7 @@ class Journal : public engine::Behaviour {
     }
   }
 
-  static void Describe(engine::TypeBuilder<Journal>& t) {
-    t.Base<engine::Behaviour>();
+  static void Describe(engine::TypeBuilder<Journal, engine::Behaviour>& t) {
     t.Operation("Note", &Journal::Note);
     t.Operation("DestroyObjectNow", &Journal::DestroyObjectNow);
     t.Operation("DestroyObjectAtEndOfFrame", &Journal::DestroyObjectAtEndOfFrame);
@@ -41,8 +42,7 @@ class CountingTrigger : public engine::Behaviour {
   engine::EventList Function;
   int enables = 0;
 
-  static void Describe(engine::TypeBuilder<CountingTrigger>& t) {
-    t.Base<engine::Behaviour>();
+  static void Describe(engine::TypeBuilder<CountingTrigger, engine::Behaviour>& t) {
     t.Field("Function", &CountingTrigger::Function);
   }
 

@@ -12,7 +12,9 @@
 #include "engine/content/Picture.hpp"
 #include "engine/content/TemplateRef.hpp"
 #include "engine/content/TextAsset.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Behaviour.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
 namespace fixtures {
@@ -43,8 +45,7 @@ class Tuning : public engine::DataAsset {
   std::shared_ptr<Tuning> fallback;
   int32_t timesReset = 0;  // live: not in the file
   void Reset() { ++timesReset; }
-  static void Describe(engine::TypeBuilder<Tuning>& t) {
-    t.Base<engine::DataAsset>();
+  static void Describe(engine::TypeBuilder<Tuning, engine::DataAsset>& t) {
     t.Field("speed", &Tuning::speed);
     t.Field("lives", &Tuning::lives);
     t.Field("fallback", &Tuning::fallback);
@@ -80,8 +81,7 @@ class Gadget : public engine::Behaviour {
   void Add(int32_t amount) { count += amount; }
   void Rename(const std::string& name) { lastName = name; }
 
-  static void Describe(engine::TypeBuilder<Gadget>& t) {
-    t.Base<engine::Behaviour>();
+  static void Describe(engine::TypeBuilder<Gadget, engine::Behaviour>& t) {
     t.Field("on", &Gadget::on);
     t.Field("count", &Gadget::count);
     t.Field("speed", &Gadget::speed);

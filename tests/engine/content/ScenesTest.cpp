@@ -9,7 +9,7 @@ namespace {
 // Makes its object survive scene loads as soon as it comes to life.
 class Keeper : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<Keeper>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Keeper, engine::Behaviour>&) {}
 
  protected:
   void OnCreate() override { sceneObject().world().MakePersistent(sceneObject()); }

@@ -25,7 +25,7 @@ class ContactProbe : public engine::Behaviour {
   std::vector<Ref<engine::Collider>> triggers;
   std::function<void(ContactProbe&, const engine::Contact&)> onContact;
 
-  static void Describe(engine::TypeBuilder<ContactProbe>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<ContactProbe, engine::Behaviour>&) {}
 
  protected:
   void OnContactBegin(const engine::Contact& contact) override {

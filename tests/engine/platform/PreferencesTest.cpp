@@ -170,7 +170,7 @@ TEST_F(PreferencesTest, DeletionsSurviveARestart) {
 // Writes the number of the frame it runs in, from its update.
 class FrameWriter : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<FrameWriter>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<FrameWriter, engine::Behaviour>&) {}
 
  protected:
   void OnUpdate() override {

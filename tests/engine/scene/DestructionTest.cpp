@@ -26,7 +26,7 @@ struct Pulsar {
 // Notes its callbacks and listens to Pulse while enabled.
 class Listener : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<Listener>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Listener, engine::Behaviour>&) {}
   void Heard() { Notes().push_back(sceneObject().name() + ".Heard"); }
 
  protected:
@@ -50,7 +50,7 @@ class Spawner : public engine::Behaviour {
  public:
   std::function<void(Spawner&)> onDisable;
   std::function<void(Spawner&)> onDestroy;
-  static void Describe(engine::TypeBuilder<Spawner>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Spawner, engine::Behaviour>&) {}
 
  protected:
   void OnDisable() override {

@@ -18,7 +18,7 @@ class Faulty : public engine::Behaviour {
   bool destroyed = false;
   int updates = 0;
 
-  static void Describe(engine::TypeBuilder<Faulty>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Faulty, engine::Behaviour>&) {}
 
  protected:
   void OnUpdate() override {

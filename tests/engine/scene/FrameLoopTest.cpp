@@ -16,7 +16,7 @@ std::vector<std::string>& Calls() {
 
 class UpdateOnly : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<UpdateOnly>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<UpdateOnly, engine::Behaviour>&) {}
 
  protected:
   void OnStart() override { Calls().push_back(sceneObject().name() + ".Start"); }
@@ -25,7 +25,7 @@ class UpdateOnly : public engine::Behaviour {
 
 class LateOnly : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<LateOnly>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<LateOnly, engine::Behaviour>&) {}
 
  protected:
   void OnLateUpdate() override { Calls().push_back(sceneObject().name() + ".Late"); }
@@ -34,7 +34,7 @@ class LateOnly : public engine::Behaviour {
 // Overrides through a base that does not: the override still counts.
 class LateThroughBase : public LateOnly {
  public:
-  static void Describe(engine::TypeBuilder<LateThroughBase>& t) { t.Base<LateOnly>(); }
+  static void Describe(engine::TypeBuilder<LateThroughBase, LateOnly>&) {}
 
  protected:
   void OnUpdate() override { Calls().push_back(sceneObject().name() + ".Update"); }
@@ -117,7 +117,7 @@ class Answers : public Witness {
 
 class Farewell : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<Farewell>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Farewell, engine::Behaviour>&) {}
 
  protected:
   void OnDestroy() override { Calls().push_back("farewell"); }

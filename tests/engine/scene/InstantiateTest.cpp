@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/Instantiate.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -43,8 +45,7 @@ class Carrier : public engine::Behaviour {
   // What the partner's count was when this one was created: fields must all be set by then.
   int partnerCountAtCreate = -1;
 
-  static void Describe(engine::TypeBuilder<Carrier>& t) {
-    t.Base<engine::Behaviour>();
+  static void Describe(engine::TypeBuilder<Carrier, engine::Behaviour>& t) {
     t.Field("flag", &Carrier::flag);
     t.Field("count", &Carrier::count);
     t.Field("speed", &Carrier::speed);
@@ -68,8 +69,7 @@ class Carrier : public engine::Behaviour {
 class LoudCarrier : public Carrier {
  public:
   int32_t volume = 0;
-  static void Describe(engine::TypeBuilder<LoudCarrier>& t) {
-    t.Base<Carrier>();
+  static void Describe(engine::TypeBuilder<LoudCarrier, Carrier>& t) {
     t.Field("volume", &LoudCarrier::volume);
   }
 };
@@ -170,7 +170,7 @@ TEST_F(InstantiateTest, DestroyingTheCopyLeavesTheOriginal) {
 TEST_F(WorldTest, FindFirstIsInCreationOrderSkipsInactiveAndSeesDerivedTypes) {
   class Base : public engine::Behaviour {
    public:
-    static void Describe(engine::TypeBuilder<Base>& t) { t.Base<engine::Behaviour>(); }
+    static void Describe(engine::TypeBuilder<Base, engine::Behaviour>&) {}
   };
   engine::SceneObject& first = world().CreateObject("first");
   auto& a = first.AddComponent<LoudCarrier>();

@@ -21,7 +21,7 @@ class Recorder : public engine::Behaviour {
  public:
   std::function<void(Recorder&)> onUpdate;
 
-  static void Describe(engine::TypeBuilder<Recorder>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Recorder, engine::Behaviour>&) {}
 
  protected:
   void OnCreate() override { Note("Create"); }

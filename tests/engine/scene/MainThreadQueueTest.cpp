@@ -13,7 +13,7 @@ class Asker : public engine::Behaviour {
  public:
   int64_t askedIn = 0;
   int64_t answeredIn = 0;
-  static void Describe(engine::TypeBuilder<Asker>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Asker, engine::Behaviour>&) {}
 
  protected:
   void OnUpdate() override {

@@ -25,7 +25,7 @@ class Host : public engine::Behaviour {
   bool frameDestroyed = false;
   bool recordLate = false;
 
-  static void Describe(engine::TypeBuilder<Host>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Host, engine::Behaviour>&) {}
 
   engine::Routine WaitGame(float seconds) {
     FrameGuard guard{&frameDestroyed};

@@ -8,7 +8,7 @@ namespace {
 
 class Described : public engine::Behaviour {
  public:
-  static void Describe(engine::TypeBuilder<Described>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Described, engine::Behaviour>&) {}
 };
 // Forgets its own Describe: TypeOf refuses it at compile time, with a message naming the fix,
 // rather than failing deep inside the builder.

@@ -16,7 +16,7 @@ class Announcer : public engine::Behaviour {
   static inline engine::StaticEvent<Announcer, int> OnNumber;
   engine::Event<Announcer, int> OnLocal;
 
-  static void Describe(engine::TypeBuilder<Announcer>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Announcer, engine::Behaviour>&) {}
   void Announce(int number) { OnNumber.Publish(number); }
   void AnnounceLocal(int number) { OnLocal.Publish(number); }
 };
@@ -30,7 +30,7 @@ class Hearer : public engine::Behaviour {
   engine::Subscription number{*this, Announcer::OnNumber, &Hearer::Heard};
   engine::Subscription local{*this};
 
-  static void Describe(engine::TypeBuilder<Hearer>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Hearer, engine::Behaviour>&) {}
   void Heard(int value) { heard.push_back(value); }
   void HeardLocal(int value) { heard.push_back(100 + value); }
 

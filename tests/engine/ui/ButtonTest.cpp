@@ -19,7 +19,7 @@ class ClickListener : public engine::Behaviour {
  public:
   engine::Ref<Recorder> recorder;
 
-  static void Describe(engine::TypeBuilder<ClickListener>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<ClickListener, engine::Behaviour>&) {}
 
  protected:
   void OnCreate() override {

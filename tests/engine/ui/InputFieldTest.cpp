@@ -19,7 +19,7 @@ class EndEditListener : public engine::Behaviour {
   std::vector<std::string> heard;
   bool retype = false;  // sets the field's text while it is being told
 
-  static void Describe(engine::TypeBuilder<EndEditListener>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<EndEditListener, engine::Behaviour>&) {}
 
  protected:
   void OnCreate() override { endEdit_.Follow(Field().OnEndEdit, &EndEditListener::Heard); }

@@ -8,6 +8,7 @@
 
 #include "engine/content/EventList.hpp"
 #include "engine/core/Text.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/World.hpp"
 
@@ -25,8 +26,7 @@ class Recorder : public engine::Behaviour {
   // Destroys its own object at once, from inside the event list that called it.
   void Vanish() { sceneObject().world().DestroyImmediate(sceneObject()); }
 
-  static void Describe(engine::TypeBuilder<Recorder>& t) {
-    t.Base<engine::Behaviour>();
+  static void Describe(engine::TypeBuilder<Recorder, engine::Behaviour>& t) {
     t.Operation("Count", &Recorder::Count);
     t.Operation("Add", &Recorder::Add);
     t.Operation("Rename", &Recorder::Rename);

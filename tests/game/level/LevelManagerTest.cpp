@@ -17,7 +17,7 @@ class StateListener : public engine::Behaviour {
  public:
   std::vector<LevelStates> published;
   std::vector<LevelStates> previousAtPublication;
-  static void Describe(engine::TypeBuilder<StateListener>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<StateListener, engine::Behaviour>&) {}
 
  private:
   void Heard(LevelStates state) {

@@ -18,7 +18,7 @@ class Witness : public engine::Behaviour {
  public:
   int enemiesDead = 0;
   std::shared_ptr<const engine::Picture> weapon;
-  static void Describe(engine::TypeBuilder<Witness>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Witness, engine::Behaviour>&) {}
 
  private:
   void EnemyDeadHandler() { ++enemiesDead; }

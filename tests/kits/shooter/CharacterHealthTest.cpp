@@ -24,7 +24,7 @@ class DeathListener : public engine::Behaviour {
   bool leaveOnDeath = false;
   float healthSeen = -1.0f;
 
-  static void Describe(engine::TypeBuilder<DeathListener>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<DeathListener, engine::Behaviour>&) {}
 
  protected:
   void OnCreate() override {

@@ -1,4 +1,5 @@
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <cmath>
 
@@ -23,8 +24,8 @@ int RoundHalfToEven(double value) {
 
 }  // namespace
 
-void SceneLoadingManager::Describe(engine::TypeBuilder<SceneLoadingManager>& t) {
-  t.Base<Singleton::SingletonPersistant<SceneLoadingManager>>();
+void SceneLoadingManager::Describe(
+    engine::TypeBuilder<SceneLoadingManager, Singleton::SingletonPersistant<SceneLoadingManager>>& t) {
   t.Field("mainMenuSceneName", &SceneLoadingManager::mainMenuSceneName);
   t.Field("loadingProgress", &SceneLoadingManager::loadingProgress);
   t.Operation("LoadMainMenuScene", &SceneLoadingManager::LoadMainMenuScene);

@@ -32,7 +32,8 @@ class SceneLoadingManager : public Singleton::SingletonPersistant<SceneLoadingMa
   void LoadNextSceneInBuild(bool async, engine::LoadSceneMode loadSceneMode);
   void LoadPreviousScenceInBuild(bool async, engine::LoadSceneMode loadSceneMode);
 
-  static void Describe(engine::TypeBuilder<SceneLoadingManager>& t);
+  static void Describe(
+      engine::TypeBuilder<SceneLoadingManager, Singleton::SingletonPersistant<SceneLoadingManager>>& t);
 
  protected:
   void OnCreate() override;

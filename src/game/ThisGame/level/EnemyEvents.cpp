@@ -2,9 +2,7 @@
 
 #include "engine/core/Log.hpp"
 
-void EnemyEvents::Describe(engine::TypeBuilder<EnemyEvents>& t) {
-  t.Base<engine::Behaviour>();
-}
+void EnemyEvents::Describe(engine::TypeBuilder<EnemyEvents, engine::Behaviour>&) {}
 
 void EnemyEvents::OnCreate() {
   health = GetComponent<shooter::CharacterHealth>();

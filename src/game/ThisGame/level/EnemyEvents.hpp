@@ -12,7 +12,7 @@ class EnemyEvents : public engine::Behaviour {
 
   engine::Ref<shooter::CharacterHealth> health;
 
-  static void Describe(engine::TypeBuilder<EnemyEvents>& t);
+  static void Describe(engine::TypeBuilder<EnemyEvents, engine::Behaviour>& t);
 
  protected:
   void OnCreate() override;

@@ -3,9 +3,7 @@
 #include "engine/platform/Preferences.hpp"
 #include "engine/scene/World.hpp"
 
-void GameData::Describe(engine::TypeBuilder<GameData>& t) {
-  t.Base<engine::DataAsset>();
-}
+void GameData::Describe(engine::TypeBuilder<GameData, engine::DataAsset>&) {}
 
 int GameData::CurrentStage() const {
   return engine::World::Current().Get<engine::Preferences>().GetInt(KEY_CURRENT_STAGE, 1);

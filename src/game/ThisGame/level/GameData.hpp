@@ -14,5 +14,5 @@ class GameData : public engine::DataAsset {
   int CurrentStage() const;
   void SetCurrentStage(int stage);
 
-  static void Describe(engine::TypeBuilder<GameData>& t);
+  static void Describe(engine::TypeBuilder<GameData, engine::DataAsset>& t);
 };

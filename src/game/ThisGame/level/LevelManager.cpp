@@ -1,4 +1,5 @@
 #include "game/ThisGame/level/LevelManager.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include <string>
 
@@ -16,8 +17,8 @@ std::string StageText(int stage) {
 
 }  // namespace
 
-void LevelManager::Describe(engine::TypeBuilder<LevelManager>& t) {
-  t.Base<Harrowdale::Common::Singleton::Singleton<LevelManager>>();
+void LevelManager::Describe(
+    engine::TypeBuilder<LevelManager, Harrowdale::Common::Singleton::Singleton<LevelManager>>& t) {
   t.Field("hasCutscene", &LevelManager::hasCutscene);
   t.Field("previousState", &LevelManager::previousState);
   t.Field("currentState", &LevelManager::currentState);

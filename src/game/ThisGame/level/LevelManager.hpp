@@ -28,7 +28,8 @@ class LevelManager : public Harrowdale::Common::Singleton::Singleton<LevelManage
   void RestartLevel();
   void SetCurrentLevelComplete();
 
-  static void Describe(engine::TypeBuilder<LevelManager>& t);
+  static void Describe(
+      engine::TypeBuilder<LevelManager, Harrowdale::Common::Singleton::Singleton<LevelManager>>& t);
 
  protected:
   void OnCreate() override;

@@ -1,9 +1,10 @@
 #include "game/ThisGame/level/PlayerEvents.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
 
 #include "engine/core/Log.hpp"
 
-void PlayerEvents::Describe(engine::TypeBuilder<PlayerEvents>& t) {
-  t.Base<engine::Behaviour>();
+void PlayerEvents::Describe(engine::TypeBuilder<PlayerEvents, engine::Behaviour>& t) {
   t.Operation("OnWeaponChange", &PlayerEvents::OnWeaponChange);
 }
 

@@ -19,7 +19,7 @@ class PlayerEvents : public engine::Behaviour {
   // Called by an event list of the character with the screen image of the weapon now in hand.
   void OnWeaponChange(std::shared_ptr<const engine::Picture> uiImage);
 
-  static void Describe(engine::TypeBuilder<PlayerEvents>& t);
+  static void Describe(engine::TypeBuilder<PlayerEvents, engine::Behaviour>& t);
 
  protected:
   void OnCreate() override;

@@ -1,5 +1,4 @@
 #include "game/ThisGame/level/StoryMode.hpp"
 
-void StoryMode::Describe(engine::TypeBuilder<StoryMode>& t) {
-  t.Base<Harrowdale::Common::Singleton::Singleton<StoryMode>>();
-}
+void StoryMode::Describe(
+    engine::TypeBuilder<StoryMode, Harrowdale::Common::Singleton::Singleton<StoryMode>>&) {}

@@ -6,5 +6,6 @@
 // state machine tells a story stage from the challenge arena).
 class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
  public:
-  static void Describe(engine::TypeBuilder<StoryMode>& t);
+  static void Describe(
+      engine::TypeBuilder<StoryMode, Harrowdale::Common::Singleton::Singleton<StoryMode>>& t);
 };

@@ -1,7 +1,7 @@
 #include "game/ThisGame/level/TimelineEvents.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
-void TimelineEvents::Describe(engine::TypeBuilder<TimelineEvents>& t) {
-  t.Base<engine::Behaviour>();
+void TimelineEvents::Describe(engine::TypeBuilder<TimelineEvents, engine::Behaviour>& t) {
   t.Operation("Trigger_OnIntroTimelineEnd", &TimelineEvents::Trigger_OnIntroTimelineEnd);
   t.Operation("Trigger_OnBossTimelineEnd", &TimelineEvents::Trigger_OnBossTimelineEnd);
 }

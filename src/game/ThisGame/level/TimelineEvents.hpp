@@ -11,5 +11,5 @@ class TimelineEvents : public engine::Behaviour {
   void Trigger_OnIntroTimelineEnd();
   void Trigger_OnBossTimelineEnd();
 
-  static void Describe(engine::TypeBuilder<TimelineEvents>& t);
+  static void Describe(engine::TypeBuilder<TimelineEvents, engine::Behaviour>& t);
 };

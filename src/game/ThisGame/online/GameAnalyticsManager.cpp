@@ -1,4 +1,5 @@
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 
 #include "services/gameanalytics/Analytics.hpp"
 
@@ -10,8 +11,9 @@ gameanalytics::Client& TheClient() {
 
 }  // namespace
 
-void GameAnalyticsManager::Describe(engine::TypeBuilder<GameAnalyticsManager>& t) {
-  t.Base<Harrowdale::Common::Singleton::SingletonPersistant<GameAnalyticsManager>>();
+void GameAnalyticsManager::Describe(
+    engine::TypeBuilder<GameAnalyticsManager,
+                        Harrowdale::Common::Singleton::SingletonPersistant<GameAnalyticsManager>>& t) {
   t.Operation("SendEvent", &GameAnalyticsManager::SendEvent);
 }
 

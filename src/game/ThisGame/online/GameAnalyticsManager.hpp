@@ -11,7 +11,9 @@ class GameAnalyticsManager : public Harrowdale::Common::Singleton::SingletonPers
   void SendEvent(const std::string& name);
   void SendProgressEvent(gameanalytics::ProgressionStatus status, const std::string& stage);
 
-  static void Describe(engine::TypeBuilder<GameAnalyticsManager>& t);
+  static void Describe(
+      engine::TypeBuilder<GameAnalyticsManager,
+                          Harrowdale::Common::Singleton::SingletonPersistant<GameAnalyticsManager>>& t);
 
  protected:
   void OnStart() override;

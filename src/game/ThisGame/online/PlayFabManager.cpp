@@ -1,8 +1,8 @@
 #include "game/ThisGame/online/PlayFabManager.hpp"
 
-void PlayFabManager::Describe(engine::TypeBuilder<PlayFabManager>& t) {
-  t.Base<Harrowdale::Common::Singleton::SingletonPersistant<PlayFabManager>>();
-}
+void PlayFabManager::Describe(
+    engine::TypeBuilder<PlayFabManager,
+                        Harrowdale::Common::Singleton::SingletonPersistant<PlayFabManager>>&) {}
 
 void PlayFabManager::SubmitScoreRequest(int score, const std::string& leaderboardName) {
   if (!isLoggedIn) return;

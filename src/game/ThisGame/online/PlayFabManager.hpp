@@ -24,5 +24,7 @@ class PlayFabManager : public Harrowdale::Common::Singleton::SingletonPersistant
   void SubmitScoreRequest(int score, const std::string& leaderboardName);
   void SubmitScoreRequest(int score);
 
-  static void Describe(engine::TypeBuilder<PlayFabManager>& t);
+  static void Describe(
+      engine::TypeBuilder<PlayFabManager, Harrowdale::Common::Singleton::SingletonPersistant<PlayFabManager>>&
+          t);
 };

@@ -1,5 +1,3 @@
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
 
-void KX_CharacterHealth::Describe(engine::TypeBuilder<KX_CharacterHealth>& t) {
-  t.Base<shooter::CharacterHealth>();
-}
+void KX_CharacterHealth::Describe(engine::TypeBuilder<KX_CharacterHealth, shooter::CharacterHealth>&) {}

@@ -19,7 +19,7 @@ using Harrowdale::Common::SceneLoadingManager;
 class EarlyReader : public engine::Behaviour {
  public:
   engine::Ref<SceneLoadingManager> manager;
-  static void Describe(engine::TypeBuilder<EarlyReader>& t) { t.Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<EarlyReader, engine::Behaviour>&) {}
 
  protected:
   void OnCreate() override { manager = SceneLoadingManager::Instance(); }

@@ -35,7 +35,7 @@ class Singleton : public engine::Behaviour {
   static T& Instance() { return detail::FindOrCreate(instance); }
   static void SetInstance(T* value) { instance = engine::Ref<T>(value); }
 
-  static void Describe(engine::TypeBuilder<Singleton<T>>& t) { t.template Base<engine::Behaviour>(); }
+  static void Describe(engine::TypeBuilder<Singleton<T>, engine::Behaviour>&) {}
 
  protected:
   static inline engine::Ref<T> instance;

@@ -18,9 +18,7 @@ class SingletonPersistant : public engine::Behaviour {
   static T& Instance() { return detail::FindOrCreate(instance); }
   static void SetInstance(T* value) { instance = engine::Ref<T>(value); }
 
-  static void Describe(engine::TypeBuilder<SingletonPersistant<T>>& t) {
-    t.template Base<engine::Behaviour>();
-  }
+  static void Describe(engine::TypeBuilder<SingletonPersistant<T>, engine::Behaviour>&) {}
 
  protected:
   // The creation step. A derived class that overrides it calls this first, and goes on only when
