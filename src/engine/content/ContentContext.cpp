@@ -8,15 +8,6 @@
 
 namespace engine {
 
-std::string LoadContext::FieldPath() const {
-  std::string path;
-  for (const std::string& part : path_) {
-    if (!path.empty() && part.front() != '[') path += '.';
-    path += detail::Shortened(part);
-  }
-  return path;
-}
-
 ContentContext::ContentContext(World& world, std::filesystem::path file)
     : world_(world), file_(std::move(file)) {}
 

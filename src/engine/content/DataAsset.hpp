@@ -12,7 +12,7 @@ namespace engine {
 class DataAsset {
  public:
   DataAsset() = default;
-  virtual ~DataAsset() = default;
+  virtual ~DataAsset();
   DataAsset(const DataAsset&) = delete;
   DataAsset& operator=(const DataAsset&) = delete;
 

@@ -23,7 +23,7 @@ class HandlerLink {
   virtual void EventGone() noexcept = 0;
 
  protected:
-  virtual ~HandlerLink() = default;
+  virtual ~HandlerLink();
 };
 
 // The ordered multicast list behind static and instance events. A handler is an object and one of

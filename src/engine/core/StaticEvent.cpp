@@ -21,6 +21,8 @@ Registry& TheRegistry() {
 
 namespace detail {
 
+StaticEventBase::~StaticEventBase() = default;
+
 void RegisterStaticEvent(StaticEventBase& event) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);

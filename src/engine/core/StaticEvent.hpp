@@ -10,7 +10,7 @@ namespace engine {
 namespace detail {
 class StaticEventBase {
  public:
-  virtual ~StaticEventBase() = default;
+  virtual ~StaticEventBase();
   virtual std::vector<std::string> StillSubscribed() const = 0;
 };
 void RegisterStaticEvent(StaticEventBase& event);

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// Out of line so that the class's table of virtual functions is made once, here.
+Collider::~Collider() = default;
+
 void Collider::Describe(TypeBuilder<Collider, Behaviour>& t) {
   t.Field("isTrigger", &Collider::isTrigger);
   t.Field("center", &Collider::center);

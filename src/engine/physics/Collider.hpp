@@ -26,6 +26,8 @@ class Collider : public Behaviour {
   static constexpr float kMinimumSize = 0.001f;
   static constexpr float kMaximumSize = 10000.0f;
 
+  ~Collider() override;
+
   bool isTrigger = false;
   // Middle of the shape in the object's own frame.
   glm::vec3 center{0.0f};

@@ -38,7 +38,7 @@ enum class FieldKind {
 // anything outside the copied hierarchy come back unchanged.
 class RefRemap {
  public:
-  virtual ~RefRemap() = default;
+  virtual ~RefRemap();
   virtual std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const = 0;
 };
 
@@ -47,7 +47,7 @@ class RefRemap {
 class FieldInfo {
  public:
   FieldInfo(std::string name, FieldKind kind) : name_(std::move(name)), kind_(kind) {}
-  virtual ~FieldInfo() = default;
+  virtual ~FieldInfo();
   FieldInfo(const FieldInfo&) = delete;
   FieldInfo& operator=(const FieldInfo&) = delete;
 

@@ -21,7 +21,7 @@ class TypeInfo;
 // component and the field being read, so that each problem is one self-explaining error line.
 class LoadContext {
  public:
-  virtual ~LoadContext() = default;
+  virtual ~LoadContext();
 
   // Writes one error line: where (file, object, component, field path) and the problem.
   virtual void Fail(std::string_view problem) = 0;

@@ -15,7 +15,7 @@ class OperationInfo {
  public:
   OperationInfo(std::string name, bool takesArgument)
       : name_(std::move(name)), takesArgument_(takesArgument) {}
-  virtual ~OperationInfo() = default;
+  virtual ~OperationInfo();
   OperationInfo(const OperationInfo&) = delete;
   OperationInfo& operator=(const OperationInfo&) = delete;
 

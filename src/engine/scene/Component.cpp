@@ -5,6 +5,9 @@
 
 namespace engine {
 
+// Out of line so that the class's table of virtual functions is made once, here.
+Component::~Component() = default;
+
 Transform& Component::transform() const {
   return object_->transform();
 }

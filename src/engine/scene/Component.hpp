@@ -23,6 +23,7 @@ class Lifecycle;
 class Component : public Object {
  public:
   Component() = default;
+  ~Component() override;
 
   SceneObject& sceneObject() const { return *object_; }
   Transform& transform() const;

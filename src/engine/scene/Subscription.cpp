@@ -2,6 +2,8 @@
 
 namespace engine {
 
+Subscription::Target::~Target() = default;
+
 Subscription::Subscription(Behaviour& subscriber) : subscriber_(subscriber) {
   // Appended, so that the subscriber adds its handlers in the order its members are declared.
   Subscription** slot = &subscriber_.subscriptions_;

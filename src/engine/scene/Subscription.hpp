@@ -53,7 +53,7 @@ class Subscription : private detail::HandlerLink {
   friend class Behaviour;
 
   struct Target {
-    virtual ~Target() = default;
+    virtual ~Target();
     virtual void Add(detail::HandlerLink& link) = 0;
     virtual void Remove(const detail::HandlerLink& link) = 0;
   };

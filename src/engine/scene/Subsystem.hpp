@@ -22,7 +22,7 @@ enum class FrameOrder : uint8_t {
 // animation clips, scene activation, rendering). Only the world calls the steps.
 class Subsystem {
  public:
-  virtual ~Subsystem() = default;
+  virtual ~Subsystem();
 
   // Where this subsystem runs within each step; read once, when the world takes it.
   virtual FrameOrder frameOrder() const { return FrameOrder::Simulation; }

@@ -11,7 +11,7 @@ namespace gameanalytics {
 // Nothing comes back; sending and batching are the client's affair.
 class Client {
  public:
-  virtual ~Client() = default;
+  virtual ~Client();
   virtual void Initialize() = 0;
   virtual void AddDesignEvent(const std::string& eventId) = 0;
   virtual void AddProgressionEvent(ProgressionStatus status, const std::string& progression01) = 0;
