@@ -9,7 +9,7 @@
 namespace engine {
 
 void DelayedCalls::Add(const Behaviour& owner, double dueTime, std::function<void()> call) {
-  calls_.push_back(Call{owner.anchor(), &owner, dueTime, nextOrder_++, std::move(call)});
+  calls_.push_back(Call{owner, &owner, dueTime, nextOrder_++, std::move(call)});
 }
 
 void DelayedCalls::Cancel(const Behaviour& owner) {
@@ -51,10 +51,9 @@ void DelayedCalls::RunDue(double now) {
 }
 
 void DelayedCalls::Run(const Call& call) {
-  const auto owner = call.owner.lock();
-  if (!owner || owner->object == nullptr) return;
+  if (!call.owner) return;
   CallGuarded(call.call, [&] {
-    if (owner->object == nullptr) return std::string("a delayed call of a behaviour it destroyed");
+    if (!call.owner) return std::string("a delayed call of a behaviour it destroyed");
     return "a delayed call of " + call.ownerIdentity->type().name() + " on " +
            call.ownerIdentity->sceneObject().name();
   });

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Object.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 
@@ -26,8 +26,8 @@ class DelayedCalls {
 
  private:
   struct Call {
-    std::weak_ptr<detail::Anchor> owner;
-    const Behaviour* ownerIdentity;
+    Ref<const Behaviour> owner;
+    const Behaviour* ownerIdentity;  // compared only, also once the owner is gone
     double due;
     uint64_t order;
     std::function<void()> call;

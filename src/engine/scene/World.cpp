@@ -68,6 +68,10 @@ bool World::HoldsObjects() const {
   return !scenes_.empty() || persistent_->rootCount() > 0;
 }
 
+size_t World::runningRoutineCount() const {
+  return routines_->runningCount();
+}
+
 World& World::Current() {
   if (currentWorld == nullptr) {
     Log::Error("no world is running");

@@ -104,8 +104,8 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return *random_; }
-  RoutineScheduler& routines() { return *routines_; }
-  DelayedCalls& delayedCalls() { return *delayedCalls_; }
+  // Routines started and not yet ended, stopped or failed, over every behaviour.
+  size_t runningRoutineCount() const;
 
   // --- Subsystems, one of each type, found in constant time and run in the frame's fixed order.
   // Puts a new S in the place of the world's S (or adds it): tests swap in subsystems made their way.
@@ -124,6 +124,10 @@ class World {
   friend class Transform;
   friend class internal::Access;
   friend class internal::Lifecycle;
+
+  // Behaviours start and stop their routines and delayed calls through their own operations.
+  RoutineScheduler& routines() { return *routines_; }
+  DelayedCalls& delayedCalls() { return *delayedCalls_; }
 
   // Under its parent or among the scene's roots; refused (destroyed at once, with an error line)
   // under an object being destroyed or in a scene that takes no more objects.

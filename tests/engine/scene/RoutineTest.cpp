@@ -176,7 +176,7 @@ TEST_F(RoutineTest, SelfRestartingRoutineKeepsItsPeriod) {
   host.StartRoutine(host.Every(3.0f));
   Tick(360);
   EXPECT_EQ(host.steps, (std::vector<std::string>{"tick1", "tick181", "tick361"}));
-  EXPECT_EQ(world().routines().runningCount(), 1u);
+  EXPECT_EQ(world().runningRoutineCount(), 1u);
 }
 
 struct EndCase {
@@ -197,10 +197,10 @@ TEST_P(RoutineEndTest, OwnerGoneMidWaitDestroysTheFrameUnresumed) {
     EXPECT_TRUE(host.frameDestroyed);
     Tick(60);
     EXPECT_EQ(host.steps, (std::vector<std::string>{"begin"}));
-    EXPECT_EQ(world().routines().runningCount(), 0u);
+    EXPECT_EQ(world().runningRoutineCount(), 0u);
   } else {
     EXPECT_FALSE(ref);
-    EXPECT_EQ(world().routines().runningCount(), 0u);
+    EXPECT_EQ(world().runningRoutineCount(), 0u);
   }
 }
 
@@ -229,7 +229,7 @@ TEST_F(RoutineTest, AFailedRoutineEndsEveryRoutineWaitingOnIt) {
   Tick(3);
   EXPECT_EQ(host.steps, (std::vector<std::string>{"failing"}));
   EXPECT_FALSE(host.IsRoutineRunning(handle));
-  EXPECT_EQ(world().routines().runningCount(), 0u);
+  EXPECT_EQ(world().runningRoutineCount(), 0u);
   const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u) << "one failure, one line";
   EXPECT_NE(errors[0].find("the drone was missing"), std::string::npos) << errors[0];

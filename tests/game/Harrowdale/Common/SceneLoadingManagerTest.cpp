@@ -42,7 +42,7 @@ TEST_F(SceneLoadingManagerTest, ProgressClimbsToNinetyThenTheSceneSwitches) {
   // frame 2 finds it read, shows 90, allows the switch and the scene changes at its end.
   EXPECT_EQ(figures, (std::vector<int>{0, 90, 90, 90, 90}));
   EXPECT_EQ(activeScenes, (std::vector<std::string>{"MainMenu", "Level", "Level", "Level", "Level"}));
-  EXPECT_EQ(world().routines().runningCount(), 0u);
+  EXPECT_EQ(world().runningRoutineCount(), 0u);
 
   manager().LoadCurrentScene(true);
   EXPECT_EQ(manager().LoadingProgress(), 90) << "the last figure stays until the next load's loop";
@@ -54,9 +54,9 @@ TEST_F(SceneLoadingManagerTest, RequestsAreNeitherQueuedNorMerged) {
   scenes().LoadSceneNow("MainMenu");
   manager().LoadSceneAsync("Level", LoadSceneMode::Single);
   manager().LoadSceneAsync(2, LoadSceneMode::Single);
-  EXPECT_EQ(world().routines().runningCount(), 2u);
+  EXPECT_EQ(world().runningRoutineCount(), 2u);
   Tick(4);
-  EXPECT_EQ(world().routines().runningCount(), 0u);
+  EXPECT_EQ(world().runningRoutineCount(), 0u);
   EXPECT_EQ(active(), "Last") << "both loads ran; the later one activated last";
 }
 
