@@ -51,17 +51,23 @@ class Trivial : public engine::Behaviour {
   void OnUpdate() override { ++frames; }
 };
 
-void BM_FramePerBehaviour(benchmark::State& state) {
+// One frame over `count` behaviours of type B, as a cost per behaviour.
+template <class B>
+void FramePer(benchmark::State& state, const char* name) {
   const auto count = static_cast<size_t>(state.range(0));
   engine::World world;
   for (size_t i = 0; i < count; ++i)
-    world.CreateObject("b").AddComponent<Trivial>();
+    world.CreateObject(name).AddComponent<B>();
   world.Tick(1.0f / 60);
   for (auto _ : state)
     world.Tick(1.0f / 60);
   state.counters["per_behaviour"] =
       benchmark::Counter(static_cast<double>(state.iterations() * count),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FramePerBehaviour(benchmark::State& state) {
+  FramePer<Trivial>(state, "b");
 }
 BENCHMARK(BM_FramePerBehaviour)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -72,16 +78,7 @@ class Quiet : public engine::Behaviour {
 
 // Behaviours that override no per-frame callback cost the frame nothing.
 void BM_FramePerQuietBehaviour(benchmark::State& state) {
-  const auto count = static_cast<size_t>(state.range(0));
-  engine::World world;
-  for (size_t i = 0; i < count; ++i)
-    world.CreateObject("q").AddComponent<Quiet>();
-  world.Tick(1.0f / 60);
-  for (auto _ : state)
-    world.Tick(1.0f / 60);
-  state.counters["per_behaviour"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * count),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  FramePer<Quiet>(state, "q");
 }
 BENCHMARK(BM_FramePerQuietBehaviour)->Arg(1000)->Arg(100000);
 
