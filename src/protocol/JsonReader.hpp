@@ -45,6 +45,9 @@ class JsonReader {
 // The problems as one line: "DisplayName: should be text; Value: is missing".
 std::string ProblemsText(const Problems& problems);
 
+// A body as text. Bytes that are not UTF-8 (user text may hold any) become U+FFFD instead of throwing.
+std::string Dump(const nlohmann::json& json);
+
 // Parses a body; nothing (and the parser's complaint in `problem`) when it is not JSON.
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& problem);
 

@@ -91,7 +91,7 @@ Reply AnalyticsCollector::Events(const Request& request) {
     if (std::string why = protocol::AnalyticsEvent::Problem(event); !why.empty()) {
       rejected.push_back({{"index", i}, {"error", std::move(why)}});
     } else {
-      valid.push_back(event.dump());
+      valid.push_back(protocol::Dump(event));
     }
   }
   if (!valid.empty() && !store_.AddEvents(gameKey_, valid, Now())) return Refused(500, "the store failed");

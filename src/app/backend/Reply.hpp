@@ -14,7 +14,7 @@ struct Reply {
   int status = 200;
   std::string body;
 
-  static Reply Json(int status, const nlohmann::json& body) { return {status, body.dump()}; }
+  static Reply Json(int status, const nlohmann::json& body) { return {status, protocol::Dump(body)}; }
   static Reply Success(nlohmann::json data) { return Json(200, protocol::SuccessEnvelope(std::move(data))); }
   static Reply Error(const protocol::ApiError& error) { return Json(error.code, protocol::ToJson(error)); }
   static Reply Error(protocol::ErrorCode code, int status, std::string message,

@@ -72,7 +72,7 @@ void HttpClient::Call(std::string_view name, const Request& request, bool needsT
   }
   net::HttpRequest http;
   http.url = options_.baseUrl + endpoint;
-  http.body = protocol::ToJson(request).dump();
+  http.body = protocol::Dump(protocol::ToJson(request));
   http.timeout = options_.timeout;
   http.headers = {{"Content-Type", "application/json"}, {"X-PlayFabSDK", std::string(kSdkHeader)}};
   if (needsTicket) http.headers.emplace_back("X-Authorization", state_->sessionTicket);

@@ -122,7 +122,7 @@ void PlayFabManager::SubmitScoreRequest(int score, const std::string& leaderboar
   TheClient().UpdatePlayerStatistics(
       request,
       [](const protocol::UpdatePlayerStatisticsResult& result) {
-        engine::Log::Info("UpdatePlayerStatisticsResult " + protocol::ToJson(result).dump());
+        engine::Log::Info("UpdatePlayerStatisticsResult " + protocol::Dump(protocol::ToJson(result)));
       },
       [](const playfab::PlayFabError& error) { engine::Log::Error(error.errorMessage); });
 }
