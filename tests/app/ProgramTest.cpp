@@ -194,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--automation"},
                     2,
                     "skirmish: --automation is not available: this build has no automation interface yet"},
-        RefusedCase{"Backend",
-                    {"--backend", "http://127.0.0.1:1"},
+        RefusedCase{"BackendOfAnotherScheme",
+                    {"--backend", "file:///etc/passwd"},
                     2,
-                    "skirmish: --backend is not available: this build has no backend client yet"},
+                    "skirmish: --backend needs an http:// or https:// address, got 'file:///etc/passwd'"},
         RefusedCase{
             "TooManySeconds",
             {"--seconds", "1e10"},

@@ -60,6 +60,8 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   httplib::Server& http = parts->http;
   http.set_payload_max_length(kMaxPayloadBytes);
   http.set_keep_alive_max_count(1000);
+  // Stopping waits for idle connections to time out: keep that short.
+  http.set_keep_alive_timeout(1);
   GameBackend& game = *parts->game;
   AnalyticsCollector& analytics = *parts->analytics;
   http.Post(R"(/Client/([A-Za-z]+))", [&game](const httplib::Request& request, httplib::Response& response) {

@@ -128,7 +128,7 @@ void CreateOwnerOnly(const std::filesystem::path& file) {
 }  // namespace
 
 std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::string& error) {
-  CreateOwnerOnly(file);
+  if (file != ":memory:") CreateOwnerOnly(file);
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(
       file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
