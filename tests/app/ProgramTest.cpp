@@ -271,3 +271,20 @@ TEST(GameSettings, HoldThePackageIdUnlessTheFileSaysOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, WithoutAnOutsideBackendTheGameStartsItsOwnAndKeepsItsFilesToItsPlayer) {
+  const Run run = RunToTheEnd(WithData({"--scene", "OnlineCheck", "--frames", "30"}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("backend: the bundled backend answers on http://127.0.0.1:"), std::string::npos)
+      << run.output;
+  for (const char* file : {"backend.sqlite", "preferences.sqlite"}) {
+    ASSERT_TRUE(fs::exists(dataDir() / file)) << file;
+    EXPECT_EQ(fs::status(dataDir() / file).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none)
+        << file;
+  }
+}
+
+}  // namespace
