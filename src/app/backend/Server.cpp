@@ -60,6 +60,8 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   httplib::Server& http = parts->http;
   http.set_payload_max_length(kMaxPayloadBytes);
   http.set_keep_alive_max_count(1000);
+  // Headers and body go out as two writes; without this each answer waits for a delayed ACK.
+  http.set_tcp_nodelay(true);
   // Stopping waits for idle connections to time out: keep that short.
   http.set_keep_alive_timeout(1);
   GameBackend& game = *parts->game;

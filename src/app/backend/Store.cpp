@@ -295,8 +295,10 @@ std::vector<Store::Entry> Store::Top(const std::string& name, int32_t start, int
 std::vector<Store::Entry> Store::TopLocked(const std::string& name, int32_t start, int32_t count) {
   Statement query(
       db_,
-      "SELECT s.player_id, p.display_name, s.value FROM statistics s JOIN players p ON p.id = s.player_id "
-      "WHERE s.name = ?1 ORDER BY s.value DESC, s.reached ASC LIMIT ?2 OFFSET ?3");
+      // The window is cut from the board's index alone; only its own rows then look up their names.
+      "SELECT s.player_id, p.display_name, s.value FROM (SELECT player_id, value, reached FROM statistics "
+      "WHERE name = ?1 ORDER BY value DESC, reached ASC LIMIT ?2 OFFSET ?3) s "
+      "JOIN players p ON p.id = s.player_id ORDER BY s.value DESC, s.reached ASC");
   query.Bind(1, name).Bind(2, count).Bind(3, start);
   std::vector<Entry> entries;
   while (query.Step() == SQLITE_ROW) {
@@ -311,19 +313,19 @@ std::vector<Store::Entry> Store::Around(const std::string& name, const std::stri
   Statement own(db_, "SELECT value, reached FROM statistics WHERE player_id = ?1 AND name = ?2");
   own.Bind(1, playerId).Bind(2, name);
   if (own.Step() != SQLITE_ROW) return {};
-  Statement ahead(
-      db_,
-      "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND (value > ?2 OR (value = ?2 AND reached < ?3))");
-  ahead.Bind(1, name).Bind(2, own.Int(0)).Bind(3, own.Int(1));
-  if (ahead.Step() != SQLITE_ROW) return {};
-  const int64_t rank = ahead.Int(0);
-  Statement total(db_, "SELECT COUNT(*) FROM statistics WHERE name = ?1");
-  total.Bind(1, name);
-  const int64_t size = total.Step() == SQLITE_ROW ? total.Int(0) : rank + 1;
-  // Centred on the player; at either end of the board the window slides so that it stays full.
-  int64_t start = rank - (count - 1) / 2;
-  start = std::min<int64_t>(start, size - count);
-  start = std::max<int64_t>(start, 0);
+  // Two ranges of the board's index rather than one condition with OR, which SQLite would scan.
+  Statement higher(db_, "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value > ?2");
+  higher.Bind(1, name).Bind(2, own.Int(0));
+  Statement earlier(db_, "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value = ?2 AND reached < ?3");
+  earlier.Bind(1, name).Bind(2, own.Int(0)).Bind(3, own.Int(1));
+  if (higher.Step() != SQLITE_ROW || earlier.Step() != SQLITE_ROW) return {};
+  const int64_t rank = higher.Int(0) + earlier.Int(0);
+  // Centred on the player; at the end of the board the window slides back so that it stays full.
+  int64_t start = std::max<int64_t>(0, rank - (count - 1) / 2);
+  std::vector<Entry> entries = TopLocked(name, static_cast<int32_t>(start), count);
+  const auto missing = static_cast<int64_t>(count) - static_cast<int64_t>(entries.size());
+  if (missing <= 0 || start == 0) return entries;
+  start = std::max<int64_t>(0, start - missing);
   return TopLocked(name, static_cast<int32_t>(start), count);
 }
 
