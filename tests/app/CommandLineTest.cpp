@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"MostSeconds", {"--seconds", "35791394"}, "frames=2147483640"},
         GoodLine{"ValuesAfterEquals", {"--scene=Main Menu", "--frames=3"}, "scene=Main Menu frames=3"},
         GoodLine{"LastOfARepeatedFlagWins", {"--frames", "3", "--frames", "4"}, "frames=4"},
-        GoodLine{"Backend", {"--backend", "https://example.test/api"}, "frames=600 backend=https://example.test/api"},
+        GoodLine{"Backend",
+                 {"--backend", "https://example.test/api"},
+                 "frames=600 backend=https://example.test/api"},
         GoodLine{"Help", {"--help"}, "frames=600 help"}),
     CaseName());
 
@@ -128,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"BackendOfAnotherScheme",
                 {"--backend", "ftp://127.0.0.1:8080"},
                 "--backend needs an http:// or https:// address, got 'ftp://127.0.0.1:8080'"},
-        BadLine{"BackendWithoutHost", {"--backend=https://"}, "--backend needs an http:// or https:// address, got 'https://'"},
+        BadLine{"BackendWithoutHost",
+                {"--backend=https://"},
+                "--backend needs an http:// or https:// address, got 'https://'"},
         BadLine{"BackendWithASpace",
                 {"--backend", "http://a b"},
                 "--backend needs an http:// or https:// address, got 'http://a b'"}),
@@ -136,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineUsage, ListsTheFlagsThatWorkAndNoOther) {
   const std::string usage = app::CommandLine::Usage();
-  for (const char* flag :
-       {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S", "--backend URL", "--help"})
+  for (const char* flag : {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S",
+                           "--backend URL", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   for (const char* flag : {"--autopilot", "--automation"})
     EXPECT_EQ(usage.find(flag), std::string::npos) << flag;
