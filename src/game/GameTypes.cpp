@@ -13,8 +13,12 @@
 #include "game/ThisGame/level/PlayerEvents.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/level/TimelineEvents.hpp"
+#include "game/ThisGame/online/DisplayName.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
+#include "game/ThisGame/online/Leaderboard.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
+#include "game/ThisGame/online/PlayerStats.hpp"
+#include "game/ThisGame/online/UsernamesData.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
 #include "kits/shooter/ShooterTypes.hpp"
 #include "kits/touch/TouchTypes.hpp"
@@ -27,6 +31,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<Harrowdale::Common::SceneLoadingManager>();
   registry.Register<GameAnalyticsManager>();
   registry.Register<PlayFabManager>();
+  registry.Register<UsernamesData>();
+  registry.Register<DisplayName>();
+  registry.Register<Leaderboard>();
+  registry.Register<PlayerStats>();
   registry.Register<GameData>();
   registry.Register<LevelManager>();
   registry.Register<StoryMode>();

@@ -25,6 +25,7 @@ std::string Summary(const app::CommandLine& line) {
   if (line.scene()) add("scene=" + *line.scene());
   add("frames=" + std::to_string(line.frames()));
   if (line.help()) add("help");
+  if (line.backend()) add("backend=" + *line.backend());
   return out;
 }
 
@@ -58,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"MostSeconds", {"--seconds", "35791394"}, "frames=2147483640"},
         GoodLine{"ValuesAfterEquals", {"--scene=Main Menu", "--frames=3"}, "scene=Main Menu frames=3"},
         GoodLine{"LastOfARepeatedFlagWins", {"--frames", "3", "--frames", "4"}, "frames=4"},
+        GoodLine{"Backend",
+                 {"--backend", "https://example.test/api"},
+                 "frames=600 backend=https://example.test/api"},
         GoodLine{"Help", {"--help"}, "frames=600 help"}),
     CaseName());
 
@@ -123,20 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"Automation",
                 {"--headless", "--automation"},
                 "--automation is not available: this build has no automation interface yet"},
-        BadLine{"Backend",
-                {"--backend", "http://127.0.0.1:8080"},
-                "--backend is not available: this build has no backend client yet"},
-        BadLine{"BackendWithEquals",
-                {"--backend=http://127.0.0.1:8080"},
-                "--backend is not available: this build has no backend client yet"}),
+        BadLine{"BackendOfAnotherScheme",
+                {"--backend", "ftp://127.0.0.1:8080"},
+                "--backend needs an http:// or https:// address, got 'ftp://127.0.0.1:8080'"},
+        BadLine{"BackendWithoutHost",
+                {"--backend=https://"},
+                "--backend needs an http:// or https:// address, got 'https://'"},
+        BadLine{"BackendWithASpace",
+                {"--backend", "http://a b"},
+                "--backend needs an http:// or https:// address, got 'http://a b'"}),
     CaseName());
 
 TEST(CommandLineUsage, ListsTheFlagsThatWorkAndNoOther) {
   const std::string usage = app::CommandLine::Usage();
-  for (const char* flag :
-       {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S", "--help"})
+  for (const char* flag : {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S",
+                           "--backend URL", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
-  for (const char* flag : {"--autopilot", "--automation", "--backend"})
+  for (const char* flag : {"--autopilot", "--automation"})
     EXPECT_EQ(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -194,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--automation"},
                     2,
                     "skirmish: --automation is not available: this build has no automation interface yet"},
-        RefusedCase{"Backend",
-                    {"--backend", "http://127.0.0.1:1"},
+        RefusedCase{"BackendOfAnotherScheme",
+                    {"--backend", "file:///etc/passwd"},
                     2,
-                    "skirmish: --backend is not available: this build has no backend client yet"},
+                    "skirmish: --backend needs an http:// or https:// address, got 'file:///etc/passwd'"},
         RefusedCase{
             "TooManySeconds",
             {"--seconds", "1e10"},
@@ -268,6 +268,23 @@ TEST(GameSettings, HoldThePackageIdUnlessTheFileSaysOtherwise) {
   EXPECT_EQ(settings.GetString(engine::Platform::kPackageIdSetting), "com.example.other");
   EXPECT_EQ(settings.GetString("backendUrl"), "http://x");
   EXPECT_EQ(log.Count(engine::Log::Level::Warning) + log.Count(engine::Log::Level::Error), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, WithoutAnOutsideBackendTheGameStartsItsOwnAndKeepsItsFilesToItsPlayer) {
+  const Run run = RunToTheEnd(WithData({"--scene", "OnlineCheck", "--frames", "30"}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("backend: the bundled backend answers on http://127.0.0.1:"), std::string::npos)
+      << run.output;
+  for (const char* file : {"backend.sqlite", "preferences.sqlite"}) {
+    ASSERT_TRUE(fs::exists(dataDir() / file)) << file;
+    EXPECT_EQ(fs::status(dataDir() / file).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none)
+        << file;
+  }
 }
 
 }  // namespace

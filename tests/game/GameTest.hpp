@@ -4,10 +4,13 @@
 #include "game/GameTypes.hpp"
 #include "services/gameanalytics/Analytics.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
+#include "services/playfab/Backend.hpp"
+#include "services/playfab/RecordingClient.hpp"
 #include "support/ContentTest.hpp"
 #include "support/WorldTest.hpp"
 
-// The game's types registered and the analytics client recording, over a world of the given kind.
+// The game's types registered and the analytics and backend clients recording, over a world of the
+// given kind.
 template <class Base>
 class GameTestOf : public Base {
  protected:
@@ -15,11 +18,16 @@ class GameTestOf : public Base {
     RegisterGameTypes(this->world().template Get<engine::TypeRegistry>());
     this->world().template Get<gameanalytics::Analytics>().Use(
         std::make_unique<gameanalytics::RecordingClient>());
+    this->world().template Get<playfab::Backend>().Use(
+        std::make_unique<playfab::RecordingClient>(this->world()));
   }
 
   gameanalytics::RecordingClient& analytics() {
     return dynamic_cast<gameanalytics::RecordingClient&>(
         this->world().template Get<gameanalytics::Analytics>().client());
+  }
+  playfab::RecordingClient& backend() {
+    return dynamic_cast<playfab::RecordingClient&>(this->world().template Get<playfab::Backend>().client());
   }
 };
 

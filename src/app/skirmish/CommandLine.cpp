@@ -30,6 +30,9 @@ constexpr std::array kFlags{
          "until the window comes)"},
     Flag{"--frames", "N", "a positive whole number", "stop after N frames (default 600)"},
     Flag{"--seconds", "S", "a positive number", "stop after S seconds of game time, at 60 frames a second"},
+    Flag{"--backend", "URL", "an http:// or https:// address",
+         "the game backend to talk to (default: the settings' backendUrl, else the backend bundled with "
+         "the game, on this machine)"},
     Flag{"--help", "", "", "print this and stop"},
 };
 
@@ -43,7 +46,6 @@ struct Missing {
 constexpr std::array kMissing{
     Missing{"--autopilot", "autopilot"},
     Missing{"--automation", "automation interface"},
-    Missing{"--backend", "backend client"},
 };
 
 const Flag* FindFlag(std::string_view name) {
@@ -180,8 +182,21 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     (seconds ? secondsGiven_ : framesGiven_) = true;
     return true;
   }
+  if (name == "--backend") return ApplyBackend(text, wrong, error);
   if (name == "--data-dir") dataDir_ = text;
   if (name == "--scene") scene_ = std::string(text);
+  return true;
+}
+
+bool CommandLine::ApplyBackend(std::string_view address, const std::string& wrong, std::string& error) {
+  const bool web = address.starts_with("http://") || address.starts_with("https://");
+  const bool plain = std::none_of(address.begin(), address.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
+  if (!web || !plain || address.find("://") + 3 == address.size()) {
+    error = wrong;
+    return false;
+  }
+  backend_ = std::string(address);
   return true;
 }
 

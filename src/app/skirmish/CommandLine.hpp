@@ -28,9 +28,12 @@ class CommandLine {
   // From --frames, else --seconds, else kDefaultFrames; from 1 to kMaxFrames.
   int frames() const { return frames_; }
   bool help() const { return help_; }
+  // The game backend's address from --backend; over the settings file's.
+  const std::optional<std::string>& backend() const { return backend_; }
 
  private:
   bool Apply(std::string_view name, const std::optional<std::string_view>& value, std::string& error);
+  bool ApplyBackend(std::string_view address, const std::string& wrong, std::string& error);
 
   std::filesystem::path dataDir_;
   std::optional<std::string> scene_;
@@ -39,6 +42,7 @@ class CommandLine {
   bool framesGiven_ = false;
   bool secondsGiven_ = false;
   bool help_ = false;
+  std::optional<std::string> backend_;
 };
 
 }  // namespace app

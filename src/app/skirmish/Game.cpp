@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/skirmish/BundledBackend.hpp"
 #include "app/skirmish/DataFolder.hpp"
 #include "app/skirmish/Identity.hpp"
 #include "app/skirmish/QuitSignals.hpp"
@@ -61,6 +62,8 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   options.contentRoot = Identity::DefaultContentDir();
   options.dataDir = dataDir;
   engine::Settings settings = ReadSettings(dataDir);
+  // Made before the world and so gone only after it: the world's clients talk to it to the end.
+  const std::unique_ptr<backend::Server> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
   engine::World world(options);
   world.ReplaceSubsystem<engine::Settings>(std::move(settings));
   // Opened before anything plays, so that a store that cannot be used is said at the start.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,6 +9,7 @@
 #include "app/skirmish/QuitSignals.hpp"
 
 int main(int argc, char** argv) {
+  umask(077);  // every file the game writes is its player's alone
   std::string error;
   std::optional<app::CommandLine> line = app::CommandLine::Parse(argc, argv, error);
   if (!line) {

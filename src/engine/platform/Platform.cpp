@@ -1,10 +1,6 @@
 #include "engine/platform/Platform.hpp"
 
 #include <fcntl.h>
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
-#include <openssl/rand.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -24,6 +20,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Text.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/platform/crypto/Hmac.hpp"
+#include "engine/platform/crypto/SecureRandom.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
@@ -60,30 +58,9 @@ std::optional<std::array<unsigned char, kMachineIdDigits / 2>> MachineIdFrom(
   return id;
 }
 
-std::optional<std::array<unsigned char, 32>> HmacSha256(std::span<const unsigned char> key,
-                                                        std::string_view message) {
-  const std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr),
-                                                              &EVP_MAC_free);
-  if (!mac) return std::nullopt;
-  const std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(EVP_MAC_CTX_new(mac.get()),
-                                                                          &EVP_MAC_CTX_free);
-  char digest[] = "SHA256";
-  const std::array<OSSL_PARAM, 2> parameters{
-      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
-  std::array<unsigned char, 32> out{};
-  size_t written = 0;
-  if (!context || EVP_MAC_init(context.get(), key.data(), key.size(), parameters.data()) != 1 ||
-      EVP_MAC_update(context.get(), reinterpret_cast<const unsigned char*>(message.data()), message.size()) !=
-          1 ||
-      EVP_MAC_final(context.get(), out.data(), &written, out.size()) != 1 || written != out.size()) {
-    return std::nullopt;
-  }
-  return out;
-}
-
 std::string RandomHex() {
   std::array<unsigned char, kDeviceIdBytes> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+  if (!SecureRandom::Fill(bytes)) {
     Log::Error("the secure random source failed; the device id comes from the system's random device");
     std::random_device device;
     std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<unsigned char>(device()); });
@@ -132,7 +109,7 @@ std::optional<std::string> Platform::HashedMachineId() const {
   for (const std::filesystem::path& file : sources_.machineIdFiles) {
     const auto machineId = MachineIdFrom(file);
     if (!machineId) continue;
-    if (const auto id = HmacSha256(*machineId, packageId_)) return HexText(*id);
+    if (const auto id = Hmac::Sha256(*machineId, packageId_)) return HexText(*id);
     Log::Error("HMAC-SHA256 is not available; the device id is a random one");
     return std::nullopt;
   }

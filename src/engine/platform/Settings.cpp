@@ -92,6 +92,7 @@ void Settings::ReadFile(const std::filesystem::path& file, std::span<const Key> 
   const std::string where = "settings file " + file.string();
   const std::optional<nlohmann::json> json = ReadObject(file, where);
   if (!json) return;
+  bool holdsSecret = false;
   for (const auto& [name, value] : json->items()) {
     const Key* key = FindKey(known, name);
     if (key == nullptr) {
@@ -100,11 +101,19 @@ void Settings::ReadFile(const std::filesystem::path& file, std::span<const Key> 
     }
     if (value.is_null()) continue;  // says "not set"
     if (std::optional<Value> read = ValueOf(value, key->kind)) {
+      holdsSecret = holdsSecret || IsSecretKey(name);
       values_.insert_or_assign(name, std::move(*read));
     } else {
       Log::Error(where + ": " + Quoted(name) + " should be " + std::string(KindName(key->kind)) +
                  "; it is ignored");
     }
+  }
+  constexpr auto kOthers = std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+  if (holdsSecret &&
+      (std::filesystem::status(file, failure).permissions() & kOthers) != std::filesystem::perms::none) {
+    Log::Warning(where +
+                 " holds a secret key and other users can read it; make it readable by its owner only "
+                 "(chmod 600)");
   }
 }
 

@@ -1,9 +1,10 @@
 #include "services/gameanalytics/Analytics.hpp"
 
-#include "services/gameanalytics/LocalClient.hpp"
+#include "services/gameanalytics/RestClient.hpp"
 
 namespace gameanalytics {
 
-Analytics::Analytics(engine::World&) : client_(std::make_unique<LocalClient>()) {}
+Analytics::Analytics(engine::World& world)
+    : client_(std::make_unique<RestClient>(world, RestClient::OptionsFor(world))) {}
 
 }  // namespace gameanalytics

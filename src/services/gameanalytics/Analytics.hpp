@@ -11,9 +11,10 @@ class World;
 
 namespace gameanalytics {
 
-// Holds the world's analytics client: one that keeps the events on this device (LocalClient) until
-// another is put in place with Use (tests put a RecordingClient there).
-// Reached as world.Get<gameanalytics::Analytics>().
+// Holds the world's analytics client: the REST client configured from the settings (without keys it
+// only queues the events on this device) until another is put in place with Use (tests put a
+// RecordingClient there). Lets the client send once a frame. Reached as
+// world.Get<gameanalytics::Analytics>().
 class Analytics : public engine::Subsystem {
  public:
   explicit Analytics(engine::World& world);
@@ -22,6 +23,8 @@ class Analytics : public engine::Subsystem {
   void Use(std::unique_ptr<Client> client) { client_ = std::move(client); }
 
  private:
+  void EndFrame(engine::World&) override { client_->Update(); }
+
   std::unique_ptr<Client> client_;
 };
 

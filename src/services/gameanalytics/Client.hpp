@@ -15,6 +15,8 @@ class Client {
   virtual void Initialize() = 0;
   virtual void AddDesignEvent(const std::string& eventId) = 0;
   virtual void AddProgressionEvent(ProgressionStatus status, const std::string& progression01) = 0;
+  // Called once a frame: a client that sends in batches sends when it is time.
+  virtual void Update() {}
 };
 
 }  // namespace gameanalytics

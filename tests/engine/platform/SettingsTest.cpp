@@ -166,6 +166,30 @@ INSTANTIATE_TEST_SUITE_P(
                                   ": not valid JSON (a number out of range); using the defaults"}),
     CaseName());
 
+TEST_F(SettingsFileTest, ASecretInAFileOthersCanReadGetsOneWarningNamingTheFileNeverTheSecret) {
+  Write(R"({"gameSecretKey": "s3cr3t-value", "titleId": "A1B2"})");
+  std::filesystem::permissions(file(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  EXPECT_EQ(Read().GetString("gameSecretKey"), "s3cr3t-value");
+  EXPECT_EQ(warnings(), std::vector<std::string>{"settings file " + file().string() +
+                                                 " holds a secret key and other users can read it; make it "
+                                                 "readable by its owner only (chmod 600)"});
+  for (const auto& line : log.lines())
+    EXPECT_EQ(line.text.find("s3cr3t"), std::string::npos);
+
+  log.Clear();
+  std::filesystem::permissions(file(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  Read();
+  EXPECT_TRUE(warnings().empty());
+  Write(R"({"titleId": "A1B2"})");
+  std::filesystem::permissions(file(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+  Read();
+  EXPECT_TRUE(warnings().empty()) << "nothing secret in it";
+}
+
 TEST_F(SettingsFileTest, FolderInPlaceOfTheFileGivesAnErrorLine) {
   std::filesystem::create_directory(file());
   const engine::Settings settings = Read();

@@ -2,47 +2,180 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "services/gameanalytics/LocalClient.hpp"
+#include "app/backend/Server.hpp"
+#include "app/backend/Store.hpp"
+#include "engine/platform/Settings.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
+#include "services/gameanalytics/RestClient.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
 
 using AnalyticsTest = WorldTest;
+using gameanalytics::RestClient;
 
-TEST_F(AnalyticsTest, TheGameKeepsItsEventsLocallyAndSaysSoOnce) {
+constexpr const char* kGameKey = "gamekey0123456789abcdef0123456789";
+constexpr const char* kSecret = "secret0123456789abcdef0123456789abcdef01";
+
+TEST_F(AnalyticsTest, WithoutKeysTheGameKeepsItsEventsQueuedLocallyAndSaysSoOnce) {
   gameanalytics::Client& client = world().Get<gameanalytics::Analytics>().client();
   ASSERT_EQ(dynamic_cast<gameanalytics::RecordingClient*>(&client), nullptr)
       << "the test double is no default";
-  auto* local = dynamic_cast<gameanalytics::LocalClient*>(&client);
-  ASSERT_NE(local, nullptr);
+  auto* rest = dynamic_cast<RestClient*>(&client);
+  ASSERT_NE(rest, nullptr);
+  EXPECT_FALSE(rest->canSend());
 
-  client.Initialize();
   client.AddDesignEvent("Clicked_StoryMode");
+  client.Initialize();
   client.AddProgressionEvent(gameanalytics::ProgressionStatus::Fail, "Stage no. 2");
   client.AddDesignEvent("Clicked_ChallengeMode");
-  EXPECT_TRUE(local->initialized());
-  EXPECT_EQ(std::vector<std::string>(local->events().begin(), local->events().end()),
-            (std::vector<std::string>{"design Clicked_StoryMode", "progression Fail Stage no. 2",
-                                      "design Clicked_ChallengeMode"}));
-  EXPECT_EQ(
-      log.texts(engine::Log::Level::Info),
-      std::vector<std::string>{"analytics: events are kept on this device only; nothing sends them yet"});
+  rest->Flush();
+  EXPECT_FALSE(rest->sending());
+  EXPECT_EQ(rest->queuedCategories(), (std::vector<std::string>{"user", "design", "progression", "design"}))
+      << "the session's user event first, then what came before the start";
+  EXPECT_EQ(log.texts(engine::Log::Level::Info),
+            std::vector<std::string>{"analytics: no game key and secret key are set; events stay queued in " +
+                                     (dataDir.path() / "analytics.sqlite").string()});
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
-TEST(LocalClient, KeepsTheNewestEventsWhenFull) {
-  engine::Log::Capture log;
-  gameanalytics::LocalClient client;
-  for (size_t i = 0; i < gameanalytics::LocalClient::kMaxEvents + 5; ++i)
-    client.AddDesignEvent("e" + std::to_string(i));
-  ASSERT_EQ(client.events().size(), gameanalytics::LocalClient::kMaxEvents);
-  EXPECT_EQ(client.events().front(), "design e5");
-  EXPECT_EQ(client.events().back(), "design e" + std::to_string(gameanalytics::LocalClient::kMaxEvents + 4));
-  EXPECT_EQ(log.lines().size(), 1u);
+// A REST client over the bundled backend's collector routes in this process.
+class RestClientTest : public WorldTest {
+ protected:
+  RestClientTest() { StartServer(); }
+  // The world's connection goes first, so that the server need not wait for it to idle out.
+  void TearDown() override {
+    TearDownWorld();
+    server.reset();
+    WorldTest::TearDown();
+  }
+
+  void StartServer(std::string secret = kSecret) {
+    backend::Server::Options options;
+    options.database = storeDir.path() / "backend.sqlite";
+    options.titleId = "T";
+    options.analyticsGameKey = kGameKey;
+    options.analyticsSecretKey = std::move(secret);
+    if (port != 0) options.port = port;
+    std::string why;
+    server = backend::Server::Start(options, why);
+    ASSERT_TRUE(server) << why;
+    port = server->port();
+  }
+  RestClient::Options Options(std::string secret = kSecret) {
+    RestClient::Options options = RestClient::OptionsFor(world());
+    options.url = "http://127.0.0.1:" + std::to_string(port);
+    options.gameKey = kGameKey;
+    options.secretKey = std::move(secret);
+    options.timeout = std::chrono::milliseconds(1000);
+    return options;
+  }
+  // Sends what is queued and waits for the answer.
+  void FlushAndWait(RestClient& client) {
+    client.Flush();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (client.sending() && std::chrono::steady_clock::now() < deadline) {
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Tick(2);
+    EXPECT_FALSE(client.sending());
+  }
+  int64_t Stored() { return backend::Store::Open(storeDir.path() / "backend.sqlite", error)->EventCount(); }
+
+  TempDir storeDir;
+  int port = 0;
+  std::string error;
+  std::unique_ptr<backend::Server> server;
+};
+
+TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
+  RestClient client(world(), Options());
+  client.Initialize();
+  client.AddDesignEvent("Clicked_ChallengeMode");
+  client.AddProgressionEvent(gameanalytics::ProgressionStatus::Complete, "Stage no. 3");
+  FlushAndWait(client);
+  EXPECT_EQ(client.queued(), 0);
+  const auto store = backend::Store::Open(storeDir.path() / "backend.sqlite", error);
+  const std::vector<std::string> events = store->Events();
+  ASSERT_EQ(events.size(), 3u);
+  const nlohmann::json user = nlohmann::json::parse(events[0]);
+  EXPECT_EQ(user["category"], "user");
+  EXPECT_EQ(user["session_num"], 1);
+  EXPECT_EQ(user["sdk_version"], "rest api v2");
+  EXPECT_EQ(user["session_id"].get<std::string>().size(), 36u);
+  EXPECT_EQ(nlohmann::json::parse(events[2])["event_id"], "Complete:Stage no. 3");
+  for (const auto& line : log.lines())
+    EXPECT_EQ(line.text.find(kSecret), std::string::npos);
+}
+
+TEST_F(RestClientTest, ABatchSignedWithAnotherSecretIsRefusedAndDropped) {
+  RestClient client(world(), Options("wrongsecret0123456789abcdef0123456789ab"));
+  client.Initialize();
+  client.AddDesignEvent("Clicked_StoryMode");
+  FlushAndWait(client);
+  EXPECT_TRUE(
+      log.Contains("analytics: the collector refused a batch of 2 events (HTTP 401); they are dropped"));
+  EXPECT_EQ(client.queued(), 0);
+  EXPECT_EQ(Stored(), 0);
+}
+
+TEST_F(RestClientTest, EventsWaitWhileTheCollectorIsDownAndGoWhenItIsBack) {
+  server.reset();
+  {
+    RestClient client(world(), Options());
+    client.Initialize();
+    client.AddDesignEvent("Clicked_StoryMode");
+    FlushAndWait(client);
+    EXPECT_EQ(client.queued(), 2) << "kept: no answer came";
+  }  // the run ends: its session_end joins the queue
+  StartServer();
+  RestClient next(world(), Options());
+  next.Initialize();
+  EXPECT_EQ(next.queuedCategories(), (std::vector<std::string>{"user", "design", "session_end", "user"}));
+  FlushAndWait(next);
+  EXPECT_EQ(next.queued(), 0);
+  EXPECT_EQ(Stored(), 4);
+}
+
+TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
+  server.reset();
+  RestClient::Options options = Options();
+  int64_t now = 1700000000;
+  options.clock = [&] { return now; };
+  auto killed = std::make_unique<RestClient>(world(), options);
+  killed->Initialize();
+  now += 30;
+  killed->AddDesignEvent("Clicked_StoryMode");
+  // No destructor runs for a killed process: the queue file is what is left of it.
+  RestClient* leaked = killed.release();
+  now += 100;
+  RestClient next(world(), options);
+  next.Initialize();
+  ASSERT_EQ(next.queuedCategories(), (std::vector<std::string>{"user", "design", "session_end", "user"}));
+  delete leaked;  // the sanitizer's leak check; its own session_end comes too late to matter here
+}
+
+TEST_F(RestClientTest, AFullQueueDropsNewEventsButKeepsSessionStartsAndEnds) {
+  RestClient::Options options = Options();
+  options.maxQueueBytes = 1;
+  options.url.clear();
+  {
+    RestClient client(world(), options);
+    client.Initialize();
+    client.AddDesignEvent("Dropped");
+    EXPECT_EQ(client.queuedCategories(), std::vector<std::string>{"user"});
+  }
+  RestClient next(world(), options);
+  EXPECT_EQ(next.queuedCategories(), (std::vector<std::string>{"user", "session_end"}));
+  EXPECT_EQ(log.texts(engine::Log::Level::Warning),
+            std::vector<std::string>{
+                "analytics: the event queue is full; new events are dropped until it empties"});
 }
 
 }  // namespace

@@ -1,15 +1,133 @@
 #include "game/ThisGame/online/PlayFabManager.hpp"
 
+#include "engine/content/Resources.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Platform.hpp"
+#include "services/playfab/Backend.hpp"
+
+namespace {
+
+playfab::Client& TheClient() {
+  return engine::World::Current().Get<playfab::Backend>().client();
+}
+
+// A handler that runs only while the manager it was made for still exists.
+template <class Argument>
+std::function<void(const Argument&)> WhileAlive(PlayFabManager& manager,
+                                                void (PlayFabManager::*handler)(const Argument&)) {
+  return [self = engine::Ref<PlayFabManager>(manager), handler](const Argument& argument) {
+    if (self) (self.Get()->*handler)(argument);
+  };
+}
+
+}  // namespace
+
 void PlayFabManager::Describe(
-    engine::TypeBuilder<PlayFabManager,
-                        Harrowdale::Common::Singleton::SingletonPersistant<PlayFabManager>>&) {}
+    engine::TypeBuilder<PlayFabManager, Harrowdale::Common::Singleton::SingletonPersistant<PlayFabManager>>&
+        t) {
+  t.Operation("LoginRequest", &PlayFabManager::LoginRequest);
+}
+
+void PlayFabManager::OnCreate() {
+  SingletonPersistant::OnCreate();
+  if (!IsTheInstance()) return;
+  isLoggedIn = false;
+  usernameData = engine::Resources::Load<UsernamesData>(UsernamesData::PATH);
+}
+
+void PlayFabManager::OnStart() {
+  LoginRequest();
+}
+
+void PlayFabManager::OnDestroy() {
+  // The run ends with the manager; the next one starts logged out.
+  if (IsTheInstance()) isLoggedIn = false;
+}
+
+void PlayFabManager::LoginRequest() {
+  engine::Platform& platform = engine::World::Current().Get<engine::Platform>();
+  protocol::LoginWithAndroidDeviceIDRequest request;
+  request.TitleId = TheClient().titleId();
+  request.AndroidDeviceId = platform.DeviceUniqueIdentifier();
+  request.AndroidDevice = platform.DeviceModel();
+  request.OS = platform.OperatingSystem();
+  request.CreateAccount = true;
+  request.InfoRequestParameters.emplace();
+  request.InfoRequestParameters->GetPlayerProfile = true;
+  request.InfoRequestParameters->GetUserData = true;
+  TheClient().LoginWithAndroidDeviceID(
+      request,
+      [self = engine::Ref<PlayFabManager>(*this)](const protocol::LoginResult&) {
+        if (self) self->OnLoginSuccess();
+      },
+      WhileAlive(*this, &PlayFabManager::OnLoginFailure));
+}
+
+void PlayFabManager::OnLoginSuccess() {
+  isLoggedIn = true;
+  if (usernameData) {
+    UpdateDisplayNameRequest(usernameData->playerUsername(),
+                             WhileAlive(*this, &PlayFabManager::OnDisplayNameConfirmed), nullptr);
+  }
+  OnPlayfabLogin.Publish(true);
+}
+
+void PlayFabManager::OnLoginFailure(const playfab::PlayFabError& error) {
+  isLoggedIn = false;
+  engine::Log::Warning("Something went wrong with your first API call.  :(");
+  engine::Log::Error("Here's some debug information:");
+  engine::Log::Error(error.GenerateErrorReport());
+  engine::Log::Info(std::to_string(error.httpCode) + "    " + error.ErrorName());
+  OnPlayfabLogin.Publish(false);
+}
+
+void PlayFabManager::OnDisplayNameConfirmed(const protocol::UpdateUserTitleDisplayNameResult& result) {
+  if (usernameData) usernameData->SetPlayerUsername(result.DisplayName);
+  OnUsernameChange.Publish();
+}
+
+void PlayFabManager::UpdateDisplayNameRequest(const std::string& displayName, DisplayNameSuccess OnSuccess,
+                                              Failure OnFailed) {
+  protocol::UpdateUserTitleDisplayNameRequest request;
+  request.DisplayName = displayName;
+  TheClient().UpdateUserTitleDisplayName(request, std::move(OnSuccess), std::move(OnFailed));
+}
+
+void PlayFabManager::GetLeaderboardRequest(const std::string& statistics,
+                                           LeaderboardSuccess OnRequestSucccess, Failure OnRequestFailed) {
+  protocol::GetLeaderboardRequest request;
+  request.StatisticName = statistics;
+  request.StartPosition = 0;
+  request.MaxResultsCount = LEADERBOARD_SIZE;
+  TheClient().GetLeaderboard(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
+}
+
+void PlayFabManager::GetLeaderboardRequest(LeaderboardSuccess OnRequestSucccess, Failure OnRequestFailed) {
+  GetLeaderboardRequest(std::string(DEFAULT_LEADERBOARD), std::move(OnRequestSucccess),
+                        std::move(OnRequestFailed));
+}
+
+void PlayFabManager::GetLeaderboardAroundPlayerRequest(const std::string& leaderboardName,
+                                                       AroundPlayerSuccess OnRequestSucccess,
+                                                       Failure OnRequestFailed) {
+  protocol::GetLeaderboardAroundPlayerRequest request;
+  request.StatisticName = leaderboardName;
+  request.MaxResultsCount = 1;
+  TheClient().GetLeaderboardAroundPlayer(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
+}
 
 void PlayFabManager::SubmitScoreRequest(int score, const std::string& leaderboardName) {
   if (!isLoggedIn) return;
-  (void)score;
-  (void)leaderboardName;
+  protocol::UpdatePlayerStatisticsRequest request;
+  request.Statistics.push_back({leaderboardName, score, std::nullopt});
+  TheClient().UpdatePlayerStatistics(
+      request,
+      [](const protocol::UpdatePlayerStatisticsResult& result) {
+        engine::Log::Info("UpdatePlayerStatisticsResult " + protocol::Dump(protocol::ToJson(result)));
+      },
+      [](const playfab::PlayFabError& error) { engine::Log::Error(error.errorMessage); });
 }
 
 void PlayFabManager::SubmitScoreRequest(int score) {
-  SubmitScoreRequest(score, "highscore");
+  SubmitScoreRequest(score, std::string(DEFAULT_STATISTIC));
 }

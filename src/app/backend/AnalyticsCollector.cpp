@@ -1,0 +1,102 @@
+#include "app/backend/AnalyticsCollector.hpp"
+
+#include <chrono>
+
+#include "engine/platform/crypto/Base64.hpp"
+#include "engine/platform/crypto/Hmac.hpp"
+#include "protocol/AnalyticsEvent.hpp"
+#include "protocol/Gzip.hpp"
+#include "protocol/JsonReader.hpp"
+
+namespace backend {
+namespace {
+
+Reply Refused(int status, std::string why) {
+  return Reply::Json(status, {{"error", std::move(why)}});
+}
+
+bool SignedBy(const std::string& secret, std::string_view signedBytes, const std::string& authorization) {
+  const std::optional<engine::Hmac::Digest> digest = engine::Hmac::Sha256(secret, signedBytes);
+  const std::optional<std::vector<unsigned char>> given = engine::Base64::Decode(authorization);
+  return digest && given && engine::Hmac::Equal(*digest, *given);
+}
+
+}  // namespace
+
+AnalyticsCollector::AnalyticsCollector(Store& store, std::string gameKey, std::string secretKey,
+                                       std::function<int64_t()> clock)
+    : store_(store),
+      gameKey_(std::move(gameKey)),
+      secretKey_(std::move(secretKey)),
+      clock_(std::move(clock)) {}
+
+int64_t AnalyticsCollector::Now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::optional<std::string> AnalyticsCollector::Authorised(const Request& request, Reply& refusal) const {
+  if (request.body.size() > kMaxBodyBytes) {
+    refusal = Refused(413, "the body is over 1 MB");
+    return std::nullopt;
+  }
+  if (gameKey_.empty() || secretKey_.empty() || request.gameKey != gameKey_ || !request.authorization) {
+    refusal = Refused(401, "not authorised");
+    return std::nullopt;
+  }
+  std::string text(request.body);
+  std::string signedBytes(request.body);
+  if (request.contentEncoding == "gzip") {
+    if (std::optional<std::string> inflated = protocol::Gzip::Decompress(request.body, kMaxInflatedBytes)) {
+      text = std::move(*inflated);
+    } else {
+      // The HTTP layer inflated it already: the game's client compresses the same text to the same
+      // bytes, so the signature is checked over those.
+      signedBytes = protocol::Gzip::Compress(request.body);
+    }
+  } else if (!request.contentEncoding.empty()) {
+    refusal = Refused(400, "unknown content encoding");
+    return std::nullopt;
+  }
+  if (!SignedBy(secretKey_, signedBytes, *request.authorization)) {
+    refusal = Refused(401, "not authorised");
+    return std::nullopt;
+  }
+  return text;
+}
+
+Reply AnalyticsCollector::Init(const Request& request) {
+  Reply refusal;
+  const std::optional<std::string> text = Authorised(request, refusal);
+  if (!text) return refusal;
+  std::string problem;
+  const std::optional<nlohmann::json> body = protocol::ParseJson(*text, problem);
+  if (!body || !body->is_object()) return Refused(400, "the body should be a JSON object");
+  return Reply::Json(200,
+                     {{"enabled", true}, {"server_ts", Now()}, {"configurations", nlohmann::json::array()}});
+}
+
+Reply AnalyticsCollector::Events(const Request& request) {
+  Reply refusal;
+  const std::optional<std::string> text = Authorised(request, refusal);
+  if (!text) return refusal;
+  std::string problem;
+  const std::optional<nlohmann::json> body = protocol::ParseJson(*text, problem);
+  if (!body || !body->is_array()) return Refused(400, "the body should be a JSON list of events");
+  std::vector<std::string> valid;
+  nlohmann::json rejected = nlohmann::json::array();
+  for (size_t i = 0; i < body->size(); ++i) {
+    const nlohmann::json& event = (*body)[i];
+    if (std::string why = protocol::AnalyticsEvent::Problem(event); !why.empty()) {
+      rejected.push_back({{"index", i}, {"error", std::move(why)}});
+    } else {
+      valid.push_back(protocol::Dump(event));
+    }
+  }
+  if (!valid.empty() && !store_.AddEvents(gameKey_, valid, Now())) return Refused(500, "the store failed");
+  if (!rejected.empty()) return Reply::Json(400, rejected);
+  return Reply::Json(200, nlohmann::json::object());
+}
+
+}  // namespace backend

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/backend/Aggregation.hpp"
+
+namespace backend {
+
+// The bundled local backend: the game backend's client calls and the analytics collector's routes
+// over HTTP, on one SQLite file. Serves on its own threads from Start until Stop (or destruction).
+class Server {
+ public:
+  struct Options {
+    // Loopback unless told otherwise.
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: a free one
+    std::filesystem::path database;
+    std::string titleId;
+    std::string analyticsGameKey;
+    std::string analyticsSecretKey;
+    std::map<std::string, Aggregation, std::less<>> aggregation;
+    int64_t ticketSeconds = 24 * 60 * 60;
+    std::function<int64_t()> clock;  // Unix seconds; the system's when empty
+  };
+
+  // Nothing, with `error` saying why, when the store cannot be opened or the address not bound.
+  static std::unique_ptr<Server> Start(Options options, std::string& error);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  void Stop();
+  int port() const;
+  // "http://127.0.0.1:41234"
+  std::string address() const;
+
+ private:
+  struct Parts;
+  explicit Server(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace backend

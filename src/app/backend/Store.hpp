@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/backend/Aggregation.hpp"
+
+struct sqlite3;
+
+namespace backend {
+
+// The bundled backend's SQLite file (write-ahead log; every answered write committed): players and
+// their devices and names, statistics, the ticket signing key, and the analytics events taken in.
+// Every query binds its values; no text from a request is ever part of SQL. Safe to use from the
+// server's threads: one connection, one call at a time.
+class Store {
+ public:
+  struct Player {
+    std::string id;
+    bool newlyCreated = false;
+    int64_t lastLogin = 0;  // Unix seconds of the login before; 0 for none
+  };
+  struct Entry {
+    std::string playerId;
+    std::string displayName;
+    int32_t value = 0;
+    int32_t position = 0;
+  };
+  enum class Outcome { Done, NameTaken, NoSuchPlayer, Overflow, Failed };
+
+  // A new file is made readable by its owner only. Nothing, with `error` saying why, when the file
+  // cannot be opened or is no store of ours.
+  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The key that signs session tickets: 32 random bytes made on first start and kept in the file.
+  std::optional<std::string> SigningKey(std::string& error);
+
+  // The player of a device, made when `create` and unknown; nothing when unknown and not `create`
+  // (or on failure, `error` then set).
+  std::optional<Player> LogIn(const std::string& deviceId, bool create, int64_t now, std::string& error);
+  bool PlayerExists(const std::string& playerId);
+  Outcome SetDisplayName(const std::string& playerId, const std::string& name);
+  std::string DisplayNameOf(const std::string& playerId);
+
+  Outcome UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
+                          Aggregation aggregation);
+  // `count` entries from `start`, highest value first, the earlier reached first among equals.
+  std::vector<Entry> Top(const std::string& name, int32_t start, int32_t count);
+  // Up to `count` entries with the player's own in the middle; none when the player has no value.
+  std::vector<Entry> Around(const std::string& name, const std::string& playerId, int32_t count);
+
+  bool AddEvents(const std::string& gameKey, const std::vector<std::string>& events, int64_t now);
+  int64_t EventCount();
+  // The stored events, oldest first (tests and tools).
+  std::vector<std::string> Events();
+
+ private:
+  explicit Store(sqlite3* db) : db_(db) {}
+  bool Execute(const char* sql);
+  std::vector<Entry> TopLocked(const std::string& name, int32_t start, int32_t count);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  int64_t reached_ = 0;  // the last order number a stored value was given
+};
+
+}  // namespace backend

@@ -1,0 +1,109 @@
+// skirmish-backend: the bundled local backend on its own.
+//   skirmish-backend --port P --db FILE --title-id T [--ga-game-key K --ga-secret S] [--host H]
+//                    [--statistic NAME=Last|Min|Max|Sum]...
+// The analytics secret may come from SKIRMISH_GA_SECRET instead, which other users cannot read in
+// the process list. Prints one line with its address once it answers; SIGINT or SIGTERM stop it.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/backend/Server.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: skirmish-backend --port P --db FILE --title-id T [--ga-game-key K --ga-secret S] [--host H]\n"
+    "                        [--statistic NAME=Last|Min|Max|Sum]...\n"
+    "  --port P       the port to listen on (0: a free one)\n"
+    "  --db FILE      the SQLite file of players, statistics and analytics events\n"
+    "  --title-id T   the title logins must name\n"
+    "  --ga-game-key K, --ga-secret S\n"
+    "                 the analytics keys whose signatures the collector routes accept (the secret may\n"
+    "                 come from the environment variable SKIRMISH_GA_SECRET instead)\n"
+    "  --host H       the address to listen on (default 127.0.0.1, this machine only)\n"
+    "  --statistic NAME=HOW\n"
+    "                 how a statistic keeps its value (default Max for highscore, Last for others)\n";
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "skirmish-backend: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+bool ParsePort(std::string_view text, int& port) {
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), port);
+  return failure == std::errc() && end == text.data() + text.size() && port >= 0 && port <= 65535;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  umask(077);  // the store and its logs are the owner's alone
+  backend::Server::Options options;
+  bool portGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (flag == "--help") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (i + 1 >= argc) return Refuse(std::string(flag) + " needs a value");
+    const std::string value = argv[++i];
+    if (flag == "--port") {
+      if (!ParsePort(value, options.port)) return Refuse("--port should be 0 to 65535");
+      portGiven = true;
+    } else if (flag == "--db") {
+      options.database = value;
+    } else if (flag == "--title-id") {
+      options.titleId = value;
+    } else if (flag == "--ga-game-key") {
+      options.analyticsGameKey = value;
+    } else if (flag == "--ga-secret") {
+      options.analyticsSecretKey = value;
+    } else if (flag == "--host") {
+      options.host = value;
+    } else if (flag == "--statistic") {
+      const size_t equals = value.find('=');
+      const auto how =
+          equals == std::string::npos ? std::nullopt : backend::AggregationNamed(value.substr(equals + 1));
+      if (!how || equals == 0) return Refuse("--statistic should be NAME=Last, Min, Max or Sum");
+      options.aggregation[value.substr(0, equals)] = *how;
+    } else {
+      return Refuse("unknown flag " + std::string(flag));
+    }
+  }
+  if (options.analyticsSecretKey.empty()) {
+    if (const char* secret = std::getenv("SKIRMISH_GA_SECRET")) options.analyticsSecretKey = secret;
+  }
+  if (!portGiven || options.database.empty() || options.titleId.empty())
+    return Refuse("--port, --db and --title-id are needed");
+  if (options.analyticsGameKey.empty() != options.analyticsSecretKey.empty())
+    return Refuse("--ga-game-key and --ga-secret go together");
+
+  // The server's threads inherit this mask, so the signals reach only the wait below.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+
+  std::string error;
+  std::unique_ptr<backend::Server> server = backend::Server::Start(options, error);
+  if (!server) {
+    std::fprintf(stderr, "skirmish-backend: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("skirmish-backend: listening on %s\n", server->address().c_str());
+  std::fflush(stdout);
+  int received = 0;
+  sigwait(&stops, &received);
+  server->Stop();
+  std::printf("skirmish-backend: stopped by %s\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+  return 0;
+}

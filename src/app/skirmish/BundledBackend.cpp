@@ -1,0 +1,38 @@
+#include "app/skirmish/BundledBackend.hpp"
+
+#include "engine/core/Log.hpp"
+#include "services/gameanalytics/RestClient.hpp"
+#include "services/playfab/Backend.hpp"
+
+namespace app {
+
+std::unique_ptr<backend::Server> BundledBackend::Configure(engine::Settings& settings,
+                                                           const CommandLine& line,
+                                                           const std::filesystem::path& dataDir) {
+  if (line.backend()) settings.Set(playfab::Backend::kUrlSetting, *line.backend());
+  const bool outside = !settings.GetString(playfab::Backend::kUrlSetting).value_or("").empty() ||
+                       !settings.GetString(playfab::Backend::kTitleIdSetting).value_or("").empty();
+  if (outside) return nullptr;
+
+  backend::Server::Options options;
+  options.database = dataDir.empty() ? std::filesystem::path(":memory:") : dataDir / kStoreFile;
+  options.titleId = std::string(kTitleId);
+  // The analytics routes take what the game's own keys sign, when it has them.
+  options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
+  options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
+  std::string error;
+  std::unique_ptr<backend::Server> server = backend::Server::Start(options, error);
+  if (!server) {
+    engine::Log::Error("backend: the bundled backend cannot start (" + error +
+                       "); the game plays logged out");
+    return nullptr;
+  }
+  settings.Set(playfab::Backend::kUrlSetting, server->address());
+  settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitleId));
+  if (!settings.GetString(gameanalytics::RestClient::kUrlSetting))
+    settings.Set(gameanalytics::RestClient::kUrlSetting, server->address());
+  engine::Log::Info("backend: the bundled backend answers on " + server->address());
+  return server;
+}
+
+}  // namespace app

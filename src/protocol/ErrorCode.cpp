@@ -1,0 +1,40 @@
+#include "protocol/ErrorCode.hpp"
+
+#include <array>
+#include <utility>
+
+namespace protocol {
+namespace {
+
+constexpr std::array<std::pair<ErrorCode, std::string_view>, 19> kNames{{
+    {ErrorCode::Success, "Success"},
+    {ErrorCode::ConnectionError, "ConnectionError"},
+    {ErrorCode::JsonParseError, "JsonParseError"},
+    {ErrorCode::UnkownError, "UnkownError"},
+    {ErrorCode::InvalidParams, "InvalidParams"},
+    {ErrorCode::AccountNotFound, "AccountNotFound"},
+    {ErrorCode::AccountBanned, "AccountBanned"},
+    {ErrorCode::InvalidTitleId, "InvalidTitleId"},
+    {ErrorCode::NameNotAvailable, "NameNotAvailable"},
+    {ErrorCode::InvalidRequest, "InvalidRequest"},
+    {ErrorCode::NotAuthenticated, "NotAuthenticated"},
+    {ErrorCode::APINotEnabledForGameClientAccess, "APINotEnabledForGameClientAccess"},
+    {ErrorCode::NotAuthorized, "NotAuthorized"},
+    {ErrorCode::InvalidSessionTicket, "InvalidSessionTicket"},
+    {ErrorCode::InternalServerError, "InternalServerError"},
+    {ErrorCode::ServiceUnavailable, "ServiceUnavailable"},
+    {ErrorCode::InvalidContentType, "InvalidContentType"},
+    {ErrorCode::ProfaneDisplayName, "ProfaneDisplayName"},
+    {ErrorCode::StatisticValueAggregationOverflow, "StatisticValueAggregationOverflow"},
+}};
+
+}  // namespace
+
+std::string_view ErrorCodeName(int code) {
+  for (const auto& [value, name] : kNames) {
+    if (static_cast<int>(value) == code) return name;
+  }
+  return {};
+}
+
+}  // namespace protocol

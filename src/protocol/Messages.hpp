@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/JsonReader.hpp"
+
+namespace protocol {
+
+// The bodies of the five backend calls the game makes, with the backend's own field names. Each has
+// ToJson and a Read that notes what is missing or wrong in `problems` instead of throwing; fields the
+// game never sets or reads are left out.
+
+struct GetPlayerCombinedInfoRequestParams {
+  bool GetUserAccountInfo = false;
+  bool GetUserInventory = false;
+  bool GetUserVirtualCurrency = false;
+  bool GetUserData = false;
+  bool GetUserReadOnlyData = false;
+  bool GetCharacterInventories = false;
+  bool GetCharacterList = false;
+  bool GetTitleData = false;
+  bool GetPlayerStatistics = false;
+  bool GetPlayerProfile = false;
+};
+
+// /Client/LoginWithAndroidDeviceID
+struct LoginWithAndroidDeviceIDRequest {
+  std::string TitleId;
+  std::string AndroidDeviceId;
+  std::string AndroidDevice;
+  std::string OS;
+  bool CreateAccount = false;
+  std::optional<GetPlayerCombinedInfoRequestParams> InfoRequestParameters;
+};
+struct LoginResult {
+  std::string SessionTicket;
+  std::string PlayFabId;
+  bool NewlyCreated = false;
+  std::string LastLoginTime;  // ISO-8601 UTC; empty when never before
+};
+
+// /Client/UpdateUserTitleDisplayName
+struct UpdateUserTitleDisplayNameRequest {
+  std::string DisplayName;
+};
+struct UpdateUserTitleDisplayNameResult {
+  std::string DisplayName;
+};
+
+// /Client/UpdatePlayerStatistics
+struct StatisticUpdate {
+  std::string StatisticName;
+  int32_t Value = 0;
+  std::optional<uint32_t> Version;
+};
+struct UpdatePlayerStatisticsRequest {
+  std::vector<StatisticUpdate> Statistics;
+};
+struct UpdatePlayerStatisticsResult {};
+
+// /Client/GetLeaderboard
+struct GetLeaderboardRequest {
+  std::string StatisticName;
+  int32_t StartPosition = 0;
+  std::optional<int32_t> MaxResultsCount;
+};
+// /Client/GetLeaderboardAroundPlayer
+struct GetLeaderboardAroundPlayerRequest {
+  std::string StatisticName;
+  std::optional<int32_t> MaxResultsCount;
+  std::string PlayFabId;  // empty: the caller
+};
+struct PlayerLeaderboardEntry {
+  std::string PlayFabId;
+  std::string DisplayName;  // empty when the player has none
+  int32_t StatValue = 0;
+  int32_t Position = 0;  // 0-based, over the whole board
+};
+struct GetLeaderboardResult {
+  std::vector<PlayerLeaderboardEntry> Leaderboard;
+  int32_t Version = 0;
+};
+struct GetLeaderboardAroundPlayerResult {
+  std::vector<PlayerLeaderboardEntry> Leaderboard;
+  int32_t Version = 0;
+};
+
+nlohmann::json ToJson(const LoginWithAndroidDeviceIDRequest& value);
+nlohmann::json ToJson(const LoginResult& value);
+nlohmann::json ToJson(const UpdateUserTitleDisplayNameRequest& value);
+nlohmann::json ToJson(const UpdateUserTitleDisplayNameResult& value);
+nlohmann::json ToJson(const UpdatePlayerStatisticsRequest& value);
+nlohmann::json ToJson(const UpdatePlayerStatisticsResult& value);
+nlohmann::json ToJson(const GetLeaderboardRequest& value);
+nlohmann::json ToJson(const GetLeaderboardAroundPlayerRequest& value);
+nlohmann::json ToJson(const GetLeaderboardResult& value);
+nlohmann::json ToJson(const GetLeaderboardAroundPlayerResult& value);
+
+void Read(const nlohmann::json& json, LoginWithAndroidDeviceIDRequest& out, Problems& problems);
+void Read(const nlohmann::json& json, LoginResult& out, Problems& problems);
+void Read(const nlohmann::json& json, UpdateUserTitleDisplayNameRequest& out, Problems& problems);
+void Read(const nlohmann::json& json, UpdateUserTitleDisplayNameResult& out, Problems& problems);
+void Read(const nlohmann::json& json, UpdatePlayerStatisticsRequest& out, Problems& problems);
+void Read(const nlohmann::json& json, UpdatePlayerStatisticsResult& out, Problems& problems);
+void Read(const nlohmann::json& json, GetLeaderboardRequest& out, Problems& problems);
+void Read(const nlohmann::json& json, GetLeaderboardAroundPlayerRequest& out, Problems& problems);
+void Read(const nlohmann::json& json, GetLeaderboardResult& out, Problems& problems);
+void Read(const nlohmann::json& json, GetLeaderboardAroundPlayerResult& out, Problems& problems);
+
+}  // namespace protocol

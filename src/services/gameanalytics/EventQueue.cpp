@@ -1,0 +1,154 @@
+#include "services/gameanalytics/EventQueue.hpp"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace gameanalytics {
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS events (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  category TEXT NOT NULL,
+  client_ts INTEGER NOT NULL,
+  body TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS events_by_time ON events (client_ts, id);
+CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
+)";
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement& Bind(int index, const std::string& text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Bind(int index, int64_t value) {
+    sqlite3_bind_int64(statement_, index, value);
+    return *this;
+  }
+  int Step() { return statement_ == nullptr ? SQLITE_ERROR : sqlite3_step(statement_); }
+  void Reset() { sqlite3_reset(statement_); }
+  int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text == nullptr ? std::string()
+                           : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& file, std::string& error) {
+  const std::string name = file.empty() ? std::string(":memory:") : file.string();
+  if (!file.empty()) {
+    // Readable by the owner only: SQLite gives its log and index the file's own mode.
+    const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<EventQueue> queue(new EventQueue(db));
+  sqlite3_busy_timeout(db, 1000);
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return nullptr;
+  }
+  Statement size(db, "SELECT COALESCE(SUM(LENGTH(body)), 0) FROM events");
+  if (size.Step() == SQLITE_ROW) queue->bytes_ = size.Int(0);
+  return queue;
+}
+
+EventQueue::~EventQueue() {
+  sqlite3_close(db_);
+}
+
+bool EventQueue::Push(const std::string& category, int64_t clientTs, const std::string& body) {
+  Statement insert(db_, "INSERT INTO events (category, client_ts, body) VALUES (?1, ?2, ?3)");
+  insert.Bind(1, category).Bind(2, clientTs).Bind(3, body);
+  if (insert.Step() != SQLITE_DONE) return false;
+  bytes_ += static_cast<int64_t>(body.size());
+  return true;
+}
+
+std::vector<EventQueue::Event> EventQueue::Oldest(size_t count, size_t maxBytes,
+                                                  const std::vector<int64_t>& busy) const {
+  Statement query(db_, "SELECT id, body FROM events ORDER BY client_ts, id");
+  std::vector<Event> events;
+  size_t total = 0;
+  while (events.size() < count && query.Step() == SQLITE_ROW) {
+    const int64_t id = query.Int(0);
+    if (std::find(busy.begin(), busy.end(), id) != busy.end()) continue;
+    std::string body = query.Text(1);
+    if (!events.empty() && total + body.size() + 1 > maxBytes) break;
+    total += body.size() + 1;
+    events.push_back({id, std::move(body)});
+  }
+  return events;
+}
+
+void EventQueue::Remove(const std::vector<int64_t>& ids) {
+  sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  Statement size(db_, "SELECT LENGTH(body) FROM events WHERE id = ?1");
+  Statement erase(db_, "DELETE FROM events WHERE id = ?1");
+  for (const int64_t id : ids) {
+    size.Bind(1, id);
+    if (size.Step() == SQLITE_ROW) bytes_ -= size.Int(0);
+    size.Reset();
+    erase.Bind(1, id);
+    erase.Step();
+    erase.Reset();
+  }
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+int64_t EventQueue::count() const {
+  Statement query(db_, "SELECT COUNT(*) FROM events");
+  return query.Step() == SQLITE_ROW ? query.Int(0) : 0;
+}
+
+std::vector<std::string> EventQueue::Categories() const {
+  Statement query(db_, "SELECT category FROM events ORDER BY client_ts, id");
+  std::vector<std::string> categories;
+  while (query.Step() == SQLITE_ROW)
+    categories.push_back(query.Text(0));
+  return categories;
+}
+
+std::optional<std::string> EventQueue::Value(const std::string& key) const {
+  Statement query(db_, "SELECT value FROM state WHERE key = ?1");
+  query.Bind(1, key);
+  if (query.Step() != SQLITE_ROW) return std::nullopt;
+  return query.Text(0);
+}
+
+void EventQueue::SetValue(const std::string& key, const std::string& value) {
+  Statement write(db_,
+                  "INSERT INTO state (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+                  "excluded.value");
+  write.Bind(1, key).Bind(2, value);
+  write.Step();
+}
+
+void EventQueue::RemoveValue(const std::string& key) {
+  Statement erase(db_, "DELETE FROM state WHERE key = ?1");
+  erase.Bind(1, key);
+  erase.Step();
+}
+
+}  // namespace gameanalytics

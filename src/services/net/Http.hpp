@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scene/Subsystem.hpp"
+#include "services/net/HttpRequest.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace net {
+
+class HttpTransport;
+class HttpWorker;
+
+// The world's one way to the network, shared by every outside-service client: requests go to one
+// worker thread, and each answer is handed to the main-thread queue once it is in, so that it runs on
+// the main thread at the start of a later frame than its request. Reached as world.Get<net::Http>().
+class Http : public engine::Subsystem {
+ public:
+  using Answer = std::function<void(const HttpResponse&)>;
+
+  explicit Http(engine::World& world);
+  // Over another transport (tests).
+  Http(engine::World& world, std::unique_ptr<HttpTransport> transport);
+  ~Http() override;
+  Http(const Http&) = delete;
+  Http& operator=(const Http&) = delete;
+
+  void Send(HttpRequest request, Answer answer);
+  // The same, dropped when `addressee` is destroyed before the answer runs.
+  void Send(HttpRequest request, engine::Ref<engine::Object> addressee, Answer answer);
+
+  // Requests sent whose answers have not yet run.
+  size_t inFlight() const;
+
+  engine::FrameOrder frameOrder() const override { return engine::FrameOrder::Services; }
+
+ private:
+  struct Finished {
+    std::mutex mutex;
+    std::vector<std::function<void()>> answers;
+  };
+
+  void BeginFrame(engine::World& world) override;
+
+  std::shared_ptr<Finished> finished_ = std::make_shared<Finished>();
+  size_t inFlight_ = 0;
+  std::unique_ptr<HttpWorker> worker_;  // last: joined before the rest goes
+};
+
+}  // namespace net

@@ -1,0 +1,205 @@
+#include "app/backend/GameBackend.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.hpp"
+
+namespace {
+
+// The bundled backend's calls without HTTP in between, on a store in a fresh folder and a clock the
+// test moves.
+class GameBackendTest : public testing::Test {
+ protected:
+  GameBackendTest() {
+    std::string error;
+    store = backend::Store::Open(folder.path() / "backend.sqlite", error);
+    EXPECT_TRUE(store) << error;
+    game = std::make_unique<backend::GameBackend>(
+        *store, backend::Tickets(*store->SigningKey(error)),
+        backend::GameBackend::Options{
+            "TITLE", {{"kills", backend::Aggregation::Sum}}, 3600, [this] { return now; }});
+  }
+
+  nlohmann::json Call(std::string_view method, const nlohmann::json& body,
+                      const std::optional<std::string>& ticket, int expectedStatus = 200) {
+    const backend::Reply reply = game->Handle(method, "application/json", ticket, body.dump());
+    EXPECT_EQ(reply.status, expectedStatus) << method << " " << reply.body;
+    return nlohmann::json::parse(reply.body);
+  }
+  std::string LogIn(const std::string& device, bool create = true) {
+    return Call("LoginWithAndroidDeviceID",
+                {{"TitleId", "TITLE"}, {"AndroidDeviceId", device}, {"CreateAccount", create}},
+                std::nullopt)["data"]["SessionTicket"];
+  }
+  void Submit(const std::string& ticket, const std::string& statistic, int value) {
+    Call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", statistic}, {"Value", value}}}}},
+         ticket);
+  }
+  std::vector<std::string> Board(const std::string& ticket, const nlohmann::json& request,
+                                 std::string_view method = "GetLeaderboard") {
+    std::vector<std::string> rows;
+    const nlohmann::json reply = Call(method, request, ticket);
+    for (const auto& entry : reply["data"]["Leaderboard"])
+      rows.push_back(entry["PlayFabId"].get<std::string>().substr(0, 2) +
+                     std::to_string(entry["StatValue"].get<int>()) + "@" +
+                     std::to_string(entry["Position"].get<int>()));
+    return rows;
+  }
+  std::string Id(const std::string& ticket) { return ticket.substr(33, 16); }
+
+  TempDir folder;
+  int64_t now = 1700000000;
+  std::unique_ptr<backend::Store> store;
+  std::unique_ptr<backend::GameBackend> game;
+};
+
+TEST_F(GameBackendTest, ALoginMakesAnAccountOnceAndChecksTitleAndDevice) {
+  const nlohmann::json first =
+      Call("LoginWithAndroidDeviceID",
+           {{"TitleId", "TITLE"}, {"AndroidDeviceId", "d1"}, {"CreateAccount", true}}, std::nullopt);
+  EXPECT_TRUE(first["data"]["NewlyCreated"].get<bool>());
+  const nlohmann::json again =
+      Call("LoginWithAndroidDeviceID",
+           {{"TitleId", "TITLE"}, {"AndroidDeviceId", "d1"}, {"CreateAccount", true}}, std::nullopt);
+  EXPECT_FALSE(again["data"]["NewlyCreated"].get<bool>());
+  EXPECT_EQ(again["data"]["PlayFabId"], first["data"]["PlayFabId"]);
+  EXPECT_EQ(again["data"]["LastLoginTime"], "2023-11-14T22:13:20Z");
+  EXPECT_NE(again["data"]["SessionTicket"], first["data"]["SessionTicket"]);
+
+  struct Case {
+    nlohmann::json body;
+    int status;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {{{"TitleId", "OTHER"}, {"AndroidDeviceId", "d1"}}, 400, "InvalidTitleId"},
+      {{{"TitleId", "TITLE"}}, 400, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"AndroidDeviceId", "line\nbreak"}}, 400, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"AndroidDeviceId", 12}}, 400, "InvalidParams"},
+      {{{"AndroidDeviceId", "d1"}}, 400, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"AndroidDeviceId", "unknown"}, {"CreateAccount", false}},
+       400,
+       "AccountNotFound"},
+      {nlohmann::json::array(), 400, "InvalidParams"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Call("LoginWithAndroidDeviceID", c.body, std::nullopt, c.status)["error"], c.error) << c.body;
+}
+
+TEST_F(GameBackendTest, EveryCallButTheLoginNeedsATicketOfOursThatHasNotExpired) {
+  const std::string ticket = LogIn("d1");
+  std::string forged = ticket;
+  forged[40] = forged[40] == 'A' ? 'B' : 'A';  // another player's id under the same signature
+  std::string badSignature = ticket;
+  badSignature.back() = badSignature.back() == '0' ? '1' : '0';
+  const nlohmann::json board{{"StatisticName", "highscore"}, {"StartPosition", 0}};
+  EXPECT_EQ(Call("GetLeaderboard", board, std::nullopt, 401)["error"], "NotAuthenticated");
+  for (const std::string& bad : {forged, badSignature, std::string("nonsense"), ticket + "0"})
+    EXPECT_EQ(Call("GetLeaderboard", board, bad, 401)["errorCode"], 1100) << bad;
+  Call("GetLeaderboard", board, ticket);
+  now += 3600;
+  EXPECT_EQ(Call("GetLeaderboard", board, ticket, 401)["error"], "InvalidSessionTicket") << "expired";
+}
+
+TEST_F(GameBackendTest, DisplayNamesAreCheckedAndUniqueIgnoringCase) {
+  const std::string a = LogIn("a");
+  const std::string b = LogIn("b");
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", "Ünïcode Ace"}}, a);
+  // Letters outside ASCII compare as they are: another case of them is another name.
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", "ünïcode Ace"}}, b);
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", "Rusty"}}, a);
+  EXPECT_EQ(Call("UpdateUserTitleDisplayName", {{"DisplayName", "rUSTY"}}, b, 400)["errorCode"], 1058);
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", "RUSTY"}}, a);  // its own name in other letters
+  for (const std::string& name : {std::string("ab"), std::string(26, 'x'), std::string("tab\there")}) {
+    EXPECT_TRUE(Call("UpdateUserTitleDisplayName", {{"DisplayName", name}}, b, 400).contains("errorDetails"))
+        << name;
+  }
+  EXPECT_EQ(
+      game->Handle("UpdateUserTitleDisplayName", "application/json", b, "{\"DisplayName\": \"bad\xff\"}")
+          .status,
+      400);
+  const std::string quoted = "'; DROP TABLE players;--";
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", quoted}}, b);
+  EXPECT_EQ(store->DisplayNameOf(Id(b)), quoted);
+  EXPECT_EQ(store->DisplayNameOf(Id(a)), "RUSTY");
+}
+
+TEST_F(GameBackendTest, BoardsOrderByValueThenByWhoReachedItFirst) {
+  const std::string a = LogIn("aa"), b = LogIn("bb"), c = LogIn("cc"), d = LogIn("dd");
+  Submit(b, "highscore", 50);
+  Submit(a, "highscore", 50);
+  Submit(c, "highscore", 70);
+  Submit(d, "highscore", 10);
+  Submit(c, "highscore", 20);  // highscore keeps the highest
+  const std::string ia = Id(a).substr(0, 2), ib = Id(b).substr(0, 2), ic = Id(c).substr(0, 2),
+                    id = Id(d).substr(0, 2);
+  EXPECT_EQ(Board(a, {{"StatisticName", "highscore"}, {"StartPosition", 0}, {"MaxResultsCount", 3}}),
+            (std::vector<std::string>{ic + "70@0", ib + "50@1", ia + "50@2"}));
+  EXPECT_EQ(Board(a, {{"StatisticName", "highscore"}, {"StartPosition", 3}}),
+            std::vector<std::string>{id + "10@3"});
+  EXPECT_EQ(Board(a, {{"StatisticName", "highscore"}, {"MaxResultsCount", 1}}, "GetLeaderboardAroundPlayer"),
+            std::vector<std::string>{ia + "50@2"});
+  EXPECT_EQ(Board(a, {{"StatisticName", "highscore"}, {"MaxResultsCount", 3}}, "GetLeaderboardAroundPlayer"),
+            (std::vector<std::string>{ib + "50@1", ia + "50@2", id + "10@3"}));
+  EXPECT_EQ(Board(d, {{"StatisticName", "highscore"}, {"MaxResultsCount", 3}}, "GetLeaderboardAroundPlayer"),
+            (std::vector<std::string>{ib + "50@1", ia + "50@2", id + "10@3"}))
+      << "at the end the window slides to stay full";
+  EXPECT_TRUE(Board(a, {{"StatisticName", "other"}}, "GetLeaderboardAroundPlayer").empty());
+}
+
+TEST_F(GameBackendTest, StatisticsKeepTheirAggregationAndRefuseBadValues) {
+  const std::string a = LogIn("aa");
+  Submit(a, "last", 9);
+  Submit(a, "last", 3);
+  Submit(a, "kills", 2);
+  Submit(a, "kills", 5);
+  EXPECT_EQ(Board(a, {{"StatisticName", "last"}, {"StartPosition", 0}})[0].substr(2), "3@0");
+  EXPECT_EQ(Board(a, {{"StatisticName", "kills"}, {"StartPosition", 0}})[0].substr(2), "7@0");
+  Submit(a, "kills", 2147483600);
+  EXPECT_EQ(Call("UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "kills"}, {"Value", 100}}}}},
+                 a, 400)["error"],
+            "StatisticValueAggregationOverflow");
+  const std::vector<nlohmann::json> bad{
+      {{"Statistics", {{{"StatisticName", "x"}, {"Value", 2147483648LL}}}}},
+      {{"Statistics", {{{"StatisticName", "x"}, {"Value", 1.5}}}}},
+      {{"Statistics", {{{"StatisticName", ""}, {"Value", 1}}}}},
+      {{"Statistics", {{{"StatisticName", "x"}, {"Value", 1}}, {{"StatisticName", "x"}, {"Value", 2}}}}},
+      {{"Statistics", nlohmann::json::array()}},
+      {{"Statistics", "x"}},
+  };
+  for (const nlohmann::json& body : bad)
+    EXPECT_EQ(Call("UpdatePlayerStatistics", body, a, 400)["error"], "InvalidParams") << body;
+  EXPECT_EQ(Call("GetLeaderboard", {{"StatisticName", "x"}, {"StartPosition", 0}, {"MaxResultsCount", 101}},
+                 a, 400)["error"],
+            "InvalidParams");
+  EXPECT_EQ(Call("GetLeaderboard", {{"StatisticName", "x"}, {"StartPosition", -1}}, a, 400)["error"],
+            "InvalidParams");
+}
+
+TEST_F(GameBackendTest, WrongRoutesTypesAndBodiesGetTheirErrors) {
+  const std::string a = LogIn("aa");
+  EXPECT_EQ(game->Handle("Nope", "application/json", a, "{}").status, 404);
+  EXPECT_EQ(game->Handle("GetLeaderboard", "text/plain", a, "{}").status, 400);
+  EXPECT_NE(game->Handle("GetLeaderboard", "text/plain", a, "{}").body.find("1144"), std::string::npos);
+  EXPECT_EQ(game->Handle("GetLeaderboard", "application/json; charset=utf-8", a,
+                         R"({"StatisticName": "x", "StartPosition": 0})")
+                .status,
+            200);
+  EXPECT_EQ(game->Handle("GetLeaderboard", "application/json", a, "{not json").status, 400);
+  EXPECT_EQ(game->Handle("GetLeaderboard", "application/json", a, std::string(70000, ' ')).status, 413);
+}
+
+TEST_F(GameBackendTest, TheSigningKeyIsMadeOnceAndKeptInTheStore) {
+  std::string error;
+  const std::string key = *store->SigningKey(error);
+  EXPECT_EQ(key.size(), 32u);
+  store.reset();
+  game.reset();
+  store = backend::Store::Open(folder.path() / "backend.sqlite", error);
+  EXPECT_EQ(*store->SigningKey(error), key);
+  EXPECT_EQ(std::filesystem::status(folder.path() / "backend.sqlite").permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+}
+
+}  // namespace
