@@ -7,6 +7,13 @@
 #include "game/Demo/DemoScoreboard.hpp"
 #include "game/Demo/DemoSpawner.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
+#include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
+#include "game/Harrowdale/HeyzapMediation/HeyzapSingleton.hpp"
+#include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
+#include "game/Harrowdale/HeyzapMediation/ShowAdOnEnable.hpp"
+#include "game/Harrowdale/HeyzapMediation/ShowBanner.hpp"
+#include "game/Harrowdale/HeyzapMediation/ShowRewardAd.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
 #include "game/ThisGame/level/GameData.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
@@ -42,6 +49,15 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<PlayerEvents>();
   registry.Register<TimelineEvents>();
   registry.Register<KX_CharacterHealth>();
+
+  // Ads.
+  registry.Register<Harrowdale::HeyzapMediation::HeyzapData>();
+  registry.Register<Harrowdale::HeyzapMediation::HeyzapSingleton>();
+  registry.Register<Harrowdale::HeyzapMediation::ShowAdOnEnable>();
+  registry.Register<Harrowdale::HeyzapMediation::ShowBanner>();
+  registry.Register<Harrowdale::HeyzapMediation::ShowRewardAd>();
+  registry.Register<Harrowdale::HeyzapMediation::ConsentQuestion>();
+  registry.Register<Harrowdale::HeyzapMediation::HouseAdView>();
 
   registry.Register<demo::DemoDrone>();
   registry.Register<demo::DemoReloader>();

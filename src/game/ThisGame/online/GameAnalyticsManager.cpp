@@ -5,7 +5,7 @@
 
 namespace {
 
-gameanalytics::Client& TheClient() {
+gameanalytics::Client& AnalyticsClient() {
   return engine::World::Current().Get<gameanalytics::Analytics>().client();
 }
 
@@ -18,14 +18,14 @@ void GameAnalyticsManager::Describe(
 }
 
 void GameAnalyticsManager::OnStart() {
-  TheClient().Initialize();
+  AnalyticsClient().Initialize();
 }
 
 void GameAnalyticsManager::SendEvent(const std::string& name) {
-  TheClient().AddDesignEvent(name);
+  AnalyticsClient().AddDesignEvent(name);
 }
 
 void GameAnalyticsManager::SendProgressEvent(gameanalytics::ProgressionStatus status,
                                              const std::string& stage) {
-  TheClient().AddProgressionEvent(status, stage);
+  AnalyticsClient().AddProgressionEvent(status, stage);
 }
