@@ -7,6 +7,9 @@
 #include "game/Demo/DemoScoreboard.hpp"
 #include "game/Demo/DemoSpawner.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/ThisGame/data/CharacterData.hpp"
+#include "game/ThisGame/data/EconomyData.hpp"
+#include "game/ThisGame/data/LevelData.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
 #include "game/ThisGame/level/GameData.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
@@ -34,6 +37,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<PlayerEvents>();
   registry.Register<TimelineEvents>();
   registry.Register<KX_CharacterHealth>();
+
+  registry.Register<CharacterData>();
+  registry.Register<EconomyData>();
+  registry.Register<LevelData>();
 
   registry.Register<demo::DemoDrone>();
   registry.Register<demo::DemoReloader>();
