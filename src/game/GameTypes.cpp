@@ -8,6 +8,7 @@
 #include "game/Demo/DemoSpawner.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
+#include "game/ThisGame/data/DataPersistance.hpp"
 #include "game/ThisGame/data/EconomyData.hpp"
 #include "game/ThisGame/data/LevelData.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
@@ -39,6 +40,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<KX_CharacterHealth>();
 
   registry.Register<CharacterData>();
+  registry.Register<DataPersistance>();
   registry.Register<EconomyData>();
   registry.Register<LevelData>();
 
