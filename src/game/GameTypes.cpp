@@ -7,10 +7,17 @@
 #include "game/Demo/DemoScoreboard.hpp"
 #include "game/Demo/DemoSpawner.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
+#include "game/ThisGame/data/CharacterDisplay.hpp"
+#include "game/ThisGame/data/CharacterNameDisplay.hpp"
+#include "game/ThisGame/data/CharacterPriceDisplay.hpp"
+#include "game/ThisGame/data/CharacterSelectionUI.hpp"
+#include "game/ThisGame/data/CharacterUpgradesUI.hpp"
 #include "game/ThisGame/data/DataPersistance.hpp"
 #include "game/ThisGame/data/EconomyData.hpp"
 #include "game/ThisGame/data/LevelData.hpp"
+#include "game/ThisGame/data/MoneyDisplay.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
 #include "game/ThisGame/level/GameData.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
@@ -43,6 +50,13 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<DataPersistance>();
   registry.Register<EconomyData>();
   registry.Register<LevelData>();
+  registry.Register<CharacterSelectionUI>();
+  registry.Register<CharacterDisplay>();
+  registry.Register<CharacterNameDisplay>();
+  registry.Register<CharacterPriceDisplay>();
+  registry.Register<CharacterAttributesDisplay>();
+  registry.Register<CharacterUpgradesUI>();
+  registry.Register<MoneyDisplay>();
 
   registry.Register<demo::DemoDrone>();
   registry.Register<demo::DemoReloader>();
