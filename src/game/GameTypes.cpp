@@ -17,6 +17,8 @@
 #include "game/ThisGame/data/DataPersistance.hpp"
 #include "game/ThisGame/data/EconomyData.hpp"
 #include "game/ThisGame/data/LevelData.hpp"
+#include "game/ThisGame/data/LevelNameDisplay.hpp"
+#include "game/ThisGame/data/LevelSelectionUI.hpp"
 #include "game/ThisGame/data/MoneyDisplay.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
 #include "game/ThisGame/level/GameData.hpp"
@@ -57,6 +59,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<CharacterAttributesDisplay>();
   registry.Register<CharacterUpgradesUI>();
   registry.Register<MoneyDisplay>();
+  registry.Register<LevelSelectionUI>();
+  registry.Register<LevelNameDisplay>();
 
   registry.Register<demo::DemoDrone>();
   registry.Register<demo::DemoReloader>();
