@@ -84,44 +84,102 @@ int32_t CharacterData::ShowingCharacterPrice() const {
   return character != nullptr ? character->price : 0;
 }
 
-// clang-format off
-int32_t CharacterData::ShowingCharacterHealth() const { return Showing(CURRENT_VALUE, UpgradeType::Health); }
-void CharacterData::SetShowingCharacterHealth(int32_t value) { SetShowing(value, CURRENT_VALUE, UpgradeType::Health); }
-int32_t CharacterData::ShowingCharaterSpeed() const { return Showing(CURRENT_VALUE, UpgradeType::Speed); }
-void CharacterData::SetShowingCharaterSpeed(int32_t value) { SetShowing(value, CURRENT_VALUE, UpgradeType::Speed); }
-int32_t CharacterData::ShowingCharacterAttack() const { return Showing(CURRENT_VALUE, UpgradeType::Attack); }
-void CharacterData::SetShowingCharacterAttack(int32_t value) { SetShowing(value, CURRENT_VALUE, UpgradeType::Attack); }
+int32_t CharacterData::ShowingCharacterHealth() const {
+  return Showing(CURRENT_VALUE, UpgradeType::Health);
+}
+void CharacterData::SetShowingCharacterHealth(int32_t value) {
+  SetShowing(value, CURRENT_VALUE, UpgradeType::Health);
+}
+int32_t CharacterData::ShowingCharaterSpeed() const {
+  return Showing(CURRENT_VALUE, UpgradeType::Speed);
+}
+void CharacterData::SetShowingCharaterSpeed(int32_t value) {
+  SetShowing(value, CURRENT_VALUE, UpgradeType::Speed);
+}
+int32_t CharacterData::ShowingCharacterAttack() const {
+  return Showing(CURRENT_VALUE, UpgradeType::Attack);
+}
+void CharacterData::SetShowingCharacterAttack(int32_t value) {
+  SetShowing(value, CURRENT_VALUE, UpgradeType::Attack);
+}
 
-int32_t CharacterData::ShowingCharacterMaxHealth() const { return Showing(MAX_VALUE, UpgradeType::Health); }
-int32_t CharacterData::ShowingCharaterMaxSpeed() const { return Showing(MAX_VALUE, UpgradeType::Speed); }
-int32_t CharacterData::ShowingCharacterMaxAttack() const { return Showing(MAX_VALUE, UpgradeType::Attack); }
+int32_t CharacterData::ShowingCharacterMaxHealth() const {
+  return Showing(MAX_VALUE, UpgradeType::Health);
+}
+int32_t CharacterData::ShowingCharaterMaxSpeed() const {
+  return Showing(MAX_VALUE, UpgradeType::Speed);
+}
+int32_t CharacterData::ShowingCharacterMaxAttack() const {
+  return Showing(MAX_VALUE, UpgradeType::Attack);
+}
 
-int32_t CharacterData::ShowingCharacterTotalHealthUpgrades() const { return Showing(TOTAL_UPGRADES, UpgradeType::Health); }
-int32_t CharacterData::ShowingCharaterTotalSpeedUpgrades() const { return Showing(TOTAL_UPGRADES, UpgradeType::Speed); }
-int32_t CharacterData::ShowingCharacterTotalAttackUpgrades() const { return Showing(TOTAL_UPGRADES, UpgradeType::Attack); }
+int32_t CharacterData::ShowingCharacterTotalHealthUpgrades() const {
+  return Showing(TOTAL_UPGRADES, UpgradeType::Health);
+}
+int32_t CharacterData::ShowingCharaterTotalSpeedUpgrades() const {
+  return Showing(TOTAL_UPGRADES, UpgradeType::Speed);
+}
+int32_t CharacterData::ShowingCharacterTotalAttackUpgrades() const {
+  return Showing(TOTAL_UPGRADES, UpgradeType::Attack);
+}
 
-int32_t CharacterData::ShowingCharacterCurrentHealthUpgrade() const { return Showing(CURRENT_UPGRADE, UpgradeType::Health); }
-void CharacterData::SetShowingCharacterCurrentHealthUpgrade(int32_t value) { SetShowing(value, CURRENT_UPGRADE, UpgradeType::Health); }
-int32_t CharacterData::ShowingCharacterCurrentSpeedUpgrade() const { return Showing(CURRENT_UPGRADE, UpgradeType::Speed); }
-void CharacterData::SetShowingCharacterCurrentSpeedUpgrade(int32_t value) { SetShowing(value, CURRENT_UPGRADE, UpgradeType::Speed); }
-int32_t CharacterData::ShowingCharacterCurrentAttackUpgrade() const { return Showing(CURRENT_UPGRADE, UpgradeType::Attack); }
-void CharacterData::SetShowingCharacterCurrentAttackUpgrade(int32_t value) { SetShowing(value, CURRENT_UPGRADE, UpgradeType::Attack); }
+int32_t CharacterData::ShowingCharacterCurrentHealthUpgrade() const {
+  return Showing(CURRENT_UPGRADE, UpgradeType::Health);
+}
+void CharacterData::SetShowingCharacterCurrentHealthUpgrade(int32_t value) {
+  SetShowing(value, CURRENT_UPGRADE, UpgradeType::Health);
+}
+int32_t CharacterData::ShowingCharacterCurrentSpeedUpgrade() const {
+  return Showing(CURRENT_UPGRADE, UpgradeType::Speed);
+}
+void CharacterData::SetShowingCharacterCurrentSpeedUpgrade(int32_t value) {
+  SetShowing(value, CURRENT_UPGRADE, UpgradeType::Speed);
+}
+int32_t CharacterData::ShowingCharacterCurrentAttackUpgrade() const {
+  return Showing(CURRENT_UPGRADE, UpgradeType::Attack);
+}
+void CharacterData::SetShowingCharacterCurrentAttackUpgrade(int32_t value) {
+  SetShowing(value, CURRENT_UPGRADE, UpgradeType::Attack);
+}
 
-int32_t CharacterData::ShowingCharacterHealthUpgradePrice() const { return Showing(PRICE, UpgradeType::Health); }
-void CharacterData::SetShowingCharacterHealthUpgradePrice(int32_t value) { SetShowing(value, PRICE, UpgradeType::Health); }
-int32_t CharacterData::ShowingCharacterSpeedUpgradePrice() const { return Showing(PRICE, UpgradeType::Speed); }
-void CharacterData::SetShowingCharacterSpeedUpgradePrice(int32_t value) { SetShowing(value, PRICE, UpgradeType::Speed); }
-int32_t CharacterData::ShowingCharacterAttackUpgradePrice() const { return Showing(PRICE, UpgradeType::Attack); }
-void CharacterData::SetShowingCharacterAttackUpgradePrice(int32_t value) { SetShowing(value, PRICE, UpgradeType::Attack); }
+int32_t CharacterData::ShowingCharacterHealthUpgradePrice() const {
+  return Showing(PRICE, UpgradeType::Health);
+}
+void CharacterData::SetShowingCharacterHealthUpgradePrice(int32_t value) {
+  SetShowing(value, PRICE, UpgradeType::Health);
+}
+int32_t CharacterData::ShowingCharacterSpeedUpgradePrice() const {
+  return Showing(PRICE, UpgradeType::Speed);
+}
+void CharacterData::SetShowingCharacterSpeedUpgradePrice(int32_t value) {
+  SetShowing(value, PRICE, UpgradeType::Speed);
+}
+int32_t CharacterData::ShowingCharacterAttackUpgradePrice() const {
+  return Showing(PRICE, UpgradeType::Attack);
+}
+void CharacterData::SetShowingCharacterAttackUpgradePrice(int32_t value) {
+  SetShowing(value, PRICE, UpgradeType::Attack);
+}
 
-int32_t CharacterData::ShowingCharacterHealthUpgradePriceIncrement() const { return Showing(PRICE_INCREMENT, UpgradeType::Health); }
-int32_t CharacterData::ShowingCharaterSpeedUpgradePriceIncrement() const { return Showing(PRICE_INCREMENT, UpgradeType::Speed); }
-int32_t CharacterData::ShowingCharacterAttackUpgradePriceIncrement() const { return Showing(PRICE_INCREMENT, UpgradeType::Attack); }
+int32_t CharacterData::ShowingCharacterHealthUpgradePriceIncrement() const {
+  return Showing(PRICE_INCREMENT, UpgradeType::Health);
+}
+int32_t CharacterData::ShowingCharaterSpeedUpgradePriceIncrement() const {
+  return Showing(PRICE_INCREMENT, UpgradeType::Speed);
+}
+int32_t CharacterData::ShowingCharacterAttackUpgradePriceIncrement() const {
+  return Showing(PRICE_INCREMENT, UpgradeType::Attack);
+}
 
-int32_t CharacterData::SelectedCharacterHealth() const { return Selected(CURRENT_VALUE, UpgradeType::Health); }
-int32_t CharacterData::SelectedCharaterSpeed() const { return Selected(CURRENT_VALUE, UpgradeType::Speed); }
-int32_t CharacterData::SelectedCharacterAttack() const { return Selected(CURRENT_VALUE, UpgradeType::Attack); }
-// clang-format on
+int32_t CharacterData::SelectedCharacterHealth() const {
+  return Selected(CURRENT_VALUE, UpgradeType::Health);
+}
+int32_t CharacterData::SelectedCharaterSpeed() const {
+  return Selected(CURRENT_VALUE, UpgradeType::Speed);
+}
+int32_t CharacterData::SelectedCharacterAttack() const {
+  return Selected(CURRENT_VALUE, UpgradeType::Attack);
+}
 
 int32_t CharacterData::GetValue(int32_t characterIndex, std::string_view valueType,
                                 UpgradeType upgradeType) const {

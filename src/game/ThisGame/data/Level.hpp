@@ -13,7 +13,7 @@ class Level {
   // The scene that plays it.
   std::string sceneName;
   // The authored lock state of a fresh game; nothing reads it.
-  bool defaultLockStatus = true;
+  bool defaultLockStatus = false;
 
   // Locked while the stored value is 0 or absent; any other value reads as unlocked.
   bool isLocked() const;
