@@ -129,7 +129,8 @@ TEST_F(PurchasingTest, TheRemainderOfAStepIsCarriedToTheLast) {
   EXPECT_FALSE(upgrades.CanUpgradeShowingCharacterSpeed());
 }
 
-TEST_F(PurchasingTest, MoneyIsTakenBeforeTheSuccessEventAndTheStepComesAfterIt) {
+TEST_F(PurchasingTest,
+       MoneyGoesBeforeTheSuccessEventAndADisplayOfBothEventsRedrawsTwiceTheSecondWithTheStep) {
   economy->SetMoney(1000);
   CharacterUpgrades upgrades(characters);  // listens after the recorder
   upgradePurchaser.PurchaseShowingCharacterHealth();
