@@ -14,6 +14,19 @@
 #include "game/Harrowdale/HeyzapMediation/ShowAdOnEnable.hpp"
 #include "game/Harrowdale/HeyzapMediation/ShowBanner.hpp"
 #include "game/Harrowdale/HeyzapMediation/ShowRewardAd.hpp"
+#include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
+#include "game/ThisGame/data/CharacterData.hpp"
+#include "game/ThisGame/data/CharacterDisplay.hpp"
+#include "game/ThisGame/data/CharacterNameDisplay.hpp"
+#include "game/ThisGame/data/CharacterPriceDisplay.hpp"
+#include "game/ThisGame/data/CharacterSelectionUI.hpp"
+#include "game/ThisGame/data/CharacterUpgradesUI.hpp"
+#include "game/ThisGame/data/DataPersistance.hpp"
+#include "game/ThisGame/data/EconomyData.hpp"
+#include "game/ThisGame/data/LevelData.hpp"
+#include "game/ThisGame/data/LevelNameDisplay.hpp"
+#include "game/ThisGame/data/LevelSelectionUI.hpp"
+#include "game/ThisGame/data/MoneyDisplay.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
 #include "game/ThisGame/level/GameData.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
@@ -49,6 +62,20 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<PlayerEvents>();
   registry.Register<TimelineEvents>();
   registry.Register<KX_CharacterHealth>();
+
+  registry.Register<CharacterData>();
+  registry.Register<DataPersistance>();
+  registry.Register<EconomyData>();
+  registry.Register<LevelData>();
+  registry.Register<CharacterSelectionUI>();
+  registry.Register<CharacterDisplay>();
+  registry.Register<CharacterNameDisplay>();
+  registry.Register<CharacterPriceDisplay>();
+  registry.Register<CharacterAttributesDisplay>();
+  registry.Register<CharacterUpgradesUI>();
+  registry.Register<MoneyDisplay>();
+  registry.Register<LevelSelectionUI>();
+  registry.Register<LevelNameDisplay>();
 
   // Ads.
   registry.Register<Harrowdale::HeyzapMediation::HeyzapData>();

@@ -5,7 +5,7 @@
 
 namespace {
 
-gameanalytics::Client& AnalyticsClient() {
+gameanalytics::Client& TheAnalytics() {
   return engine::World::Current().Get<gameanalytics::Analytics>().client();
 }
 
@@ -18,14 +18,14 @@ void GameAnalyticsManager::Describe(
 }
 
 void GameAnalyticsManager::OnStart() {
-  AnalyticsClient().Initialize();
+  TheAnalytics().Initialize();
 }
 
 void GameAnalyticsManager::SendEvent(const std::string& name) {
-  AnalyticsClient().AddDesignEvent(name);
+  TheAnalytics().AddDesignEvent(name);
 }
 
 void GameAnalyticsManager::SendProgressEvent(gameanalytics::ProgressionStatus status,
                                              const std::string& stage) {
-  AnalyticsClient().AddProgressionEvent(status, stage);
+  TheAnalytics().AddProgressionEvent(status, stage);
 }

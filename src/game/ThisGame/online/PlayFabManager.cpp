@@ -7,7 +7,7 @@
 
 namespace {
 
-playfab::Client& TheClient() {
+playfab::Client& TheBackend() {
   return engine::World::Current().Get<playfab::Backend>().client();
 }
 
@@ -47,7 +47,7 @@ void PlayFabManager::OnDestroy() {
 void PlayFabManager::LoginRequest() {
   engine::Platform& platform = engine::World::Current().Get<engine::Platform>();
   protocol::LoginWithAndroidDeviceIDRequest request;
-  request.TitleId = TheClient().titleId();
+  request.TitleId = TheBackend().titleId();
   request.AndroidDeviceId = platform.DeviceUniqueIdentifier();
   request.AndroidDevice = platform.DeviceModel();
   request.OS = platform.OperatingSystem();
@@ -55,7 +55,7 @@ void PlayFabManager::LoginRequest() {
   request.InfoRequestParameters.emplace();
   request.InfoRequestParameters->GetPlayerProfile = true;
   request.InfoRequestParameters->GetUserData = true;
-  TheClient().LoginWithAndroidDeviceID(
+  TheBackend().LoginWithAndroidDeviceID(
       request,
       [self = engine::Ref<PlayFabManager>(*this)](const protocol::LoginResult&) {
         if (self) self->OnLoginSuccess();
@@ -90,7 +90,7 @@ void PlayFabManager::UpdateDisplayNameRequest(const std::string& displayName, Di
                                               Failure OnFailed) {
   protocol::UpdateUserTitleDisplayNameRequest request;
   request.DisplayName = displayName;
-  TheClient().UpdateUserTitleDisplayName(request, std::move(OnSuccess), std::move(OnFailed));
+  TheBackend().UpdateUserTitleDisplayName(request, std::move(OnSuccess), std::move(OnFailed));
 }
 
 void PlayFabManager::GetLeaderboardRequest(const std::string& statistics,
@@ -99,7 +99,7 @@ void PlayFabManager::GetLeaderboardRequest(const std::string& statistics,
   request.StatisticName = statistics;
   request.StartPosition = 0;
   request.MaxResultsCount = LEADERBOARD_SIZE;
-  TheClient().GetLeaderboard(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
+  TheBackend().GetLeaderboard(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
 }
 
 void PlayFabManager::GetLeaderboardRequest(LeaderboardSuccess OnRequestSucccess, Failure OnRequestFailed) {
@@ -113,14 +113,14 @@ void PlayFabManager::GetLeaderboardAroundPlayerRequest(const std::string& leader
   protocol::GetLeaderboardAroundPlayerRequest request;
   request.StatisticName = leaderboardName;
   request.MaxResultsCount = 1;
-  TheClient().GetLeaderboardAroundPlayer(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
+  TheBackend().GetLeaderboardAroundPlayer(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
 }
 
 void PlayFabManager::SubmitScoreRequest(int score, const std::string& leaderboardName) {
   if (!isLoggedIn) return;
   protocol::UpdatePlayerStatisticsRequest request;
   request.Statistics.push_back({leaderboardName, score, std::nullopt});
-  TheClient().UpdatePlayerStatistics(
+  TheBackend().UpdatePlayerStatistics(
       request,
       [](const protocol::UpdatePlayerStatisticsResult& result) {
         engine::Log::Info("UpdatePlayerStatisticsResult " + protocol::Dump(protocol::ToJson(result)));

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/Scenes.hpp"
+#include "engine/platform/Preferences.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/GameTest.hpp"
+#include "game/ThisGame/data/CharacterData.hpp"
+#include "game/ThisGame/data/DataHolder.hpp"
+#include "game/ThisGame/data/DataPersistance.hpp"
+#include "game/ThisGame/data/EconomyData.hpp"
+#include "game/data/MenuScene.hpp"
+#include "kits/touch/ScriptedInput.hpp"
+
+namespace {
+
+// The menu's screens over the shipped content and a fresh data folder. Restarting makes a new world
+// over the same data folder, which is what the preference store sees of a new run of the program.
+class MenuFlowTest : public GameTest {
+ protected:
+  void OpenMenu() {
+    const std::vector<engine::SceneObject*> roots = menuscene::BuildMenu(world());
+    shop = roots.at(1);
+    Tick();
+  }
+  void Restart() {
+    RestartWorld(OptionsFor(dataDir));
+    RegisterGameTypes(world().Get<engine::TypeRegistry>());
+    world().Get<gameanalytics::Analytics>().Use(std::make_unique<gameanalytics::RecordingClient>());
+    input = std::make_unique<touch::ScriptedInput>(world());
+  }
+  void Press(const char* button) {
+    input->Tap(button);
+    Tick();
+  }
+  std::string ShopText(const char* path) {
+    return menuscene::Child(*shop, path)->GetComponent<engine::Text>()->text();
+  }
+  int32_t Money() { return DataHolder::GetEconomyData()->GetMoney(); }
+  const Character& Nova() { return DataHolder::GetCharacterData()->Characters()[1]; }
+
+  std::unique_ptr<touch::ScriptedInput> input = std::make_unique<touch::ScriptedInput>(world());
+  engine::SceneObject* shop = nullptr;
+};
+
+TEST_F(MenuFlowTest, WhatThePlayerBoughtSurvivesARestartAndTheStartingMoneyComesOnce) {
+  OpenMenu();
+  EXPECT_EQ(Money(), 150) << "the starting money";
+  EXPECT_EQ(ShopText("Money"), "150");
+
+  Press("NextCharacter");
+  ASSERT_TRUE(Nova().isLocked());
+  DataHolder::GetEconomyData()->AddMoney(2000);  // as a rewarded ad pays
+  Press("UnlockCharacter");
+  Press("UpgradeHealth");
+  Press("SelectCharacter");
+  EXPECT_FALSE(Nova().isLocked());
+  EXPECT_EQ(Money(), 150 + 2000 - 1000 - 120);
+  EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacterIndex(), 1);
+  EXPECT_EQ(ShopText("Health/Value"), "96");
+
+  Restart();
+  OpenMenu();
+  EXPECT_EQ(Money(), 1030) << "as left, not granted again";
+  EXPECT_EQ(ShopText("Money"), "1030");
+  EXPECT_FALSE(Nova().isLocked());
+  EXPECT_EQ(Nova().upgrades[0].currentValue(), 96);
+  EXPECT_EQ(Nova().upgrades[0].currentUpgrade(), 1);
+  EXPECT_EQ(Nova().upgrades[0].price(), 180);
+  EXPECT_TRUE(DataHolder::GetCharacterData()->Characters()[2].isLocked());
+  EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacterIndex(), 0) << "the choice lasts one run";
+
+  Press("NextCharacter");
+  EXPECT_EQ(ShopText("Name"), "Nova");
+  EXPECT_EQ(ShopText("Health/Value"), "96");
+  EXPECT_EQ(ShopText("Price"), "");
+
+  Press("LoadSelectedLevel");
+  Tick(5);
+  EXPECT_EQ(world().Get<engine::Scenes>().activeSceneName(), "1");
+  EXPECT_TRUE(DataPersistance::Instance().sceneObject().scene().persistent()) << "kept across the load";
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
+TEST_F(MenuFlowTest, TheMenuLoadedAgainReloadsTheStoredValuesThroughItsDuplicateManager) {
+  OpenMenu();
+  DataHolder::GetCharacterData()->Characters()[0].upgrades[0].SetCurrentValue(999);  // never saved
+  world().Get<engine::Scenes>().LoadScene("1");
+  Tick();
+  OpenMenu();
+  EXPECT_EQ(DataHolder::GetCharacterData()->Characters()[0].upgrades[0].currentValue(), 100);
+  EXPECT_EQ(world().FindAll<DataPersistance>().size(), 1u);
+}
+
+}  // namespace
