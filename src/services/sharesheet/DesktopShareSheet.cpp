@@ -10,7 +10,7 @@
 namespace sharesheet {
 namespace {
 
-constexpr std::string_view kOperation = "share sheet";
+constexpr std::string_view kShareOperation = "share sheet";
 
 }  // namespace
 
@@ -37,7 +37,8 @@ void DesktopShareSheet::Compose(const ShareRequest& request) {
   if (!body.empty()) arguments.insert(arguments.end(), {"--body", body});
   if (!request.filePath.empty()) arguments.insert(arguments.end(), {"--attach", request.filePath});
   world_.Get<engine::Platform>().StartProgram(
-      arguments, kOperation, "share sheet: " + programs_.mailComposer + " could not open a message to share");
+      arguments, kShareOperation,
+      "share sheet: " + programs_.mailComposer + " could not open a message to share");
 }
 
 void DesktopShareSheet::Open(const std::string& target) {
@@ -48,7 +49,7 @@ void DesktopShareSheet::Open(const std::string& target) {
     return;
   }
   world_.Get<engine::Platform>().StartProgram(
-      {programs_.opener, target}, kOperation,
+      {programs_.opener, target}, kShareOperation,
       "share sheet: " + programs_.opener + " could not open " + target);
 }
 

@@ -8,7 +8,7 @@
 namespace Harrowdale::HeyzapMediation {
 namespace {
 
-engine::Preferences& Store() {
+engine::Preferences& AdPreferences() {
   return engine::World::Current().Get<engine::Preferences>();
 }
 
@@ -29,23 +29,23 @@ void HeyzapData::Describe(engine::TypeBuilder<HeyzapData, engine::DataAsset>& t)
 }
 
 bool HeyzapData::AdsRemoved() const {
-  return Store().GetInt(Constants::KEY_ADS_REMOVED, 0) != 0;
+  return AdPreferences().GetInt(Constants::KEY_ADS_REMOVED, 0) != 0;
 }
 
 void HeyzapData::SetAdsRemoved(bool removed) {
-  Store().SetInt(Constants::KEY_ADS_REMOVED, removed ? 1 : 0);
+  AdPreferences().SetInt(Constants::KEY_ADS_REMOVED, removed ? 1 : 0);
 }
 
 bool HeyzapData::GDPR_Consent() const {
-  return Store().GetInt(Constants::KEY_GDPR_CONSENT, 0) != 0;
+  return AdPreferences().GetInt(Constants::KEY_GDPR_CONSENT, 0) != 0;
 }
 
 void HeyzapData::SetGDPR_Consent(bool consent) {
-  Store().SetInt(Constants::KEY_GDPR_CONSENT, consent ? 1 : 0);
+  AdPreferences().SetInt(Constants::KEY_GDPR_CONSENT, consent ? 1 : 0);
 }
 
 bool HeyzapData::HasConsentAnswer() const {
-  return Store().HasKey(Constants::KEY_GDPR_CONSENT);
+  return AdPreferences().HasKey(Constants::KEY_GDPR_CONSENT);
 }
 
 }  // namespace Harrowdale::HeyzapMediation

@@ -16,9 +16,9 @@ using mediation::AdKind;
 using mediation::AdState;
 
 // A listener that reaches the manager only while it exists.
-mediation::DisplayListener WhileAlive(HeyzapSingleton& manager,
-                                      void (HeyzapSingleton::*handler)(const std::string&,
-                                                                       const std::string&)) {
+mediation::DisplayListener ListenerWhileAlive(HeyzapSingleton& manager,
+                                              void (HeyzapSingleton::*handler)(const std::string&,
+                                                                               const std::string&)) {
   return [self = engine::Ref<HeyzapSingleton>(manager), handler](const std::string& state,
                                                                  const std::string& tag) {
     if (self) (self.Get()->*handler)(state, tag);
@@ -65,11 +65,13 @@ void HeyzapSingleton::OnCreate() {
 }
 
 void HeyzapSingleton::OnEnable() {
-  client().SetDisplayListener(AdKind::Rewarded, WhileAlive(*this, &HeyzapSingleton::RewardedAdStateHandler));
+  client().SetDisplayListener(AdKind::Rewarded,
+                              ListenerWhileAlive(*this, &HeyzapSingleton::RewardedAdStateHandler));
   if (adsRemoved()) return;
   client().SetDisplayListener(AdKind::Interstitial,
-                              WhileAlive(*this, &HeyzapSingleton::FullScreenAdStateHandler));
-  client().SetDisplayListener(AdKind::Video, WhileAlive(*this, &HeyzapSingleton::FullScreenAdStateHandler));
+                              ListenerWhileAlive(*this, &HeyzapSingleton::FullScreenAdStateHandler));
+  client().SetDisplayListener(AdKind::Video,
+                              ListenerWhileAlive(*this, &HeyzapSingleton::FullScreenAdStateHandler));
 }
 
 void HeyzapSingleton::OnStart() {

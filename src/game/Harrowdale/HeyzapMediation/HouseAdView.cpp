@@ -17,7 +17,7 @@ constexpr engine::Color kStrip{0.1f, 0.1f, 0.12f, 0.95f};
 constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kAccent{0.95f, 0.65f, 0.15f, 1.0f};
 
-engine::RectLayout Layout(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+engine::RectLayout AdLayout(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
   engine::RectLayout layout;
   layout.anchor = anchor;
   layout.pivot = pivot;
@@ -26,8 +26,8 @@ engine::RectLayout Layout(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
   return layout;
 }
 
-engine::SceneObject& Child(engine::SceneObject& parent, std::string name, const engine::RectLayout& layout,
-                           engine::Color color) {
+engine::SceneObject& AdPanel(engine::SceneObject& parent, std::string name, const engine::RectLayout& layout,
+                             engine::Color color) {
   engine::SceneObject& child = parent.world().CreateObject(std::move(name), &parent);
   auto& image = child.AddComponent<engine::Image>();
   image.layout = layout;
@@ -35,8 +35,8 @@ engine::SceneObject& Child(engine::SceneObject& parent, std::string name, const 
   return child;
 }
 
-engine::Text& Label(engine::SceneObject& parent, const std::string& text, float fontSize,
-                    const engine::RectLayout& layout) {
+engine::Text& AdLabel(engine::SceneObject& parent, const std::string& text, float fontSize,
+                      const engine::RectLayout& layout) {
   auto& label = parent.world().CreateObject("Label", &parent).AddComponent<engine::Text>();
   label.layout = layout;
   label.SetText(text);
@@ -46,25 +46,25 @@ engine::Text& Label(engine::SceneObject& parent, const std::string& text, float 
   return label;
 }
 
-engine::RectLayout Filling() {
-  return Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, engine::UIElement::kReferenceResolution);
+engine::RectLayout FullScreen() {
+  return AdLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, engine::UIElement::kReferenceResolution);
 }
 
-engine::Button& ButtonOn(engine::SceneObject& parent, std::string name, const std::string& text,
+engine::Button& AdButton(engine::SceneObject& parent, std::string name, const std::string& text,
                          const engine::RectLayout& layout) {
   engine::SceneObject& object = parent.world().CreateObject(std::move(name), &parent);
   auto& button = object.AddComponent<engine::Button>();
   button.layout = layout;
-  Label(object, text, 24.0f, Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, layout.size));
+  AdLabel(object, text, 24.0f, AdLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, layout.size));
   return button;
 }
 
-void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+void SetShown(const engine::Ref<engine::SceneObject>& object, bool active) {
   if (object && object->activeSelf() != active) object->SetActive(active);
 }
 
-void SetActive(const engine::Ref<engine::Button>& button, bool active) {
-  if (button) SetActive(engine::Ref<engine::SceneObject>(button->sceneObject()), active);
+void SetShown(const engine::Ref<engine::Button>& button, bool active) {
+  if (button) SetShown(engine::Ref<engine::SceneObject>(button->sceneObject()), active);
 }
 
 }  // namespace
@@ -86,47 +86,47 @@ void HouseAdView::OnCreate() {
 }
 
 void HouseAdView::BuildAd() {
-  engine::SceneObject& ad = Child(sceneObject(), "House Ad", Filling(), kShade);
+  engine::SceneObject& ad = AdPanel(sceneObject(), "House Ad", FullScreen(), kShade);
   ad_ = ad;
   engine::SceneObject& card = ad.world().CreateObject("Picture", &ad);
   auto& picture = card.AddComponent<engine::Button>();
-  picture.layout = Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 540.0f});
-  Child(card, "Card", picture.layout, kCard);
-  Label(card, title, 56.0f, Layout({0.5f, 0.4f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 80.0f}));
-  Label(card, message, 30.0f, Layout({0.5f, 0.55f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 50.0f}));
+  picture.layout = AdLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 540.0f});
+  AdPanel(card, "Card", picture.layout, kCard);
+  AdLabel(card, title, 56.0f, AdLayout({0.5f, 0.4f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 80.0f}));
+  AdLabel(card, message, 30.0f, AdLayout({0.5f, 0.55f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 50.0f}));
   picture_ = picture;
   adClick_.Follow(picture.OnClick, &HouseAdView::AdClickHandler);
 
-  countdown_ = Label(ad, "", 28.0f, Layout({0.0f, 0.0f}, {0.0f, 0.0f}, {24.0f, 16.0f}, {400.0f, 48.0f}));
+  countdown_ = AdLabel(ad, "", 28.0f, AdLayout({0.0f, 0.0f}, {0.0f, 0.0f}, {24.0f, 16.0f}, {400.0f, 48.0f}));
   countdown_->alignment = engine::TextAlignment::MiddleLeft;
   countdown_->color = kAccent;
 
   engine::Button& close =
-      ButtonOn(ad, "Close", "X", Layout({1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {64.0f, 64.0f}));
+      AdButton(ad, "Close", "X", AdLayout({1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {64.0f, 64.0f}));
   close_ = close;
   closeClick_.Follow(close.OnClick, &HouseAdView::CloseHandler);
   engine::Button& skip =
-      ButtonOn(ad, "Skip", "Skip", Layout({1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -16.0f}, {160.0f, 56.0f}));
+      AdButton(ad, "Skip", "Skip", AdLayout({1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -16.0f}, {160.0f, 56.0f}));
   skip_ = skip;
   skipClick_.Follow(skip.OnClick, &HouseAdView::SkipHandler);
   ad.SetActive(false);
 }
 
 void HouseAdView::BuildBanner() {
-  engine::SceneObject& banner = Child(
-      sceneObject(), "Banner", Layout({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {1280.0f, 72.0f}), kStrip);
-  Label(banner, bannerText, 26.0f, Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1240.0f, 64.0f}));
+  engine::SceneObject& banner = AdPanel(
+      sceneObject(), "Banner", AdLayout({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {1280.0f, 72.0f}), kStrip);
+  AdLabel(banner, bannerText, 26.0f, AdLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1240.0f, 64.0f}));
   banner_ = banner;
   banner.SetActive(false);
 }
 
 void HouseAdView::BuildTestSuite() {
-  engine::SceneObject& suite = Child(sceneObject(), "Test Suite", Filling(), kCard);
+  engine::SceneObject& suite = AdPanel(sceneObject(), "Test Suite", FullScreen(), kCard);
   testSuiteText_ =
-      Label(suite, "", 24.0f, Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1100.0f, 560.0f}));
+      AdLabel(suite, "", 24.0f, AdLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1100.0f, 560.0f}));
   testSuiteText_->alignment = engine::TextAlignment::UpperLeft;
-  engine::Button& close =
-      ButtonOn(suite, "Close", "Close", Layout({1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {160.0f, 56.0f}));
+  engine::Button& close = AdButton(suite, "Close", "Close",
+                                   AdLayout({1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {160.0f, 56.0f}));
   testSuiteClose_ = close;
   testSuiteCloseClick_.Follow(close.OnClick, &HouseAdView::TestSuiteCloseHandler);
   testSuite_ = suite;
@@ -136,9 +136,9 @@ void HouseAdView::BuildTestSuite() {
 void HouseAdView::OnLateUpdate() {
   mediation::LocalNetwork* local = network();
   if (local == nullptr) {
-    SetActive(ad_, false);
-    SetActive(banner_, false);
-    SetActive(testSuite_, false);
+    SetShown(ad_, false);
+    SetShown(banner_, false);
+    SetShown(testSuite_, false);
     return;
   }
   ShowBanner(*local);
@@ -148,10 +148,10 @@ void HouseAdView::OnLateUpdate() {
 
 void HouseAdView::ShowAd(const mediation::LocalNetwork& local) {
   const auto& onScreen = local.onScreen();
-  SetActive(ad_, onScreen.has_value());
+  SetShown(ad_, onScreen.has_value());
   if (!onScreen) return;
-  SetActive(close_, onScreen->canClose());
-  SetActive(skip_, onScreen->canSkip());
+  SetShown(close_, onScreen->canClose());
+  SetShown(skip_, onScreen->canSkip());
   const int seconds = static_cast<int>(std::ceil(onScreen->remaining()));
   std::string line;
   if (onScreen->kind == mediation::AdKind::Rewarded && !onScreen->played) {
@@ -164,7 +164,7 @@ void HouseAdView::ShowAd(const mediation::LocalNetwork& local) {
 
 void HouseAdView::ShowBanner(const mediation::LocalNetwork& local) {
   const bool shown = local.banner() && local.banner()->shown;
-  SetActive(banner_, shown);
+  SetShown(banner_, shown);
   if (!shown) return;
   const float edge = local.banner()->position == "top" ? 0.0f : 1.0f;
   auto* strip = banner_->GetComponent<engine::Image>();
@@ -173,7 +173,7 @@ void HouseAdView::ShowBanner(const mediation::LocalNetwork& local) {
 }
 
 void HouseAdView::ShowTestSuite(const mediation::LocalNetwork& local) {
-  SetActive(testSuite_, local.testSuiteOpen());
+  SetShown(testSuite_, local.testSuiteOpen());
   if (!local.testSuiteOpen() || !testSuiteText_) return;
   std::string text =
       "Mediation test screen\n\nNetwork: local house ads\nPublisher id: " + local.publisherId() +

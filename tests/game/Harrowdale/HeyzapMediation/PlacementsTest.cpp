@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/HierarchyLoader.hpp"
+#include "engine/content/Resources.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/Harrowdale/HeyzapMediation/AdsTest.hpp"
 #include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
 #include "game/Harrowdale/HeyzapMediation/ShowAdOnEnable.hpp"
 #include "game/Harrowdale/HeyzapMediation/ShowBanner.hpp"
 #include "game/Harrowdale/HeyzapMediation/ShowRewardAd.hpp"
+#include "game/ThisGame/data/EconomyData.hpp"
 
 namespace {
 
@@ -16,15 +18,12 @@ using mediation::AdKind;
 using Lines = std::vector<std::string>;
 namespace ads = Harrowdale::HeyzapMediation;
 
-// What a reward pays into, wired through the scene's event lists.
+// Counts the ads that ended early, wired through the scene's event lists.
 class Wallet : public engine::Behaviour {
  public:
-  int money = 0;
   int skips = 0;
-  void AddMoney(int amount) { money += amount; }
   void Skipped() { ++skips; }
   static void Describe(engine::TypeBuilder<Wallet, engine::Behaviour>& t) {
-    t.Operation("AddMoney", &Wallet::AddMoney);
     t.Operation("Skipped", &Wallet::Skipped);
   }
 };
@@ -44,14 +43,15 @@ class PlacementsTest : public AdsTest {
       objects +=
           R"(, {"name": "Reward Ad", "components": [{"type": "Button"}, {"type": "ShowRewardAd", "fields": {)" +
           std::string(tag.empty() ? "" : R"("adTag": ")" + tag + R"(", )") +
-          R"("AdCompletedCallback": [{"object": "wallet", "component": "Wallet", "call": "AddMoney", "argument": )" +
+          R"("AdCompletedCallback": [{"asset": "Data/EconomyData", "call": "AddMoney", "argument": )" +
           std::to_string(amount) +
           R"(}], "AdSkippedCallback": [{"object": "wallet", "component": "Wallet", "call": "Skipped"}]}}]})";
     }
     return Build(objects);
   }
-  static int Money(const std::vector<engine::SceneObject*>& roots) {
-    return roots[0]->GetComponent<Wallet>()->money;
+  // The player's money, as the economy keeps it.
+  static int Money(const std::vector<engine::SceneObject*>&) {
+    return engine::Resources::Load<EconomyData>("Data/EconomyData")->GetMoney();
   }
   void Complete(const std::string& tag) {
     ads().Report(AdKind::Rewarded, "incentivized_result_complete", tag);
