@@ -7,6 +7,7 @@
 #include "game/Demo/DemoScoreboard.hpp"
 #include "game/Demo/DemoSpawner.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/Harrowdale/Essentials/BuildData.hpp"
 #include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
 #include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
 #include "game/Harrowdale/HeyzapMediation/HeyzapSingleton.hpp"
@@ -14,6 +15,8 @@
 #include "game/Harrowdale/HeyzapMediation/ShowAdOnEnable.hpp"
 #include "game/Harrowdale/HeyzapMediation/ShowBanner.hpp"
 #include "game/Harrowdale/HeyzapMediation/ShowRewardAd.hpp"
+#include "game/Harrowdale/Promo/PromoButton.hpp"
+#include "game/Harrowdale/Promo/PromoData.hpp"
 #include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/CharacterDisplay.hpp"
@@ -85,6 +88,11 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<Harrowdale::HeyzapMediation::ShowRewardAd>();
   registry.Register<Harrowdale::HeyzapMediation::ConsentQuestion>();
   registry.Register<Harrowdale::HeyzapMediation::HouseAdView>();
+
+  // Links out of the game, and the build's identity.
+  registry.Register<Harrowdale::Promo::PromoData>();
+  registry.Register<Harrowdale::Promo::PromoButton>();
+  registry.Register<Harrowdale::Essentials::BuildData>();
 
   registry.Register<demo::DemoDrone>();
   registry.Register<demo::DemoReloader>();
