@@ -2,17 +2,33 @@
 
 #include "engine/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
-#include "game/Demo/DemoDrone.hpp"
-#include "game/Demo/DemoReloader.hpp"
-#include "game/Demo/DemoScoreboard.hpp"
-#include "game/Demo/DemoSpawner.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/Harrowdale/Common/UI/SplashLoading.hpp"
+#include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
+#include "game/ThisGame/level/BotExplode.hpp"
+#include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/level/CutsceneController.hpp"
+#include "game/ThisGame/level/DestroyOnDeath.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
+#include "game/ThisGame/level/EnemyHealthBar.hpp"
+#include "game/ThisGame/level/EnemySpaceShip.hpp"
 #include "game/ThisGame/level/GameData.hpp"
+#include "game/ThisGame/level/GameOverPanel.hpp"
+#include "game/ThisGame/level/GameWinPanel.hpp"
+#include "game/ThisGame/level/GameplayCanvas.hpp"
+#include "game/ThisGame/level/GameplayObjectsController.hpp"
+#include "game/ThisGame/level/GameplayPanel.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
+#include "game/ThisGame/level/MenuInterface.hpp"
+#include "game/ThisGame/level/PauseMenu.hpp"
 #include "game/ThisGame/level/PlayerEvents.hpp"
+#include "game/ThisGame/level/PlayerInterface.hpp"
+#include "game/ThisGame/level/ScoreText.hpp"
+#include "game/ThisGame/level/SpaceShipHealth.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
+#include "game/ThisGame/level/TimelineEventTrigger.hpp"
 #include "game/ThisGame/level/TimelineEvents.hpp"
+#include "game/ThisGame/level/TowerHealth.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
@@ -25,18 +41,38 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   touch::RegisterTypes(registry);
 
   registry.Register<Harrowdale::Common::SceneLoadingManager>();
+  registry.Register<Harrowdale::Common::UI::SplashLoading>();
+  registry.Register<Harrowdale::Skirmish::KX_ThirdPersonInput_ForVPad>();
   registry.Register<GameAnalyticsManager>();
   registry.Register<PlayFabManager>();
   registry.Register<GameData>();
+
+  // Level flow and the two modes.
   registry.Register<LevelManager>();
-  registry.Register<StoryMode>();
   registry.Register<EnemyEvents>();
   registry.Register<PlayerEvents>();
   registry.Register<TimelineEvents>();
-  registry.Register<KX_CharacterHealth>();
+  registry.Register<StoryMode>();
+  registry.Register<TowerHealth>();
+  registry.Register<BotExplode>();
+  registry.Register<ChallengeMode>();
+  registry.Register<EnemySpaceShip>();
+  registry.Register<SpaceShipHealth>();
+  registry.Register<DestroyOnDeath>();
+  registry.Register<EnemyHealthBar>();
+  registry.Register<ScoreText>();
+  registry.Register<CutsceneController>();
+  registry.Register<TimelineEventTrigger>();
 
-  registry.Register<demo::DemoDrone>();
-  registry.Register<demo::DemoReloader>();
-  registry.Register<demo::DemoScoreboard>();
-  registry.Register<demo::DemoSpawner>();
+  // Screens and the menu.
+  registry.Register<PauseMenu>();
+  registry.Register<GameOverPanel>();
+  registry.Register<GameWinPanel>();
+  registry.Register<GameplayPanel>();
+  registry.Register<GameplayCanvas>();
+  registry.Register<GameplayObjectsController>();
+  registry.Register<PlayerInterface>();
+  registry.Register<MenuInterface>();
+
+  registry.Register<KX_CharacterHealth>();
 }
