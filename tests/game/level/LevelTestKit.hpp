@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,31 @@ inline std::vector<engine::SceneObject*> Roots(engine::World& world, std::string
     }
   }
   return found;
+}
+
+// The first object named `name` at or below `object`, active or not.
+inline engine::SceneObject* FindBelow(engine::SceneObject& object, std::string_view name) {
+  if (object.name() == name) return &object;
+  for (size_t i = 0; i < object.childCount(); ++i) {
+    if (engine::SceneObject* found = FindBelow(object.child(i), name)) return found;
+  }
+  return nullptr;
+}
+
+// The first object named `name` in the loaded scenes, active or not; a path "Panel/Button" names an
+// object below another.
+inline engine::SceneObject& Find(engine::World& world, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (size_t s = 0; s < world.sceneCount(); ++s) {
+    for (size_t i = 0; i < world.scene(s).rootCount(); ++i) {
+      engine::SceneObject* found = FindBelow(world.scene(s).root(i), first);
+      if (found == nullptr) continue;
+      if (slash == std::string_view::npos) return *found;
+      if (engine::SceneObject* below = FindBelow(*found, path.substr(slash + 1))) return *below;
+    }
+  }
+  throw std::runtime_error("no object " + std::string(path));
 }
 
 // Kills every living enemy through the kit's damage; returns how many there were.
