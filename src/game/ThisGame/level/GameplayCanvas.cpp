@@ -5,6 +5,7 @@
 
 void GameplayCanvas::Describe(engine::TypeBuilder<GameplayCanvas, engine::Behaviour>& t) {
   t.Field("currentWeaponImage", &GameplayCanvas::currentWeaponImage);
+  t.Operation("SetCurrentWeaponImage", &GameplayCanvas::SetCurrentWeaponImage);
 }
 
 void GameplayCanvas::SetCurrentWeaponImage(std::shared_ptr<const engine::Picture> image) {
