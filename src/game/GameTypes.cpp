@@ -2,11 +2,8 @@
 
 #include "engine/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
-#include "game/Demo/DemoDrone.hpp"
-#include "game/Demo/DemoReloader.hpp"
-#include "game/Demo/DemoScoreboard.hpp"
-#include "game/Demo/DemoSpawner.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/Harrowdale/Common/UI/SplashLoading.hpp"
 #include "game/Harrowdale/Essentials/BuildData.hpp"
 #include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
 #include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
@@ -17,6 +14,7 @@
 #include "game/Harrowdale/HeyzapMediation/ShowRewardAd.hpp"
 #include "game/Harrowdale/Promo/PromoButton.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
+#include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
 #include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/CharacterDisplay.hpp"
@@ -30,12 +28,30 @@
 #include "game/ThisGame/data/LevelNameDisplay.hpp"
 #include "game/ThisGame/data/LevelSelectionUI.hpp"
 #include "game/ThisGame/data/MoneyDisplay.hpp"
+#include "game/ThisGame/level/BotExplode.hpp"
+#include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/level/CutsceneController.hpp"
+#include "game/ThisGame/level/DestroyOnDeath.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
+#include "game/ThisGame/level/EnemyHealthBar.hpp"
+#include "game/ThisGame/level/EnemySpaceShip.hpp"
 #include "game/ThisGame/level/GameData.hpp"
+#include "game/ThisGame/level/GameOverPanel.hpp"
+#include "game/ThisGame/level/GameWinPanel.hpp"
+#include "game/ThisGame/level/GameplayCanvas.hpp"
+#include "game/ThisGame/level/GameplayObjectsController.hpp"
+#include "game/ThisGame/level/GameplayPanel.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
+#include "game/ThisGame/level/MenuInterface.hpp"
+#include "game/ThisGame/level/PauseMenu.hpp"
 #include "game/ThisGame/level/PlayerEvents.hpp"
+#include "game/ThisGame/level/PlayerInterface.hpp"
+#include "game/ThisGame/level/ScoreText.hpp"
+#include "game/ThisGame/level/SpaceShipHealth.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
+#include "game/ThisGame/level/TimelineEventTrigger.hpp"
 #include "game/ThisGame/level/TimelineEvents.hpp"
+#include "game/ThisGame/level/TowerHealth.hpp"
 #include "game/ThisGame/online/DisplayName.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
 #include "game/ThisGame/online/Leaderboard.hpp"
@@ -52,6 +68,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   touch::RegisterTypes(registry);
 
   registry.Register<Harrowdale::Common::SceneLoadingManager>();
+  registry.Register<Harrowdale::Common::UI::SplashLoading>();
+  registry.Register<Harrowdale::Skirmish::KX_ThirdPersonInput_ForVPad>();
   registry.Register<GameAnalyticsManager>();
   registry.Register<PlayFabManager>();
   registry.Register<UsernamesData>();
@@ -59,12 +77,23 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<Leaderboard>();
   registry.Register<PlayerStats>();
   registry.Register<GameData>();
+
+  // Level flow and the two modes.
   registry.Register<LevelManager>();
-  registry.Register<StoryMode>();
   registry.Register<EnemyEvents>();
   registry.Register<PlayerEvents>();
   registry.Register<TimelineEvents>();
-  registry.Register<KX_CharacterHealth>();
+  registry.Register<StoryMode>();
+  registry.Register<TowerHealth>();
+  registry.Register<BotExplode>();
+  registry.Register<ChallengeMode>();
+  registry.Register<EnemySpaceShip>();
+  registry.Register<SpaceShipHealth>();
+  registry.Register<DestroyOnDeath>();
+  registry.Register<EnemyHealthBar>();
+  registry.Register<ScoreText>();
+  registry.Register<CutsceneController>();
+  registry.Register<TimelineEventTrigger>();
 
   registry.Register<CharacterData>();
   registry.Register<DataPersistance>();
@@ -80,6 +109,18 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<LevelSelectionUI>();
   registry.Register<LevelNameDisplay>();
 
+  // Screens and the menu.
+  registry.Register<PauseMenu>();
+  registry.Register<GameOverPanel>();
+  registry.Register<GameWinPanel>();
+  registry.Register<GameplayPanel>();
+  registry.Register<GameplayCanvas>();
+  registry.Register<GameplayObjectsController>();
+  registry.Register<PlayerInterface>();
+  registry.Register<MenuInterface>();
+
+  registry.Register<KX_CharacterHealth>();
+
   // Ads.
   registry.Register<Harrowdale::HeyzapMediation::HeyzapData>();
   registry.Register<Harrowdale::HeyzapMediation::HeyzapSingleton>();
@@ -93,9 +134,4 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<Harrowdale::Promo::PromoData>();
   registry.Register<Harrowdale::Promo::PromoButton>();
   registry.Register<Harrowdale::Essentials::BuildData>();
-
-  registry.Register<demo::DemoDrone>();
-  registry.Register<demo::DemoReloader>();
-  registry.Register<demo::DemoScoreboard>();
-  registry.Register<demo::DemoSpawner>();
 }

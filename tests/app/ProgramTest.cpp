@@ -121,11 +121,18 @@ class ProgramTest : public testing::Test {
 TEST_F(ProgramTest, ACleanRunEndsWithTheSummaryAfterTheTeardown) {
   const Run run = RunToTheEnd(WithData({"--headless", "--frames", "3"}));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.lastLine, "skirmish: 3 frames, 0.05 s of game time, scene Sample, 0 error lines")
+  EXPECT_EQ(run.lastLine, "skirmish: 3 frames, 0.05 s of game time, scene Splash, 0 error lines")
       << run.output;
-  EXPECT_NE(run.output.find("drones expired"), std::string::npos) << "the teardown ran: " << run.output;
-  EXPECT_LT(run.output.find("drones expired"), run.output.find("skirmish: 3 frames"));
+  // The teardown closed the preference store: its write-ahead log is folded in and gone.
   EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));
+  EXPECT_FALSE(fs::exists(dataDir() / "preferences.sqlite-wal")) << "the store was never closed";
+}
+
+TEST_F(ProgramTest, TheSplashHandsOverToTheMainMenu) {
+  const Run run = RunToTheEnd(WithData({"--headless", "--seconds", "6"}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.lastLine, "skirmish: 360 frames, 6.00 s of game time, scene MainMenu, 0 error lines")
+      << run.output;
 }
 
 TEST_F(ProgramTest, TheDefaultDataFolderIsTheUsersOwn) {
@@ -139,7 +146,7 @@ TEST_F(ProgramTest, AnErrorInTheSettingsFileCountsAndFailsTheRun) {
   const Run run = RunToTheEnd(WithData({"--frames", "2"}));
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("settings file"), std::string::npos) << run.output;
-  EXPECT_EQ(run.lastLine, "skirmish: 2 frames, 0.03 s of game time, scene Sample, 1 error lines")
+  EXPECT_EQ(run.lastLine, "skirmish: 2 frames, 0.03 s of game time, scene Splash, 1 error lines")
       << run.output;
 }
 
@@ -241,7 +248,6 @@ TEST_P(StoppedBySignal, FinishesTheFrameTearsDownAndExitsAsTheSignalSays) {
   const std::string last = child.LastLine();
   EXPECT_TRUE(last.starts_with("skirmish: ")) << child.Output();
   EXPECT_TRUE(last.ends_with(", 0 error lines, stopped by " + name)) << child.Output();
-  EXPECT_NE(child.Output().find("drones expired"), std::string::npos) << "OnDestroy ran: " << child.Output();
   // The last connection to close folds the write-ahead log into the store and removes it: a store
   // that was closed at all, after its final commit.
   EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));

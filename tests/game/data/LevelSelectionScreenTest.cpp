@@ -84,10 +84,9 @@ TEST_F(LevelSelectionScreenTest, AStepAndAStartInTheSameFrameStartTheNewlySelect
   Press("PreviousLevel");
   input.Tap("NextLevel");
   input.Tap("LoadSelectedLevel");
-  Tick(3);
-  // Stage 2's scene is not part of this build yet: the manager names the scene it was asked for.
-  EXPECT_EQ(log.texts(engine::Log::Level::Error),
-            std::vector<std::string>{"SceneLoadingManager: Scene not available of name: 2"});
+  Tick(5);
+  EXPECT_EQ(world().Get<engine::Scenes>().activeSceneName(), "2");
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
 TEST_F(LevelSelectionScreenTest, EveryNewScreenJumpsToTheHighestUnlockedLevel) {

@@ -30,7 +30,9 @@ class Witness : public engine::Behaviour {
 
 shooter::CharacterHealth& HealthOf(const std::string& name, engine::World& world) {
   for (shooter::CharacterHealth* health : world.FindAll<shooter::CharacterHealth>()) {
-    if (health->sceneObject().transform().root().sceneObject().name() == name) return *health;
+    for (engine::SceneObject* object = &health->sceneObject(); object != nullptr; object = object->parent()) {
+      if (object->name().starts_with(name)) return *health;
+    }
   }
   throw std::runtime_error("no health on " + name);
 }
@@ -42,6 +44,8 @@ TEST_F(LevelSceneTest, ShippedStageRunsToGameOver) {
   Witness& witness = world().CreateObject("Witness").AddComponent<Witness>();
   Tick();
   LevelManager& level = LevelManager::Instance();
+  EXPECT_EQ(level.currentState, LevelStates::IntroCutScene);
+  world().RunFor(6.0f);  // the intro, then the first robot
   EXPECT_EQ(level.currentState, LevelStates::GamePlay);
 
   HealthOf("Robot", world()).Deal(1000.0f);

@@ -48,8 +48,9 @@ class PlayFabManager : public Harrowdale::Common::Singleton::SingletonPersistant
   // The logged-in player's own entry of the statistic.
   void GetLeaderboardAroundPlayerRequest(const std::string& leaderboardName,
                                          AroundPlayerSuccess OnRequestSucccess, Failure OnRequestFailed);
-  // Sends the score as the statistic `leaderboardName`; nothing while logged out.
-  void SubmitScoreRequest(int score, const std::string& leaderboardName);
+  // Sends the score as the statistic `leaderboardName`; nothing while logged out. Virtual, so that a
+  // test double in the scene can record what the game submits.
+  virtual void SubmitScoreRequest(int score, const std::string& leaderboardName);
   void SubmitScoreRequest(int score);
 
   static void Describe(

@@ -1,0 +1,56 @@
+#include "game/ThisGame/level/ChallengeMode.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
+#include "game/ThisGame/online/PlayFabManager.hpp"
+
+void ChallengeMode::Describe(
+    engine::TypeBuilder<ChallengeMode, Harrowdale::Common::Singleton::Singleton<ChallengeMode>>& t) {
+  t.Field("shipSpawnInterval", &ChallengeMode::shipSpawnInterval);
+  t.Field("spaceShip", &ChallengeMode::spaceShip);
+  t.Field("ship", &ChallengeMode::ship);
+  t.Field("maxEnemiesAtATime", &ChallengeMode::maxEnemiesAtATime);
+  t.Field("enemiesDead", &ChallengeMode::enemiesDead);
+  t.Field("enemiesInScene", &ChallengeMode::enemiesInScene);
+  t.Operation("CreateShip", &ChallengeMode::CreateShip);
+}
+
+void ChallengeMode::OnStart() {
+  StartRoutine(SpawnShip());
+}
+
+// Ships keep coming in every state, after the player's death too; only the pause holds them.
+engine::Routine ChallengeMode::SpawnShip() {
+  for (;;) {
+    CreateShip();
+    co_await engine::WaitForSeconds(shipSpawnInterval);
+  }
+}
+
+void ChallengeMode::CreateShip() {
+  const int free = maxEnemiesAtATime - enemiesInScene;
+  if (free < 1) return;
+  if (!spaceShip) {
+    engine::Log::Error("ChallengeMode on " + sceneObject().name() + ": spaceShip is not set; no ship comes");
+    return;
+  }
+  ship = spaceShip.Instantiate().GetComponent<EnemySpaceShip>();
+  if (!ship) {
+    engine::Log::Error("ChallengeMode: the ship template " + spaceShip.path() +
+                       " has no EnemySpaceShip on its root; it drops nothing");
+    return;
+  }
+  ship->DropBots(free);
+}
+
+void ChallengeMode::OnEnemyDeadHandler() {
+  ++enemiesDead;
+  --enemiesInScene;
+  OnEnemyDead.Publish(enemiesDead);
+}
+
+void ChallengeMode::LevelStateChangeHandler(LevelStates state) {
+  if (state != LevelStates::GameOver) return;
+  PlayFabManager::Instance().SubmitScoreRequest(enemiesDead, kLeaderboardName);
+}
