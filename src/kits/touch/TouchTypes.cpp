@@ -1,6 +1,7 @@
 #include "kits/touch/TouchTypes.hpp"
 
 #include "engine/scene/TypeRegistry.hpp"
+#include "kits/touch/FlyCamera.hpp"
 #include "kits/touch/InputBindings.hpp"
 #include "kits/touch/InputRig.hpp"
 #include "kits/touch/TouchButton.hpp"
@@ -10,6 +11,7 @@
 namespace touch {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
+  registry.Register<FlyCamera>();
   registry.Register<InputBindings>();
   registry.Register<InputRig>();
   registry.Register<TouchButton>();
