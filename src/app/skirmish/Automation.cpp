@@ -36,6 +36,12 @@ std::string Text(const json& request, const char* name) {
   return Member(request, name, json::value_t::string, "a text").get<std::string>();
 }
 
+// One line whatever it holds: texts from the game or from a bad request may hold bytes that are no
+// UTF-8, which come out as replacement characters.
+std::string Dump(const json& answer) {
+  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string PathOf(const engine::SceneObject& object) {
   std::string path = object.name();
   for (const engine::SceneObject* above = object.parent(); above != nullptr; above = above->parent())
@@ -114,7 +120,7 @@ std::string Automation::Answer(const std::string& line) {
     request = json::parse(line);
   } catch (const json::exception& error) {
     answer = {{"ok", false}, {"error", std::string("the request is not JSON: ") + error.what()}};
-    return answer.dump();
+    return Dump(answer);
   }
   try {
     if (!request.is_object()) throw Refusal("a request is a JSON object with an \"op\"");
@@ -124,10 +130,12 @@ std::string Automation::Answer(const std::string& line) {
     answer = {{"ok", false}, {"error", refusal.what()}};
   } catch (const json::exception& error) {
     answer = {{"ok", false}, {"error", std::string("bad request: ") + error.what()}};
+  } catch (const std::exception& error) {
+    // Whatever went wrong in the game while carrying the request out, the session goes on.
+    answer = {{"ok", false}, {"error", std::string("the request failed: ") + error.what()}};
   }
   if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
-  // Texts from the game may hold anything; the answer stays one valid line.
-  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+  return Dump(answer);
 }
 
 json Automation::Handle(const json& request) {
