@@ -79,9 +79,10 @@ DrawBatch& RenderList::BatchFor(MeshShape shape, const std::shared_ptr<const Pic
 }
 
 void RenderCollector::Collect(const World& world, float aspect, RenderList& out) {
-  out.Clear();
-  // Batches left empty by the last frame go, so pictures no longer shown are let go.
+  // Batches the last frame left empty go, so that pictures no longer shown are let go; the others
+  // keep their memory for this frame.
   std::erase_if(out.batches, [](const DrawBatch& batch) { return batch.instances.empty(); });
+  out.Clear();
   const Camera* camera = Camera::Main(world);
   if (camera == nullptr) return;
   out.hasCamera = true;
