@@ -18,6 +18,7 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
+#include "kits/touch/InputState.hpp"
 #include "platform/sdl/SdlBackend.hpp"
 
 namespace app {
@@ -86,6 +87,8 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
   platform::SdlBackend* backend = wantWindow ? OpenWindow(world) : nullptr;
+  // The rig takes in what the devices did from the first frame on, before anything reads it.
+  if (backend != nullptr) world.Get<touch::InputState>();
 
   Outcome outcome;
   engine::Scenes& scenes = world.Get<engine::Scenes>();
