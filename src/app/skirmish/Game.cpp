@@ -128,7 +128,6 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
 void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const {
   engine::Log::Info("skirmish: scene " + outcome.scene +
                     " in a window; closing it, SIGINT or SIGTERM ends the run after the current frame");
-  using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
   auto more = [&] {
     return !backend.quitRequested() && QuitSignals::received() == 0 &&
@@ -144,7 +143,11 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
     const Clock::time_point now = Clock::now();
     world.Tick(std::chrono::duration<float>(now - last).count());
     last = now;
-    ++outcome.frames;
+    if (++outcome.frames == 1) {
+      const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+      engine::Log::Info("skirmish: first frame shown " + std::to_string(shown.count()) +
+                        " ms after the start");
+    }
   }
 }
 

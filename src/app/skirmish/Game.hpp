@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,7 +26,11 @@ class Game {
  public:
   static constexpr float kFrameSeconds = 1.0f / CommandLine::kFramesPerSecond;
 
-  explicit Game(CommandLine line) : line_(std::move(line)) {}
+  using Clock = std::chrono::steady_clock;
+
+  // `started` is when the program started, for the line that says how long the first frame took.
+  explicit Game(CommandLine line, Clock::time_point started = Clock::now())
+      : line_(std::move(line)), started_(started) {}
 
   // Runs to the end; the exit code: 0 for a clean run, 1 when any error line was written (the
   // settings file's and the teardown's included) or the run could not start, 128 + the signal when
@@ -55,6 +60,7 @@ class Game {
   void RunAutomation(engine::World& world, Outcome& outcome) const;
 
   CommandLine line_;
+  Clock::time_point started_;
 };
 
 }  // namespace app

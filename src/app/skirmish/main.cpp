@@ -7,6 +7,7 @@
 #include "app/skirmish/QuitSignals.hpp"
 
 int main(int argc, char** argv) {
+  const app::Game::Clock::time_point started = app::Game::Clock::now();
   std::string error;
   std::optional<app::CommandLine> line = app::CommandLine::Parse(argc, argv, error);
   if (!line) {
@@ -18,5 +19,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   const app::QuitSignals quitSignals;
-  return app::Game(std::move(*line)).Run();
+  return app::Game(std::move(*line), started).Run();
 }

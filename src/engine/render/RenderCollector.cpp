@@ -54,6 +54,9 @@ void TakeLight(const World& world, RenderList& out) {
   out.fogEnd = Finite(light->fogEnd, 0.0f);
 }
 
+// A shape whose bounds cover less than this fraction of the screen's height is drawn coarse.
+constexpr float kCoarseBelow = 0.03f;
+
 }  // namespace
 
 void RenderList::Clear() {
@@ -64,10 +67,10 @@ void RenderList::Clear() {
 }
 
 DrawBatch& RenderList::BatchFor(MeshShape shape, const std::shared_ptr<const Picture>& picture, bool glowing,
-                                bool castShadows) {
+                                bool castShadows, bool coarse) {
   for (DrawBatch& batch : batches) {
     if (batch.shape == shape && batch.picture == picture && batch.glowing == glowing &&
-        batch.castShadows == castShadows)
+        batch.castShadows == castShadows && batch.coarse == coarse)
       return batch;
   }
   DrawBatch& made = batches.emplace_back();
@@ -75,6 +78,7 @@ DrawBatch& RenderList::BatchFor(MeshShape shape, const std::shared_ptr<const Pic
   made.picture = picture;
   made.glowing = glowing;
   made.castShadows = castShadows;
+  made.coarse = coarse;
   return made;
 }
 
@@ -96,16 +100,23 @@ void RenderCollector::Collect(const World& world, float aspect, RenderList& out)
   TakeLight(world, out);
 
   const Frustum frustum(out.projection * out.view);
+  // Screen heights per metre of radius at one metre away.
+  const float heightsPerMetre = out.projection[1][1] * 0.5f;
+  auto coarse = [&](glm::vec3 centre, float radius) {
+    const float distance = glm::length(centre - out.cameraPosition);
+    return radius * heightsPerMetre < kCoarseBelow * distance;
+  };
   for (const MeshRenderer* renderer : world.FindAll<MeshRenderer>()) {
     if (!renderer->isActiveAndEnabled()) continue;
     const Pose pose = renderer->transform().worldPose();
     const float scale = std::max({std::abs(pose.scale.x), std::abs(pose.scale.y), std::abs(pose.scale.z)});
-    if (!IsFinite(pose.position) || !std::isfinite(scale) ||
-        !frustum.MayContain(pose.position, BoundingRadius(renderer->shape) * scale)) {
+    const float radius = BoundingRadius(renderer->shape) * scale;
+    if (!IsFinite(pose.position) || !std::isfinite(scale) || !frustum.MayContain(pose.position, radius)) {
       ++out.culled;
       continue;
     }
-    DrawInstance& instance = out.BatchFor(renderer->shape, renderer->picture, false, renderer->castShadows)
+    DrawInstance& instance = out.BatchFor(renderer->shape, renderer->picture, false, renderer->castShadows,
+                                          coarse(pose.position, radius))
                                  .instances.emplace_back();
     instance.model = glm::translate(glm::mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation) *
                      glm::scale(glm::mat4(1.0f), pose.scale);
@@ -120,7 +131,9 @@ void RenderCollector::Collect(const World& world, float aspect, RenderList& out)
       ++out.culled;
       continue;
     }
-    DrawInstance& instance = out.BatchFor(MeshShape::Sphere, nullptr, true, false).instances.emplace_back();
+    DrawInstance& instance =
+        out.BatchFor(MeshShape::Sphere, nullptr, true, false, coarse(position, size * 0.5f))
+            .instances.emplace_back();
     instance.model = glm::scale(glm::translate(glm::mat4(1.0f), position), glm::vec3(size));
     instance.color = Rgba(effect->color);
     instance.color.a *= effect->opacity();

@@ -24,6 +24,8 @@ struct DrawBatch {
   std::shared_ptr<const Picture> picture;
   bool glowing = false;
   bool castShadows = true;
+  // Small on the screen: drawn with fewer triangles.
+  bool coarse = false;
   std::vector<DrawInstance> instances;
 };
 
@@ -55,7 +57,7 @@ struct RenderList {
   void Clear();
   // The batch of a shape and material, made when missing.
   DrawBatch& BatchFor(MeshShape shape, const std::shared_ptr<const Picture>& picture, bool glowing,
-                      bool castShadows);
+                      bool castShadows, bool coarse);
 };
 
 }  // namespace engine

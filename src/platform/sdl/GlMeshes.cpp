@@ -18,6 +18,8 @@ struct Vertex {
   glm::vec2 uv;
 };
 
+// Every shape's triangles wind the same way seen from outside, so that the renderer can skip the
+// faces turned away from the camera.
 struct Geometry {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
@@ -59,9 +61,8 @@ Geometry Box() {
 
 // A surface of revolution about y: radius and height along the profile at t in 0..1.
 template <class Profile>
-void Revolve(Geometry& g, int rows, Profile&& profile) {
-  constexpr int kSides = 24;
-  g.Grid(rows, kSides, [&](float u, float t) {
+void Revolve(Geometry& g, int rows, int sides, Profile&& profile) {
+  g.Grid(rows, sides, [&](float u, float t) {
     const float angle = u * 2.0f * kPi;
     const auto [radius, height, normalY] = profile(t);
     const glm::vec3 around(std::sin(angle), 0.0f, std::cos(angle));
@@ -78,19 +79,25 @@ struct Ring {
   float normalY;
 };
 
-Geometry Sphere() {
+// Rows and sides of the round shapes, fine and coarse.
+struct Detail {
+  int rows;
+  int sides;
+};
+
+Geometry Sphere(Detail detail) {
   Geometry g;
-  Revolve(g, 16, [](float t) {
+  Revolve(g, detail.rows, detail.sides, [](float t) {
     const float polar = (1.0f - t) * kPi;  // from the bottom pole up
     return Ring{0.5f * std::sin(polar), -0.5f * std::cos(polar), -std::cos(polar)};
   });
   return g;
 }
 
-Geometry Capsule() {
+Geometry Capsule(Detail detail) {
   Geometry g;
   // Two half spheres of radius 0.5 joined by a side of height 1.
-  Revolve(g, 20, [](float t) {
+  Revolve(g, detail.rows + 2, detail.sides, [](float t) {
     if (t <= 0.45f) {
       const float polar = (1.0f - t / 0.45f) * kPi * 0.5f;
       return Ring{0.5f * std::cos(polar), -0.5f - 0.5f * std::sin(polar), -std::sin(polar)};
@@ -104,32 +111,35 @@ Geometry Capsule() {
   return g;
 }
 
-Geometry Cylinder() {
+Geometry Cylinder(Detail detail) {
   Geometry g;
-  Revolve(g, 1, [](float t) { return Ring{0.5f, -1.0f + 2.0f * t, 0.0f}; });
-  Revolve(g, 1, [](float t) { return Ring{0.5f * t, 1.0f, 1.0f}; });             // top cap
-  Revolve(g, 1, [](float t) { return Ring{0.5f * (1.0f - t), -1.0f, -1.0f}; });  // bottom cap
+  Revolve(g, 1, detail.sides, [](float t) { return Ring{0.5f, -1.0f + 2.0f * t, 0.0f}; });
+  // The caps run inwards on top and outwards below, so that every face winds the same way seen from
+  // outside.
+  Revolve(g, 1, detail.sides, [](float t) { return Ring{0.5f * (1.0f - t), 1.0f, 1.0f}; });
+  Revolve(g, 1, detail.sides, [](float t) { return Ring{0.5f * t, -1.0f, -1.0f}; });
   return g;
 }
 
 Geometry Plane() {
   Geometry g;
   g.Grid(1, 1, [](float a, float b) {
-    return Vertex{{(a - 0.5f) * 10.0f, 0.0f, (b - 0.5f) * 10.0f}, {0, 1, 0}, {a * 5.0f, b * 5.0f}};
+    return Vertex{{(b - 0.5f) * 10.0f, 0.0f, (a - 0.5f) * 10.0f}, {0, 1, 0}, {b * 5.0f, a * 5.0f}};
   });
   return g;
 }
 
-Geometry Make(engine::MeshShape shape) {
+Geometry Make(engine::MeshShape shape, bool coarse) {
+  const Detail detail = coarse ? Detail{6, 10} : Detail{12, 20};
   switch (shape) {
     case engine::MeshShape::Box:
       return Box();
     case engine::MeshShape::Sphere:
-      return Sphere();
+      return Sphere(detail);
     case engine::MeshShape::Capsule:
-      return Capsule();
+      return Capsule(detail);
     case engine::MeshShape::Cylinder:
-      return Cylinder();
+      return Cylinder(detail);
     case engine::MeshShape::Plane:
       return Plane();
   }
@@ -139,18 +149,22 @@ Geometry Make(engine::MeshShape shape) {
 }  // namespace
 
 GlMeshes::~GlMeshes() {
-  for (Mesh& mesh : meshes_) {
-    if (mesh.vao == 0) continue;
-    glDeleteVertexArrays(1, &mesh.vao);
-    glDeleteBuffers(1, &mesh.vertices);
-    glDeleteBuffers(1, &mesh.indices);
+  for (auto& level : meshes_) {
+    for (Mesh& mesh : level) {
+      if (mesh.vao == 0) continue;
+      glDeleteVertexArrays(1, &mesh.vao);
+      glDeleteBuffers(1, &mesh.vertices);
+      glDeleteBuffers(1, &mesh.indices);
+    }
   }
 }
 
 void GlMeshes::Build(GLuint instanceBuffer) {
-  for (int index = 0; index < engine::kMeshShapeCount; ++index) {
-    const Geometry geometry = Make(static_cast<engine::MeshShape>(index));
-    Mesh& mesh = meshes_[static_cast<size_t>(index)];
+  for (int index = 0; index < 2 * engine::kMeshShapeCount; ++index) {
+    const bool coarse = index >= engine::kMeshShapeCount;
+    const auto shape = static_cast<engine::MeshShape>(index % engine::kMeshShapeCount);
+    const Geometry geometry = Make(shape, coarse);
+    Mesh& mesh = meshes_[coarse ? 1 : 0][static_cast<size_t>(shape)];
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -177,8 +191,8 @@ void GlMeshes::Build(GLuint instanceBuffer) {
   glBindVertexArray(0);
 }
 
-void GlMeshes::Draw(engine::MeshShape shape, size_t first, size_t count) const {
-  const Mesh& mesh = meshes_[static_cast<size_t>(shape)];
+void GlMeshes::Draw(engine::MeshShape shape, bool coarse, size_t first, size_t count) const {
+  const Mesh& mesh = meshes_[coarse ? 1 : 0][static_cast<size_t>(shape)];
   glBindVertexArray(mesh.vao);
   const size_t base = first * sizeof(engine::DrawInstance);
   constexpr auto kStride = static_cast<GLsizei>(sizeof(engine::DrawInstance));

@@ -18,8 +18,9 @@ class GlMeshes {
   GlMeshes& operator=(const GlMeshes&) = delete;
 
   void Build(GLuint instanceBuffer);
-  // Draws `count` instances of the shape whose data starts `first` instances into the buffer.
-  void Draw(engine::MeshShape shape, size_t first, size_t count) const;
+  // Draws `count` instances of the shape whose data starts `first` instances into the buffer, with
+  // fewer triangles when `coarse`.
+  void Draw(engine::MeshShape shape, bool coarse, size_t first, size_t count) const;
 
  private:
   struct Mesh {
@@ -28,7 +29,8 @@ class GlMeshes {
     GLuint indices = 0;
     GLsizei indexCount = 0;
   };
-  std::array<Mesh, engine::kMeshShapeCount> meshes_{};
+  // Fine, then coarse.
+  std::array<std::array<Mesh, engine::kMeshShapeCount>, 2> meshes_{};
 };
 
 }  // namespace platform

@@ -30,7 +30,11 @@ out vec4 vLight;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // The inverse transpose of a rotation times a scale, without inverting a matrix per vertex: the
+  // software renderer shades vertices on one thread.
+  mat3 basis = mat3(aModel);
+  vec3 squares = vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2]));
+  vNormal = basis * (aNormal / max(squares, vec3(1e-8)));
   vUv = aUv;
   vColor = aColor;
   vLight = uLightViewProjection * world;
@@ -194,7 +198,7 @@ void SceneRenderer::DrawShadows(const engine::RenderList& list, const glm::mat4&
   for (size_t i = 0; i < list.batches.size(); ++i) {
     const engine::DrawBatch& batch = list.batches[i];
     if (batch.glowing || !batch.castShadows || batch.instances.empty()) continue;
-    meshes_.Draw(batch.shape, firsts_[i], batch.instances.size());
+    meshes_.Draw(batch.shape, batch.coarse, firsts_[i], batch.instances.size());
     ++drawCalls_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -207,7 +211,7 @@ void SceneRenderer::DrawBatches(const engine::RenderList& list, bool glowing) {
     if (batch.glowing != glowing || batch.instances.empty()) continue;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureOf(batch.picture));
-    meshes_.Draw(batch.shape, firsts_[i], batch.instances.size());
+    meshes_.Draw(batch.shape, batch.coarse, firsts_[i], batch.instances.size());
     ++drawCalls_;
   }
 }
@@ -216,7 +220,11 @@ void SceneRenderer::Draw(const engine::RenderList& list, GLuint framebuffer, int
   drawCalls_ = 0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
+  // Faces turned away are skipped: closed shapes hide them anyway, and the software renderer would
+  // shade them.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -253,6 +261,7 @@ void SceneRenderer::Draw(const engine::RenderList& list, GLuint framebuffer, int
   DrawBatches(list, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE0);
 }
 

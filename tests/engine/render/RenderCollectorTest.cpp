@@ -29,6 +29,13 @@ class RenderCollectorTest : public WorldTest {
     engine::RenderCollector::Collect(world(), 16.0f / 9.0f, list);
     return list;
   }
+  // The one glowing instance of the list.
+  const engine::DrawInstance* Glowing() const {
+    for (const engine::DrawBatch& batch : list.batches) {
+      if (batch.glowing && !batch.castShadows && !batch.instances.empty()) return &batch.instances.front();
+    }
+    return nullptr;
+  }
   size_t Instances() const {
     size_t count = 0;
     for (const engine::DrawBatch& batch : list.batches)
@@ -119,6 +126,19 @@ TEST_F(RenderCollectorTest, TheFirstLiveLightGivesSunAmbientAndFog) {
   EXPECT_EQ(list.fogEnd, 50.0f);
 }
 
+TEST_F(RenderCollectorTest, ShapesSmallOnTheScreenAreDrawnCoarse) {
+  MakeCamera();
+  MakeShape({0, 0, 5}, engine::MeshShape::Sphere);
+  MakeShape({0, 0, 90}, engine::MeshShape::Sphere);
+  MakeShape({0, 0, 90}, engine::MeshShape::Sphere).transform().SetLocalScale(glm::vec3(20.0f));
+  Collect();
+  ASSERT_EQ(list.batches.size(), 2u);
+  EXPECT_FALSE(list.batches[0].coarse);
+  EXPECT_EQ(list.batches[0].instances.size(), 2u) << "near, or large far away";
+  EXPECT_TRUE(list.batches[1].coarse);
+  EXPECT_EQ(list.batches[1].instances.size(), 1u);
+}
+
 TEST_F(RenderCollectorTest, UnusableCameraValuesStillGiveAFiniteView) {
   engine::Camera& camera = MakeCamera();
   camera.fieldOfView = 0.0f;
@@ -135,12 +155,12 @@ TEST_F(RenderCollectorTest, EffectsAreDrawnGlowingAndFadeAsTheyAge) {
   const auto& effect = *flash.GetComponent<engine::Effect>();
   Collect();
   ASSERT_EQ(list.batches.size(), 1u);
-  EXPECT_TRUE(list.batches[0].glowing);
-  EXPECT_FALSE(list.batches[0].castShadows);
-  const float firstAlpha = list.batches[0].instances[0].color.a;
+  ASSERT_NE(Glowing(), nullptr) << "glowing, casting no shadow";
+  const float firstAlpha = Glowing()->color.a;
   Tick(20);
   Collect();
-  EXPECT_LT(list.batches[0].instances[0].color.a, firstAlpha);
+  ASSERT_NE(Glowing(), nullptr);
+  EXPECT_LT(Glowing()->color.a, firstAlpha);
   EXPECT_GT(effect.currentSize(), effect.startSize);
 }
 
