@@ -99,7 +99,7 @@ void BM_DrawnFramePerObject(benchmark::State& state) {
       static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) / 1000.0,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DrawnFramePerObject)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFramePerObject)->Arg(0)->Arg(1000)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Story stage 1 as shipped, at 1280 x 720: frames a second.
 void BM_StageOneFrame(benchmark::State& state) {
@@ -118,7 +118,7 @@ void BM_StageOneFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StageOneFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StageOneFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // From starting the built program on stage 1 until it says its first frame is on the screen.
 void BM_StartToFirstFrame(benchmark::State& state) {

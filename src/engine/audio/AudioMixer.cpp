@@ -46,6 +46,12 @@ uint64_t AudioMixer::PlayAt(std::shared_ptr<const AudioClip> clip, glm::vec3 pos
   return voice.id;
 }
 
+uint64_t AudioMixer::PlayFlat(std::shared_ptr<const AudioClip> clip, float volume) {
+  const uint64_t id = PlayAt(std::move(clip), glm::vec3(0.0f), volume);
+  if (id != 0) voices_.back().spatial = false;
+  return id;
+}
+
 void AudioMixer::StopVoice(uint64_t voice) {
   std::erase_if(voices_, [&](const Voice& each) { return each.id == voice; });
 }
@@ -82,7 +88,7 @@ void AudioMixer::Animate(World& world, float) {
 glm::vec2 AudioMixer::Gains(const Voice& voice, bool hasListener, const glm::vec3& listener,
                             const glm::vec3& right) const {
   float volume = voice.volume;
-  bool spatial = !voice.hasSource;
+  bool spatial = !voice.hasSource && voice.spatial;
   glm::vec3 position = voice.position;
   float minDistance = 2.0f;
   float maxDistance = 60.0f;

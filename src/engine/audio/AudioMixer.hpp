@@ -28,6 +28,8 @@ class AudioMixer : public Subsystem {
   uint64_t Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale, bool loop);
   // A sound at a fixed place, with no source (a shot of a robot that may be gone before it ends).
   uint64_t PlayAt(std::shared_ptr<const AudioClip> clip, glm::vec3 position, float volume = 1.0f);
+  // A sound heard the same everywhere (the interface's clicks).
+  uint64_t PlayFlat(std::shared_ptr<const AudioClip> clip, float volume = 1.0f);
   void StopVoice(uint64_t voice);
   void StopSource(const AudioSource& source);
   bool IsVoicePlaying(uint64_t voice) const;
@@ -51,6 +53,7 @@ class AudioMixer : public Subsystem {
     std::shared_ptr<const AudioClip> clip;
     Ref<AudioSource> source;  // empty for a sound at a fixed place
     bool hasSource = false;
+    bool spatial = true;  // for a voice without a source
     glm::vec3 position{0.0f};
     float volume = 1.0f;
     bool loop = false;

@@ -80,6 +80,9 @@ class SdlBackend::Parts {
   void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
   void HandleFinger(const SDL_TouchFingerEvent& finger, DeviceEvent::Kind kind);
   void SetCursorLocked(bool locked);
+  // Mouse positions come in window points; the screen is drawn in pixels, more of them on a dense
+  // display.
+  glm::vec2 ToPixels(int x, int y) const;
   void FitFont(float scale);
   void Draw();
   engine::InputDevices& devices() { return world.Get<engine::InputDevices>(); }
@@ -204,6 +207,15 @@ void SdlBackend::Parts::FitFont(float scale) {
   if (running) interface.UploadFonts();
 }
 
+glm::vec2 SdlBackend::Parts::ToPixels(int x, int y) const {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window.handle(), &width, &height);
+  const glm::vec2 scale =
+      glm::vec2(window.drawableSize()) / glm::max(glm::vec2(width, height), glm::vec2(1.0f));
+  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+}
+
 void SdlBackend::Parts::SetCursorLocked(bool locked) {
   if (locked == cursorLocked) return;
   cursorLocked = locked;
@@ -239,7 +251,8 @@ void SdlBackend::Parts::HandleMouseButton(const SDL_MouseButtonEvent& button, bo
   const int index = ImGuiMouseButton(button.button);
   ImGuiIO& io = ImGui::GetIO();
   if (!cursorLocked && index >= 0) {
-    io.MousePos = ImVec2(static_cast<float>(button.x), static_cast<float>(button.y));
+    const glm::vec2 at = ToPixels(button.x, button.y);
+    io.MousePos = ImVec2(at.x, at.y);
     held[static_cast<size_t>(index)] = down;
     if (down) pressedThisFrame[static_cast<size_t>(index)] = true;
   }
@@ -258,7 +271,7 @@ void SdlBackend::Parts::HandleMouseButton(const SDL_MouseButtonEvent& button, bo
   if (down && painter.pointerTaken()) return;
   event.kind = down ? DeviceEvent::Kind::PointerDown : DeviceEvent::Kind::PointerUp;
   event.pointer = DeviceEvent::kMousePointer;
-  event.position = glm::vec2(static_cast<float>(button.x), static_cast<float>(button.y));
+  event.position = ToPixels(button.x, button.y);
   devices().Report(event);
 }
 
@@ -307,8 +320,8 @@ void SdlBackend::Parts::Handle(const SDL_Event& event) {
       io.AddInputCharactersUTF8(event.text.text);
       break;
     case SDL_MOUSEMOTION: {
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !cursorLocked)
-        io.MousePos = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      const glm::vec2 at = ToPixels(event.motion.x, event.motion.y);
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !cursorLocked) io.MousePos = ImVec2(at.x, at.y);
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       DeviceEvent motion;
       if (cursorLocked) {
@@ -318,7 +331,7 @@ void SdlBackend::Parts::Handle(const SDL_Event& event) {
       } else {
         motion.kind = DeviceEvent::Kind::PointerMove;
         motion.pointer = DeviceEvent::kMousePointer;
-        motion.position = glm::vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        motion.position = at;
       }
       devices().Report(motion);
       break;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/AudioSynth.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -40,6 +42,9 @@ bool Hit(const void* id, const engine::Rect& rect) {
 }
 
 }  // namespace
+
+UiPainter::UiPainter(TextureOf textureOf)
+    : textureOf_(std::move(textureOf)), click_(engine::AudioSynth::Make("Click")) {}
 
 void UiPainter::Paint(engine::World& world, glm::vec2 screen) {
   screen_ = screen;
@@ -153,8 +158,10 @@ void UiPainter::PaintButton(engine::Button& button, const engine::Rect& rect) {
     draw_->AddRectFilled(Im(rect.min), Im(rect.max()), Colour(1, 1, 1, held ? 0.18f : 0.1f), rounding);
   }
   if (clicked) {
-    actions_.push_back([target = engine::Ref<engine::Button>(button)] {
-      if (target) target->Click();
+    actions_.push_back([this, target = engine::Ref<engine::Button>(button)] {
+      if (!target) return;
+      engine::World& world = target->sceneObject().world();
+      if (target->Click()) world.Get<engine::AudioMixer>().PlayFlat(click_, 0.6f);
     });
   }
 }

@@ -14,6 +14,7 @@ struct ImFont;
 struct ImDrawList;
 
 namespace engine {
+class AudioClip;
 class Button;
 class Image;
 class InputField;
@@ -37,7 +38,7 @@ class UiPainter {
  public:
   using TextureOf = std::function<uint64_t(const std::shared_ptr<const engine::Picture>&)>;
 
-  explicit UiPainter(TextureOf textureOf) : textureOf_(std::move(textureOf)) {}
+  explicit UiPainter(TextureOf textureOf);
 
   void Paint(engine::World& world, glm::vec2 screen);
   // What the player did to the interface in the last painted frame (clicks, drags, ended edits),
@@ -61,6 +62,7 @@ class UiPainter {
   void Label(const std::string& text, glm::vec2 at, float size, uint32_t colour);
 
   TextureOf textureOf_;
+  std::shared_ptr<const engine::AudioClip> click_;
   ImFont* font_ = nullptr;
   ImDrawList* draw_ = nullptr;
   glm::vec2 screen_{0.0f};
