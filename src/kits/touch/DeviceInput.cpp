@@ -149,17 +149,19 @@ void DeviceInput::Pointer(engine::World& world, const engine::DeviceEvent& event
     input.ReportCursorLocked(true);
   }
   // The control drawn last is on top.
+  const bool mouse = event.pointer == engine::DeviceEvent::kMousePointer;
   const std::vector<TouchControl*> controls = world.FindAll<TouchControl>();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     TouchControl& control = **it;
     const engine::Rect rect = control.ScreenRect(screen);
-    if (!control.isActiveAndEnabled() || control.held() || !rect.Contains(event.position)) continue;
+    if (!control.isActiveAndEnabled() || control.held() || (mouse && !control.takesMouse()) ||
+        !rect.Contains(event.position))
+      continue;
     pointers_[event.pointer] = control;
     control.PointerDown(input, event.position, rect, scale);
     return;
   }
-  if (event.pointer == engine::DeviceEvent::kMousePointer && !mouseLocked_ && RigIsLive(world))
-    world.Get<engine::InputDevices>().RequestCursorLock(true);
+  if (mouse && !mouseLocked_ && RigIsLive(world)) world.Get<engine::InputDevices>().RequestCursorLock(true);
 }
 
 void DeviceInput::Lock(bool locked, InputState& input) {

@@ -24,6 +24,9 @@ class TouchControl : public engine::UIElement {
   void PointerUp(InputState& input);
   // Once per input step, after every pointer of the frame was handled.
   virtual void EndInputStep(InputState&) {}
+  // Whether the free mouse cursor holds it like a finger; a control that says no lets a click there
+  // lock the cursor instead.
+  virtual bool takesMouse() const { return true; }
 
   static void Describe(engine::TypeBuilder<TouchControl>& t);
 

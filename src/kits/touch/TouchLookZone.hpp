@@ -6,9 +6,10 @@
 
 namespace touch {
 
-// A part of the screen where dragging looks around: each frame it sets two named axes to how far the
-// pointer moved in that frame, in reference pixels times `sensitivity` (right and up positive), and
-// to 0 in a frame without movement.
+// A part of the screen where dragging a finger looks around: each frame it sets two named axes to how
+// far the finger moved in that frame, in reference pixels times `sensitivity` (right and up
+// positive), and to 0 in a frame without movement. The mouse looks better locked: a click on the zone
+// locks the cursor rather than dragging it.
 class TouchLookZone : public TouchControl {
  public:
   std::string horizontalAxis = "Mouse X";
@@ -16,6 +17,7 @@ class TouchLookZone : public TouchControl {
   float sensitivity = 0.15f;
 
   void EndInputStep(InputState& input) override;
+  bool takesMouse() const override { return false; }
   void AppendShapes(const engine::Rect& rect, float scale, std::vector<engine::UIShape>& out) const override;
 
   static void Describe(engine::TypeBuilder<TouchLookZone>& t);

@@ -237,6 +237,15 @@ TEST_F(DeviceInputTest, TheControlOnTopTakesThePointerAndAZoneLooksByTheDrag) {
   EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
 }
 
+TEST_F(DeviceInputTest, AMouseClickOnTheLookZoneLocksTheCursorForMouseLook) {
+  MakeRig();
+  auto& zone = Control<touch::TouchLookZone>({640, 0}, {640, 720});
+  Pointer(Kind::PointerDown, {900, 300}, DeviceEvent::kMousePointer);
+  Tick();
+  EXPECT_FALSE(zone.held());
+  EXPECT_EQ(devices().TakeCursorLockRequest(), true);
+}
+
 TEST_F(DeviceInputTest, ControlsFollowTheScreensScale) {
   world().Get<engine::Screen>().SetSize({640, 360});  // half the reference size
   Control<touch::TouchButton>({1000, 500}, {100, 100}).button = "Jump";
