@@ -136,7 +136,7 @@ class Session {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view each(*entry);
       if (!each.starts_with("SKIRMISH_CONTENT_DIR=") && !each.starts_with("DISPLAY=") &&
-          !each.starts_with("WAYLAND_DISPLAY="))
+          !each.starts_with("WAYLAND_DISPLAY=") && !each.starts_with("SDL_VIDEODRIVER="))
         environment.emplace_back(each);
     }
     std::vector<char*> envp;
