@@ -66,15 +66,15 @@ void ListObject(const engine::SceneObject& object, json& out) {
 
 engine::SceneObject* FindIn(const engine::Scene& scene, const std::string& path) {
   size_t start = 0;
-  const engine::SceneObject* current = nullptr;
+  engine::SceneObject* current = nullptr;
   while (start <= path.size()) {
     const size_t slash = path.find('/', start);
     const std::string name =
         path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    const engine::SceneObject* next = nullptr;
+    engine::SceneObject* next = nullptr;
     const size_t count = current == nullptr ? scene.rootCount() : current->childCount();
     for (size_t i = 0; i < count && next == nullptr; ++i) {
-      const engine::SceneObject& each = current == nullptr ? scene.root(i) : current->child(i);
+      engine::SceneObject& each = current == nullptr ? scene.root(i) : current->child(i);
       if (each.name() == name) next = &each;
     }
     if (next == nullptr) return nullptr;
@@ -82,7 +82,7 @@ engine::SceneObject* FindIn(const engine::Scene& scene, const std::string& path)
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  return const_cast<engine::SceneObject*>(current);  // the scene hands out its objects as const
+  return current;
 }
 
 engine::SceneObject& Find(engine::World& world, const json& request) {
