@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineTypes.hpp"
+#include "engine/audio/AudioMixer.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/TypeRegistry.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "kits/touch/InputState.hpp"
 #include "kits/touch/TouchTypes.hpp"
@@ -182,6 +184,54 @@ TEST_F(BackendTest, AnInputFieldIsTypedIntoAndEndsItsEditOnEnter) {
   Key(SDLK_RETURN, false);
   Tick(2);
   EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "Robo") << "cut to the field's limit";
+}
+
+TEST_F(BackendTest, ImagesAndSlidersAreDrawnAtTheirRectanglesAndASliderIsDragged) {
+  Load(R"({"objects": [
+    {"name": "Badge", "components": [{"type": "Image", "fields": {"color": "#ff0000",
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 100]}}}]},
+    {"name": "Half", "components": [{"type": "Image", "fields": {"color": "#0000ff", "fillAmount": 0.5,
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [200, 100]}}}]},
+    {"name": "Volume", "components": [{"type": "Slider", "fields": {"minValue": 0, "maxValue": 10,
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 400], "size": [400, 40]}}}]}
+  ]})");
+  MakeStage();
+  Tick();
+  const engine::FrameImage frame = engine::ScreenCapture::Capture(world());
+  EXPECT_TRUE(Near(Pixel(frame, 200, 150), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(Pixel(frame, 450, 150), {0, 0, 1, 1}));
+  EXPECT_TRUE(Near(Pixel(frame, 550, 150), kSky)) << "the unfilled half shows what is behind";
+
+  Mouse(SDL_MOUSEMOTION, 110, 420);
+  Mouse(SDL_MOUSEBUTTONDOWN, 110, 420);
+  Tick();
+  Mouse(SDL_MOUSEMOTION, 400, 420);
+  Tick(2);
+  Mouse(SDL_MOUSEBUTTONUP, 400, 420);
+  Tick();
+  EXPECT_NEAR(world().FindFirst<engine::Slider>()->value(), 7.5f, 0.05f);
+}
+
+TEST_F(BackendTest, LosingTheFocusMutesAndClosingTheWindowAsksToQuit) {
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  Tick();
+  EXPECT_FALSE(backend().focused());
+  EXPECT_TRUE(world().Get<engine::AudioMixer>().muted());
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(focus);
+  backend().WaitForEvents(10);
+  EXPECT_TRUE(backend().focused());
+  EXPECT_FALSE(world().Get<engine::AudioMixer>().muted());
+
+  EXPECT_FALSE(backend().quitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Tick();
+  EXPECT_TRUE(backend().quitRequested());
 }
 
 TEST_F(BackendTest, KeysReachTheNamedButtonsAndAxesTheBindingsGive) {
