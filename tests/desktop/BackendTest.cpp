@@ -11,6 +11,7 @@
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Effect.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ScreenCapture.hpp"
@@ -137,6 +138,23 @@ TEST_F(BackendTest, ARedBoxInFrontOfTheCameraFillsTheCentreWithSkyAboveAndGround
     EXPECT_TRUE(ground.g > ground.r + 30 && ground.g > ground.b + 30)
         << "ground at " << corner.x << ", " << corner.y;
   }
+}
+
+TEST_F(BackendTest, PicturesTintShapesAndEffectsGlowOverThem) {
+  MakeStage();
+  engine::SceneObject& box = world().CreateObject("Box");
+  box.transform().SetPosition(glm::vec3(-1.2f, 0.0f, 4.0f));
+  auto& painted = box.AddComponent<engine::MeshRenderer>();
+  painted.picture = engine::Picture::PlainColour({0.0f, 1.0f, 0.0f, 1.0f});
+  engine::Effect::Spawn(world(), engine::EffectKind::Explosion, glm::vec3(1.2f, 0.0f, 4.0f));
+  Tick(3);
+  EXPECT_EQ(backend().lastGlError(), 0u);
+  const engine::FrameImage frame = engine::ScreenCapture::Capture(world());
+  const glm::ivec3 green = Pixel(frame, 640 - 200, 360);
+  EXPECT_TRUE(green.g > 100 && green.r < 40 && green.b < 40) << "a white box with a green picture";
+  const glm::ivec3 fire = Pixel(frame, 640 + 200, 360);
+  EXPECT_TRUE(fire.r > 200 && fire.g > 60 && fire.b < 120)
+      << "an orange glow: " << fire.r << " " << fire.g << " " << fire.b;
 }
 
 TEST_F(BackendTest, WithoutACameraTheScreenIsPlainAndNothingIsDrawn) {
