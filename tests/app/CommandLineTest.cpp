@@ -24,6 +24,7 @@ std::string Summary(const app::CommandLine& line) {
   if (line.headless()) add("headless");
   if (line.scene()) add("scene=" + *line.scene());
   add("frames=" + std::to_string(line.frames()));
+  if (line.automation()) add("automation");
   if (line.help()) add("help");
   if (line.backend()) add("backend=" + *line.backend());
   return out;
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"EveryFlag",
                  {"--headless", "--scene", "Arena", "--frames", "600", "--data-dir", "/nowhere/data"},
                  "data=/nowhere/data headless scene=Arena frames=600"},
+        GoodLine{"Automation", {"--headless", "--automation"}, "headless frames=600 automation"},
         GoodLine{"Seconds", {"--seconds", "2.5"}, "frames=150"},
         GoodLine{"WholeSecondsAreWholeFrames", {"--seconds", "1"}, "frames=60"},
         GoodLine{"ASliverOfASecondIsOneFrame", {"--seconds", "0.0001"}, "frames=1"},
@@ -124,9 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "--frames and --seconds exclude each other"},
         BadLine{
             "Autopilot", {"--autopilot"}, "--autopilot is not available: this build has no autopilot yet"},
-        BadLine{"Automation",
-                {"--headless", "--automation"},
-                "--automation is not available: this build has no automation interface yet"},
         BadLine{"BackendOfAnotherScheme",
                 {"--backend", "ftp://127.0.0.1:8080"},
                 "--backend needs an http:// or https:// address, got 'ftp://127.0.0.1:8080'"},
@@ -141,10 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineUsage, ListsTheFlagsThatWorkAndNoOther) {
   const std::string usage = app::CommandLine::Usage();
   for (const char* flag : {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S",
-                           "--backend URL", "--help"})
+                           "--backend URL", "--automation", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
-  for (const char* flag : {"--autopilot", "--automation"})
-    EXPECT_EQ(usage.find(flag), std::string::npos) << flag;
+  EXPECT_EQ(usage.find("--autopilot"), std::string::npos);
 }
 
 }  // namespace

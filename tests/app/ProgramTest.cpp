@@ -37,10 +37,14 @@ class Child {
     for (std::string& word : words)
       argv.push_back(word.data());
     argv.push_back(nullptr);
-    // The player's real data folder is never touched: the default one lies in the test's folder.
+    // The player's real data folder is never touched: the default one lies in the test's folder. No
+    // display either, so that a run is the same headless one on a desktop and in CI.
     std::vector<std::string> environment{"XDG_DATA_HOME=" + home.string()};
     for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (!std::string_view(*entry).starts_with("XDG_DATA_HOME=")) environment.emplace_back(*entry);
+      const std::string_view each(*entry);
+      if (!each.starts_with("XDG_DATA_HOME=") && !each.starts_with("DISPLAY=") &&
+          !each.starts_with("WAYLAND_DISPLAY=") && !each.starts_with("SDL_VIDEODRIVER="))
+        environment.emplace_back(each);
     }
     std::vector<char*> envp;
     for (std::string& entry : environment)
@@ -197,10 +201,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--autopilot"},
                     2,
                     "skirmish: --autopilot is not available: this build has no autopilot yet"},
-        RefusedCase{"Automation",
-                    {"--automation"},
-                    2,
-                    "skirmish: --automation is not available: this build has no automation interface yet"},
         RefusedCase{"BackendOfAnotherScheme",
                     {"--backend", "file:///etc/passwd"},
                     2,

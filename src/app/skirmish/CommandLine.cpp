@@ -26,13 +26,16 @@ constexpr std::array kFlags{
          "the player's data folder (default $XDG_DATA_HOME/skirmish, else ~/.local/share/skirmish)"},
     Flag{"--scene", "NAME", "a scene name", "start in this scene instead of the first of the build list"},
     Flag{"--headless", "", "",
-         "no window: the frame loop with a fixed frame time, as fast as it runs (every run is headless "
-         "until the window comes)"},
-    Flag{"--frames", "N", "a positive whole number", "stop after N frames (default 600)"},
+         "no window: the frame loop with a fixed frame time, as fast as it runs (the default without a "
+         "display)"},
+    Flag{"--frames", "N", "a positive whole number",
+         "stop after N frames (default: 600 headless, until the window is closed with a window)"},
     Flag{"--seconds", "S", "a positive number", "stop after S seconds of game time, at 60 frames a second"},
     Flag{"--backend", "URL", "an http:// or https:// address",
          "the game backend to talk to (default: the settings' backendUrl, else the backend bundled with "
          "the game, on this machine)"},
+    Flag{"--automation", "", "",
+         "read one JSON request a line on standard input, answer one a line on standard output (see README)"},
     Flag{"--help", "", "", "print this and stop"},
 };
 
@@ -45,7 +48,6 @@ struct Missing {
 
 constexpr std::array kMissing{
     Missing{"--autopilot", "autopilot"},
-    Missing{"--automation", "automation interface"},
 };
 
 const Flag* FindFlag(std::string_view name) {
@@ -163,6 +165,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
       return false;
     }
     if (name == "--headless") headless_ = true;
+    if (name == "--automation") automation_ = true;
     if (name == "--help") help_ = true;
     return true;
   }
@@ -202,7 +205,8 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 
 std::string CommandLine::Usage() {
   std::string usage =
-      "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR]\n";
+      "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
+      "[--backend URL] [--automation]\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);
     if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);

@@ -27,6 +27,10 @@ class CommandLine {
   bool headless() const { return headless_; }
   // From --frames, else --seconds, else kDefaultFrames; from 1 to kMaxFrames.
   int frames() const { return frames_; }
+  // Whether --frames or --seconds set the length of the run (a windowed run otherwise goes on until
+  // its window is closed).
+  bool lengthGiven() const { return framesGiven_ || secondsGiven_; }
+  bool automation() const { return automation_; }
   bool help() const { return help_; }
   // The game backend's address from --backend; over the settings file's.
   const std::optional<std::string>& backend() const { return backend_; }
@@ -38,6 +42,7 @@ class CommandLine {
   std::filesystem::path dataDir_;
   std::optional<std::string> scene_;
   bool headless_ = false;
+  bool automation_ = false;
   int frames_ = kDefaultFrames;
   bool framesGiven_ = false;
   bool secondsGiven_ = false;

@@ -1,7 +1,12 @@
 #include "app/skirmish/Game.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
 
+#include "app/skirmish/Automation.hpp"
 #include "app/skirmish/BundledBackend.hpp"
 #include "app/skirmish/DataFolder.hpp"
 #include "app/skirmish/Identity.hpp"
@@ -14,6 +19,8 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
+#include "kits/touch/InputState.hpp"
+#include "platform/sdl/SdlBackend.hpp"
 
 namespace app {
 
@@ -43,9 +50,11 @@ int Game::Run() {
   const size_t errors = log.Count(engine::Log::Level::Error);
   std::string stopped;
   if (outcome.signal != 0) stopped = ", stopped by " + std::string(QuitSignals::Name(outcome.signal));
-  std::printf("skirmish: %d frames, %.2f s of game time, scene %s, %zu error lines%s\n", outcome.frames,
-              outcome.gameSeconds, outcome.scene.c_str(), errors, stopped.c_str());
-  std::fflush(stdout);
+  // Under automation standard output carries the answers only.
+  FILE* summary = line_.automation() ? stderr : stdout;
+  std::fprintf(summary, "skirmish: %d frames, %.2f s of game time, scene %s, %zu error lines%s\n",
+               outcome.frames, outcome.gameSeconds, outcome.scene.c_str(), errors, stopped.c_str());
+  std::fflush(summary);
   if (outcome.signal != 0) return QuitSignals::ExitCode(outcome.signal);
   return errors == 0 ? 0 : 1;
 }
@@ -57,10 +66,21 @@ engine::Settings Game::ReadSettings(const std::filesystem::path& dataDir) {
   return settings;
 }
 
+bool Game::HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
+  const bool wantWindow = !line_.headless() && HasDisplay();
   engine::World::Options options;
   options.contentRoot = Identity::DefaultContentDir();
   options.dataDir = dataDir;
+  // A game shown in real time lets a scene load in the background; runs that step frames keep
+  // every run the same.
+  options.deterministicLoading = !wantWindow || line_.automation();
   engine::Settings settings = ReadSettings(dataDir);
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
   const std::unique_ptr<backend::Server> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
@@ -69,22 +89,85 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
+  platform::SdlBackend* backend = wantWindow ? OpenWindow(world) : nullptr;
+  // The rig takes in what the devices did from the first frame on, before anything reads it.
+  if (backend != nullptr) world.Get<touch::InputState>();
 
   Outcome outcome;
   engine::Scenes& scenes = world.Get<engine::Scenes>();
   outcome.scene = line_.scene().value_or(scenes.NameAt(0));
   if (scenes.LoadSceneNow(outcome.scene) == nullptr) return outcome;
   outcome.started = true;
+  if (line_.automation()) {
+    RunAutomation(world, outcome);
+  } else if (backend != nullptr) {
+    RunWindowed(world, *backend, outcome);
+  } else {
+    RunHeadless(world, outcome);
+  }
+  outcome.signal = QuitSignals::received();
+  outcome.gameSeconds = world.time().time();
+  outcome.scene = scenes.activeSceneName();
+  return outcome;
+}
+
+platform::SdlBackend* Game::OpenWindow(engine::World& world) const {
+  auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
+  std::string error;
+  if (backend.Start(platform::SdlBackend::Options{}, error)) return &backend;
+  engine::Log::Warning("skirmish: no window (" + error + "); running headless");
+  return nullptr;
+}
+
+void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
   engine::Log::Info("skirmish: scene " + outcome.scene + ", " + std::to_string(line_.frames()) +
                     " frames, headless; SIGINT or SIGTERM stops the run after the current frame");
   while (outcome.frames < line_.frames() && QuitSignals::received() == 0) {
     world.Tick(kFrameSeconds);
     ++outcome.frames;
   }
-  outcome.signal = QuitSignals::received();
-  outcome.gameSeconds = world.time().time();
-  outcome.scene = scenes.activeSceneName();
-  return outcome;
+}
+
+void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const {
+  engine::Log::Info("skirmish: scene " + outcome.scene +
+                    " in a window; closing it, SIGINT or SIGTERM ends the run after the current frame");
+  Clock::time_point last = Clock::now();
+  auto more = [&] {
+    return !backend.quitRequested() && QuitSignals::received() == 0 &&
+           (!line_.lengthGiven() || outcome.frames < line_.frames());
+  };
+  while (more()) {
+    if (!backend.focused()) {
+      // Paused while the player is elsewhere: no frames, and no time passes for the game.
+      backend.WaitForEvents(100);
+      last = Clock::now();
+      continue;
+    }
+    const Clock::time_point now = Clock::now();
+    world.Tick(std::chrono::duration<float>(now - last).count());
+    last = now;
+    if (++outcome.frames == 1) {
+      const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+      engine::Log::Info("skirmish: first frame shown " + std::to_string(shown.count()) +
+                        " ms after the start");
+    }
+  }
+}
+
+void Game::RunAutomation(engine::World& world, Outcome& outcome) const {
+  engine::Log::Info("skirmish: scene " + outcome.scene +
+                    ", automation: one JSON request a line on standard input, one answer a line on standard "
+                    "output");
+  Automation automation(world);
+  std::string request;
+  while (!automation.quitRequested() && QuitSignals::received() == 0 && std::getline(std::cin, request)) {
+    if (request.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const std::string answer = automation.Answer(request);
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  outcome.frames = automation.framesRun();
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -7,16 +8,29 @@
 #include "app/skirmish/CommandLine.hpp"
 #include "engine/platform/Settings.hpp"
 
+namespace engine {
+class World;
+}
+namespace platform {
+class SdlBackend;
+}
+
 namespace app {
 
 // One run of the game as the command line asks: the data folder, the settings, the world and its
-// first scene, the frame loop (headless: there is no window yet), the teardown and the summary line,
-// which comes last.
+// first scene, the frame loop, the teardown and the summary line, which comes last. With a display
+// (and without --headless) the frames are shown in a window and run in real time until the window
+// is closed; without one they run headless with a fixed frame time. With --automation the frames
+// run when a request asks for them.
 class Game {
  public:
   static constexpr float kFrameSeconds = 1.0f / CommandLine::kFramesPerSecond;
 
-  explicit Game(CommandLine line) : line_(std::move(line)) {}
+  using Clock = std::chrono::steady_clock;
+
+  // `started` is when the program started, for the line that says how long the first frame took.
+  explicit Game(CommandLine line, Clock::time_point started = Clock::now())
+      : line_(std::move(line)), started_(started) {}
 
   // Runs to the end; the exit code: 0 for a clean run, 1 when any error line was written (the
   // settings file's and the teardown's included) or the run could not start, 128 + the signal when
@@ -25,6 +39,8 @@ class Game {
 
   // The program's own values, with the data folder's settings file read over them.
   static engine::Settings ReadSettings(const std::filesystem::path& dataDir);
+  // Whether a window can be opened: an X or Wayland display, or a video driver named for SDL.
+  static bool HasDisplay();
 
  private:
   struct Outcome {
@@ -37,8 +53,14 @@ class Game {
 
   // The world lives in here, so that its teardown is over when this returns.
   Outcome Play(const std::filesystem::path& dataDir);
+  // The window, or null for a headless run (asked for, or no display to be had).
+  platform::SdlBackend* OpenWindow(engine::World& world) const;
+  void RunHeadless(engine::World& world, Outcome& outcome) const;
+  void RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const;
+  void RunAutomation(engine::World& world, Outcome& outcome) const;
 
   CommandLine line_;
+  Clock::time_point started_;
 };
 
 }  // namespace app

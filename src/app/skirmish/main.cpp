@@ -9,6 +9,7 @@
 #include "app/skirmish/QuitSignals.hpp"
 
 int main(int argc, char** argv) {
+  const app::Game::Clock::time_point started = app::Game::Clock::now();
   umask(077);  // every file the game writes is its player's alone
   std::string error;
   std::optional<app::CommandLine> line = app::CommandLine::Parse(argc, argv, error);
@@ -21,5 +22,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   const app::QuitSignals quitSignals;
-  return app::Game(std::move(*line)).Run();
+  return app::Game(std::move(*line), started).Run();
 }

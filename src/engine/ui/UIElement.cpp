@@ -34,6 +34,8 @@ void UIElement::OnCreate() {
 
 void UIElement::CheckFields(std::vector<std::string>&) {}
 
+void UIElement::AppendShapes(const Rect&, float, std::vector<UIShape>&) const {}
+
 void UIElement::Warn(std::string_view problem) const {
   Log::Warning(type().name() + " on '" + sceneObject().name() + "': " + std::string(problem));
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.hpp"
 #include "engine/ui/Rect.hpp"
 #include "engine/ui/RectLayout.hpp"
+#include "engine/ui/UIShape.hpp"
 
 namespace engine {
 
@@ -28,6 +29,11 @@ class UIElement : public Behaviour {
   // The element's rectangle on a screen of `screenSize` pixels: placed within the rectangle of the
   // nearest object above it that carries a UI element, or within the whole screen.
   Rect ScreenRect(glm::vec2 screenSize, glm::vec2 referenceResolution = kReferenceResolution) const;
+
+  // The figures an element without a look of the renderer's own is drawn with, for its rectangle on
+  // the screen and `scale` screen pixels per reference pixel. Buttons, texts, images, sliders and
+  // input fields are drawn by the renderer itself and add none.
+  virtual void AppendShapes(const Rect& rect, float scale, std::vector<UIShape>& out) const;
 
   static void Describe(TypeBuilder<UIElement, Behaviour>& t);
 

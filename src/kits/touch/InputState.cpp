@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "engine/input/InputDevices.hpp"
+#include "engine/scene/World.hpp"
+#include "kits/touch/DeviceInput.hpp"
+
 namespace touch {
 
 InputState::InputState(engine::World&) {}
+
+InputState::~InputState() = default;
 
 // --- Reading
 
@@ -102,9 +108,13 @@ void InputState::ResetButtons() {
 
 // --- The input step
 
-void InputState::UpdateInput(engine::World&) {
+void InputState::UpdateInput(engine::World& world) {
   ClearEdges();
   scrollDelta_ = 0.0f;
+  if (engine::InputDevices* devices = world.GetSubsystem<engine::InputDevices>()) {
+    if (!devices_) devices_ = std::make_unique<DeviceInput>();
+    devices_->Apply(world, devices->TakeEvents(), *this);
+  }
   std::vector<Report> arrived;
   arrived.swap(pending_);
   for (const Report& report : arrived)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,10 +17,13 @@ class World;
 
 namespace touch {
 
+class DeviceInput;
+
 // The input every reader sees in one frame: named axes, named buttons with what went down or up
 // this frame, held key codes, the vertical scroll of this frame and the cursor lock state.
 //
-// Input sources (the scripted source, and later keyboard, mouse and the on-screen rig) report
+// Input sources (the scripted source; the keyboard, the mouse, the touch screen and the on-screen
+// controls, which the input step takes from the platform's input devices where there are any) report
 // changes whenever they happen through the Report operations; nothing they report is visible until
 // the input step of the next frame takes it in, in the order it was reported. So a button counts as
 // gone down for exactly the one frame after its press, and a press and release that arrive before
@@ -30,6 +34,7 @@ namespace touch {
 class InputState final : public engine::Subsystem {
  public:
   explicit InputState(engine::World& world);
+  ~InputState() override;
 
   // --- What this frame reads. Unknown names and codes read as 0 / not held.
   float GetAxis(std::string_view name) const;
@@ -97,6 +102,7 @@ class InputState final : public engine::Subsystem {
   float scrollDelta_ = 0.0f;
   bool cursorLocked_ = true;
   std::vector<Report> pending_;
+  std::unique_ptr<DeviceInput> devices_;  // made when the platform has input devices
 };
 
 }  // namespace touch

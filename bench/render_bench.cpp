@@ -1,0 +1,170 @@
+// Figures for what a person sees: gathering a frame's shapes, drawing them with OpenGL, a frame of
+// story stage 1 at 1280 x 720, and the time from starting the program to its first frame on screen.
+// The drawing figures need a display (an X server such as Xvfb) or SDL's offscreen driver, which is
+// chosen when there is no display.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/content/Scenes.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderCollector.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+#include "engine/scene/World.hpp"
+#include "game/GameTypes.hpp"
+#include "platform/sdl/SdlBackend.hpp"
+
+extern char** environ;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+void UseADisplay() {
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+platform::SdlBackend* StartBackend(engine::World& world) {
+  UseADisplay();
+  auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
+  platform::SdlBackend::Options options;
+  options.vsync = false;  // as fast as it draws
+  options.audio = false;
+  std::string error;
+  return backend.Start(options, error) ? &backend : nullptr;
+}
+
+// A camera over a field of boxes, spheres and capsules, every one of them in view.
+void MakeField(engine::World& world, int count) {
+  engine::SceneObject& camera = world.CreateObject("Camera");
+  camera.SetTag(engine::Camera::kMainCameraTag);
+  camera.transform().SetPosition({0, 40, -20});
+  camera.transform().SetEulerAngles({60, 0, 0});
+  camera.AddComponent<engine::Camera>();
+  world.CreateObject("Sun").AddComponent<engine::Light>().fogEnd = 0.0f;
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+  for (int i = 0; i < count; ++i) {
+    engine::SceneObject& object = world.CreateObject("Shape");
+    const float spacing = 40.0f / static_cast<float>(side);
+    object.transform().SetPosition({(static_cast<float>(i % side) - side * 0.5f) * spacing, 0.5f,
+                                    (static_cast<float>(i / side) - side * 0.5f) * spacing});
+    object.transform().SetLocalScale(glm::vec3(spacing * 0.6f));
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer.shape = static_cast<engine::MeshShape>(i % 3);
+    renderer.color = {0.2f + 0.6f * static_cast<float>(i % 7) / 7.0f, 0.5f, 0.7f, 1.0f};
+  }
+}
+
+void BM_CollectPerObject(benchmark::State& state) {
+  engine::World world;
+  MakeField(world, static_cast<int>(state.range(0)));
+  engine::RenderList list;
+  for (auto _ : state) {
+    engine::RenderCollector::Collect(world, 16.0f / 9.0f, list);
+    benchmark::DoNotOptimize(list.drawn);
+  }
+  state.counters["per_1000_objects"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) / 1000.0,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CollectPerObject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame with the renderer drawing: gathering, shadows, the lit pass, the interface, showing.
+void BM_DrawnFramePerObject(benchmark::State& state) {
+  engine::World world;
+  platform::SdlBackend* backend = StartBackend(world);
+  if (backend == nullptr) {
+    state.SkipWithError("no display and no offscreen driver");
+    return;
+  }
+  MakeField(world, static_cast<int>(state.range(0)));
+  world.Tick(kFrame);
+  for (auto _ : state)
+    world.Tick(kFrame);
+  state.counters["draw_calls"] = static_cast<double>(backend->drawCalls());
+  state.counters["per_1000_objects"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) / 1000.0,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DrawnFramePerObject)->Arg(0)->Arg(1000)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Story stage 1 as shipped, at 1280 x 720: frames a second.
+void BM_StageOneFrame(benchmark::State& state) {
+  engine::World::Options options;
+  options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
+  engine::World world(options);
+  RegisterGameTypes(world.Get<engine::TypeRegistry>());
+  platform::SdlBackend* backend = StartBackend(world);
+  if (backend == nullptr || world.Get<engine::Scenes>().LoadSceneNow("1") == nullptr) {
+    state.SkipWithError("no display, or stage 1 does not load");
+    return;
+  }
+  world.Tick(kFrame);
+  for (auto _ : state)
+    world.Tick(kFrame);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StageOneFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// From starting the built program on stage 1 until it says its first frame is on the screen.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
+  }
+  const std::string data = "/tmp/skirmish-bench-data-" + std::to_string(getpid());
+  for (auto _ : state) {
+    std::vector<std::string> words{SKIRMISH_PROGRAM, "--scene", "1", "--frames", "1", "--data-dir", data};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) break;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string said;
+    char chunk[4096];
+    bool shown = false;
+    while (!shown) {
+      const ssize_t got = read(out[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      said.append(chunk, static_cast<size_t>(got));
+      shown = said.find("first frame shown") != std::string::npos;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!shown) {
+      state.SkipWithError("the program showed no frame");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

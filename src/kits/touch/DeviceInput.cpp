@@ -1,0 +1,197 @@
+#include "kits/touch/DeviceInput.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/Resources.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/InputDevices.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/scene/World.hpp"
+#include "kits/touch/InputBindings.hpp"
+#include "kits/touch/InputRig.hpp"
+#include "kits/touch/InputState.hpp"
+#include "kits/touch/TouchControl.hpp"
+
+namespace touch {
+namespace {
+
+using Kind = engine::DeviceEvent::Kind;
+
+bool RigIsLive(const engine::World& world) {
+  for (const InputRig* rig : world.FindAll<InputRig>()) {
+    if (rig->isActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+DeviceInput::DeviceInput() = default;
+DeviceInput::~DeviceInput() = default;
+
+const InputBindings& DeviceInput::Bindings(engine::World& world) {
+  if (!bindings_) {
+    bindings_ = std::static_pointer_cast<InputBindings>(
+        world.Get<engine::Resources>().LoadDataAsset(InputBindings::PATH, engine::TypeOf<InputBindings>()));
+    // Without the file the keyboard does nothing, and the line above said why; the mouse still looks.
+    if (!bindings_) bindings_ = std::make_shared<InputBindings>();
+  }
+  return *bindings_;
+}
+
+void DeviceInput::Apply(engine::World& world, const std::vector<engine::DeviceEvent>& events,
+                        InputState& input) {
+  const InputBindings& bindings = Bindings(world);
+  for (const engine::DeviceEvent& event : events) {
+    switch (event.kind) {
+      case Kind::KeyDown:
+        Key(event, true, input);
+        if (event.name == bindings.unlockKey && mouseLocked_)
+          world.Get<engine::InputDevices>().RequestCursorLock(false);
+        break;
+      case Kind::KeyUp:
+        Key(event, false, input);
+        break;
+      case Kind::MouseButtonDown:
+      case Kind::MouseButtonUp: {
+        const bool down = event.kind == Kind::MouseButtonDown;
+        if (down && !mouseLocked_) break;
+        if (down == heldMouseButtons_.contains(event.name)) break;
+        if (down) {
+          heldMouseButtons_.insert(event.name);
+        } else {
+          heldMouseButtons_.erase(event.name);
+        }
+        for (const InputBinding& binding : bindings.mouseButtons) {
+          if (binding.key == event.name) Bound("mouse " + event.name, binding, down, input);
+        }
+        break;
+      }
+      case Kind::MouseMotion:
+        if (mouseLocked_ && engine::IsFinite(glm::vec3(event.delta, 0.0f))) mouseMotion_ += event.delta;
+        break;
+      case Kind::Scroll:
+        input.ReportScroll(event.delta.y);
+        break;
+      case Kind::PointerDown:
+      case Kind::PointerMove:
+      case Kind::PointerUp:
+        Pointer(world, event, input);
+        break;
+      case Kind::CursorLocked:
+        Lock(event.locked, input);
+        break;
+    }
+  }
+  ReportLook(bindings, input);
+  for (TouchControl* control : world.FindAll<TouchControl>()) {
+    if (control->isActiveAndEnabled()) control->EndInputStep(input);
+  }
+  if (mouseLocked_ && !RigIsLive(world)) world.Get<engine::InputDevices>().RequestCursorLock(false);
+}
+
+void DeviceInput::Key(const engine::DeviceEvent& event, bool down, InputState& input) {
+  // A key held down repeats; only its first press and its release count.
+  if (down == heldKeys_.contains(event.name)) return;
+  if (down) {
+    heldKeys_.insert(event.name);
+    if (event.code > 0) input.ReportKeyDown(event.code);
+  } else {
+    heldKeys_.erase(event.name);
+    if (event.code > 0) input.ReportKeyUp(event.code);
+  }
+  for (const InputBinding& binding : bindings_->keys) {
+    if (binding.key == event.name) Bound("key " + event.name, binding, down, input);
+  }
+}
+
+void DeviceInput::Bound(const std::string& source, const InputBinding& binding, bool down,
+                        InputState& input) {
+  if (!binding.button.empty()) {
+    int& holders = buttonHolders_[binding.button];
+    if (down && holders++ == 0) input.ReportPress(binding.button);
+    if (!down && holders > 0 && --holders == 0) input.ReportRelease(binding.button);
+  }
+  if (!binding.axis.empty()) {
+    engine::StringMap<float>& parts = axisParts_[binding.axis];
+    if (down) {
+      parts[source] = std::isfinite(binding.value) ? binding.value : 0.0f;
+    } else {
+      parts.erase(source);
+    }
+    float sum = 0.0f;
+    for (const auto& [name, value] : parts)
+      sum += value;
+    input.ReportAxis(binding.axis, std::clamp(sum, -1.0f, 1.0f));
+  }
+}
+
+void DeviceInput::Pointer(engine::World& world, const engine::DeviceEvent& event, InputState& input) {
+  const glm::vec2 screen(world.Get<engine::Screen>().size());
+  const float scale = engine::RectLayout::ScaleFor(screen, engine::UIElement::kReferenceResolution);
+  auto captured = pointers_.find(event.pointer);
+  if (event.kind == Kind::PointerMove) {
+    if (captured != pointers_.end() && captured->second)
+      captured->second->PointerMove(input, event.position, captured->second->ScreenRect(screen), scale);
+    return;
+  }
+  if (event.kind == Kind::PointerUp) {
+    if (captured != pointers_.end()) {
+      if (captured->second) captured->second->PointerUp(input);
+      pointers_.erase(captured);
+    }
+    return;
+  }
+  if (event.pointer != engine::DeviceEvent::kMousePointer && !fingerSeen_) {
+    // A touch screen has no cursor to free: looking is allowed from the first touch on.
+    fingerSeen_ = true;
+    input.ReportCursorLocked(true);
+  }
+  // The control drawn last is on top.
+  const bool mouse = event.pointer == engine::DeviceEvent::kMousePointer;
+  const std::vector<TouchControl*> controls = world.FindAll<TouchControl>();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    TouchControl& control = **it;
+    const engine::Rect rect = control.ScreenRect(screen);
+    if (!control.isActiveAndEnabled() || control.held() || (mouse && !control.takesMouse()) ||
+        !rect.Contains(event.position))
+      continue;
+    pointers_[event.pointer] = control;
+    control.PointerDown(input, event.position, rect, scale);
+    return;
+  }
+  if (mouse && !mouseLocked_ && RigIsLive(world)) world.Get<engine::InputDevices>().RequestCursorLock(true);
+}
+
+void DeviceInput::Lock(bool locked, InputState& input) {
+  mouseLocked_ = locked;
+  if (!locked) {
+    ReleaseMouseButtons(input);
+    mouseMotion_ = glm::vec2(0.0f);
+  }
+  input.ReportCursorLocked(locked || fingerSeen_);
+}
+
+void DeviceInput::ReleaseMouseButtons(InputState& input) {
+  const engine::StringSet held = std::move(heldMouseButtons_);
+  heldMouseButtons_.clear();
+  for (const std::string& name : held) {
+    for (const InputBinding& binding : bindings_->mouseButtons) {
+      if (binding.key == name) Bound("mouse " + name, binding, false, input);
+    }
+  }
+}
+
+void DeviceInput::ReportLook(const InputBindings& bindings, InputState& input) {
+  const bool moving = mouseMotion_ != glm::vec2(0.0f);
+  if (!moving && !lookReported_) return;
+  const float sensitivity = std::isfinite(bindings.mouseSensitivity) ? bindings.mouseSensitivity : 0.0f;
+  const float vertical = (bindings.invertMouseY ? 1.0f : -1.0f) * mouseMotion_.y * sensitivity;
+  if (!bindings.mouseXAxis.empty()) input.ReportAxis(bindings.mouseXAxis, mouseMotion_.x * sensitivity);
+  if (!bindings.mouseYAxis.empty()) input.ReportAxis(bindings.mouseYAxis, vertical);
+  lookReported_ = moving;
+  mouseMotion_ = glm::vec2(0.0f);
+}
+
+}  // namespace touch

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/StringMap.hpp"
+#include "engine/input/DeviceEvent.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace touch {
+
+struct InputBinding;
+class InputBindings;
+class InputState;
+class TouchControl;
+
+// Turns what the keyboard, the mouse and the touch screen did into the input rig's named axes and
+// buttons, through the same reports scripted input makes: keys and mouse buttons by the bindings,
+// mouse movement into the look axes, pointers into the on-screen controls they go down on. A click
+// on no control while the rig is live asks for the cursor to be locked for mouse look; the unlock key
+// (and the rig going away) frees it.
+class DeviceInput {
+ public:
+  DeviceInput();
+  ~DeviceInput();
+
+  void Apply(engine::World& world, const std::vector<engine::DeviceEvent>& events, InputState& input);
+
+ private:
+  const InputBindings& Bindings(engine::World& world);
+  void Key(const engine::DeviceEvent& event, bool down, InputState& input);
+  void Bound(const std::string& source, const InputBinding& binding, bool down, InputState& input);
+  void Pointer(engine::World& world, const engine::DeviceEvent& event, InputState& input);
+  void Lock(bool locked, InputState& input);
+  void ReleaseMouseButtons(InputState& input);
+  void ReportLook(const InputBindings& bindings, InputState& input);
+
+  std::shared_ptr<InputBindings> bindings_;
+  // Per axis, what each held key or button adds.
+  engine::StringMap<engine::StringMap<float>> axisParts_;
+  // Per button, how many keys or mouse buttons hold it.
+  engine::StringMap<int> buttonHolders_;
+  engine::StringSet heldMouseButtons_;
+  engine::StringSet heldKeys_;
+  std::map<int, engine::Ref<TouchControl>> pointers_;
+  glm::vec2 mouseMotion_{0.0f};
+  bool lookReported_ = false;
+  bool mouseLocked_ = false;
+  bool fingerSeen_ = false;
+};
+
+}  // namespace touch

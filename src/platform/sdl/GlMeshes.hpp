@@ -1,0 +1,36 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+
+#include "engine/render/MeshShape.hpp"
+
+namespace platform {
+
+// The primitive shapes on the graphics card, each with room for per-instance data: a model matrix
+// (attributes 3 to 6) and a colour (attribute 7) read from the instance buffer.
+class GlMeshes {
+ public:
+  GlMeshes() = default;
+  ~GlMeshes();
+  GlMeshes(const GlMeshes&) = delete;
+  GlMeshes& operator=(const GlMeshes&) = delete;
+
+  void Build(GLuint instanceBuffer);
+  // Draws `count` instances of the shape whose data starts `first` instances into the buffer, with
+  // fewer triangles when `coarse`.
+  void Draw(engine::MeshShape shape, bool coarse, size_t first, size_t count) const;
+
+ private:
+  struct Mesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+  };
+  // Fine, then coarse.
+  std::array<std::array<Mesh, engine::kMeshShapeCount>, 2> meshes_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/ui/UIShape.hpp"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace engine {
+class AudioClip;
+class Button;
+class Image;
+class InputField;
+class Picture;
+class SceneObject;
+class Slider;
+class Text;
+class UIElement;
+class World;
+struct Rect;
+}  // namespace engine
+
+namespace platform {
+
+// Draws every live user-interface element of the world with Dear ImGui, at its rectangle scaled from
+// the reference resolution to the screen, parents before children and siblings in their order:
+// images, texts, buttons (a click calls Button::Click), sliders (dragged when interactable), input
+// fields (typed into; leaving the field or Enter ends the edit) and the figures of any other element
+// (the on-screen controls). Runs between ImGui's NewFrame and Render.
+class UiPainter {
+ public:
+  using TextureOf = std::function<uint64_t(const std::shared_ptr<const engine::Picture>&)>;
+
+  explicit UiPainter(TextureOf textureOf);
+
+  void Paint(engine::World& world, glm::vec2 screen);
+  // What the player did to the interface in the last painted frame (clicks, drags, ended edits),
+  // done now: outside the walk over the elements, which those calls may change.
+  void RunActions();
+  // Whether the pointer is over an element that takes it (a button, slider or field), or one of them
+  // is being used: the game then leaves the mouse alone.
+  bool pointerTaken() const { return pointerTaken_; }
+  // The font the texts are drawn with (its size is the one asked at the current scale).
+  void SetFont(ImFont* font) { font_ = font; }
+
+ private:
+  void PaintObject(engine::SceneObject& object);
+  void PaintElement(engine::UIElement& element, const engine::Rect& rect);
+  void PaintImage(const engine::Image& image, const engine::Rect& rect);
+  void PaintText(const engine::Text& text, const engine::Rect& rect);
+  void PaintButton(engine::Button& button, const engine::Rect& rect);
+  void PaintSlider(engine::Slider& slider, const engine::Rect& rect);
+  void PaintInputField(engine::InputField& field, const engine::Rect& rect);
+  void PaintShapes(const std::vector<engine::UIShape>& shapes);
+  void Label(const std::string& text, glm::vec2 at, float size, uint32_t colour);
+
+  TextureOf textureOf_;
+  std::shared_ptr<const engine::AudioClip> click_;
+  ImFont* font_ = nullptr;
+  ImDrawList* draw_ = nullptr;
+  glm::vec2 screen_{0.0f};
+  float scale_ = 1.0f;
+  bool pointerTaken_ = false;
+  // The field being typed into and its text so far; one at a time.
+  engine::Ref<engine::InputField> editing_;
+  std::string editingText_;
+  std::vector<engine::UIShape> shapes_;
+  std::vector<std::function<void()>> actions_;
+};
+
+}  // namespace platform

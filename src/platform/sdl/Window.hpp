@@ -1,0 +1,59 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "engine/render/FrameImage.hpp"
+
+struct SDL_Window;
+
+namespace platform {
+
+// The game's window with its OpenGL 3.3 core context. Every frame is drawn into an offscreen
+// framebuffer of the window's size, then copied to the window and shown: so the last frame can be
+// read back at any time (screen captures), whatever the window system did to its own buffers.
+class Window {
+ public:
+  struct Options {
+    std::string title = "Skirmish";
+    glm::ivec2 size{1280, 720};
+    bool hidden = false;  // for tests: drawn, never shown
+    bool vsync = true;
+  };
+
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // False, with `error` saying why, when no window or no OpenGL 3.3 context can be had.
+  bool Open(const Options& options, std::string& error);
+
+  SDL_Window* handle() const { return window_; }
+  glm::ivec2 drawableSize() const;
+  void ToggleFullscreen();
+
+  // Binds the frame's framebuffer, made again when the window changed size; returns it.
+  GLuint BeginFrame();
+  // Copies the frame to the window and shows it.
+  void Present();
+  bool ReadLastFrame(engine::FrameImage& out) const;
+  // The first OpenGL error since the last call, or 0.
+  static GLenum TakeError();
+
+ private:
+  void MakeFramebuffer(glm::ivec2 size);
+  void FreeFramebuffer();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  GLuint framebuffer_ = 0;
+  GLuint colour_ = 0;
+  GLuint depth_ = 0;
+  glm::ivec2 framebufferSize_{0};
+  bool drawn_ = false;
+};
+
+}  // namespace platform

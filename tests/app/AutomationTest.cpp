@@ -1,0 +1,274 @@
+// The automation interface: in-process for the shape of its answers, and as a child process the way
+// a script drives the game.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/skirmish/Automation.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+#include "engine/scene/World.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/GameTypes.hpp"
+#include "kits/touch/InputState.hpp"
+#include "support/CaseName.hpp"
+#include "support/Files.hpp"
+#include "support/TempDir.hpp"
+#include "support/WorldTest.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A menu: a label, a button that sets it, and a field.
+constexpr const char* kMenu = R"({"objects": [
+  {"name": "Canvas", "children": [
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting"}}]},
+    {"name": "Play", "components": [{"type": "Button", "fields": {"onClick": [
+      {"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]},
+    {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false}}]},
+    {"name": "Name", "components": [{"type": "InputField", "fields": {"text": "Ada"}}]}
+  ]}
+]})";
+
+class AutomationTest : public WorldTest {
+ protected:
+  AutomationTest() {
+    RegisterGameTypes(world().Get<engine::TypeRegistry>());
+    engine::HierarchyLoader(world(), "menu.json").BuildScene(json::parse(kMenu), world().activeScene());
+  }
+  json Ask(const std::string& line) { return json::parse(automation.Answer(line)); }
+
+  app::Automation automation{world()};
+};
+
+TEST_F(AutomationTest, ReadsFieldsAndTextsAndPressesNamedButtons) {
+  EXPECT_EQ(Ask(R"({"op": "text", "path": "Canvas/Name"})")["text"], "Ada");
+  const json field =
+      Ask(R"({"op": "get", "path": "Canvas/Play", "component": "Button", "field": "interactable"})");
+  EXPECT_EQ(field["value"], true) << field.dump();
+  EXPECT_EQ(Ask(R"({"op": "get", "path": "Canvas/Label", "field": "text"})")["value"], "waiting");
+
+  EXPECT_EQ(Ask(R"({"op": "press", "button": "Jump", "id": 7})"), json({{"ok", true}, {"id", 7}}));
+  Ask(R"({"op": "axis", "name": "Horizontal", "value": -0.5})");
+  Ask(R"({"op": "step"})");
+  const touch::InputState& input = world().Get<touch::InputState>();
+  EXPECT_TRUE(input.GetButtonDown("Jump"));
+  EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), -0.5f);
+  Ask(R"({"op": "release", "button": "Jump"})");
+  Ask(R"({"op": "step", "frames": 2})");
+  EXPECT_FALSE(input.GetButton("Jump"));
+  EXPECT_EQ(automation.framesRun(), 3);
+}
+
+TEST_F(AutomationTest, TheLogAnswerHoldsTheLinesSinceTheLastOne) {
+  engine::Log::Warning("first");
+  json lines = Ask(R"({"op": "log"})")["lines"];
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], json({{"level", "warning"}, {"text", "first"}}));
+  EXPECT_TRUE(Ask(R"({"op": "log"})")["lines"].empty());
+}
+
+struct BadRequest {
+  const char* name;
+  const char* line;
+  const char* error;  // a part of the error answer
+};
+
+class AutomationRefusal : public AutomationTest, public testing::WithParamInterface<BadRequest> {};
+
+TEST_P(AutomationRefusal, AnswersWithAnErrorAndTheGameGoesOn) {
+  const json answer = Ask(GetParam().line);
+  EXPECT_EQ(answer["ok"], false) << answer.dump();
+  EXPECT_NE(answer.value("error", "").find(GetParam().error), std::string::npos) << answer.dump();
+  EXPECT_EQ(Ask(R"({"op": "step"})")["ok"], true);
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "waiting");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Automation, AutomationRefusal,
+    testing::Values(
+        BadRequest{"NotJson", "list please", "not JSON"},
+        BadRequest{"CutShort", R"({"op": "click", "path": )", "not JSON"},
+        BadRequest{"NotAnObject", "[1, 2]", "JSON object"},
+        BadRequest{"NoOp", R"({"path": "Canvas"})", "\"op\" must be a text"},
+        BadRequest{"UnknownOp", R"({"op": "fly"})", "unknown op 'fly'"},
+        BadRequest{"NoSuchObject", R"({"op": "click", "path": "Canvas/Quit"})", "no object at"},
+        BadRequest{"EmptyPath", R"({"op": "text", "path": ""})", "no object at"},
+        BadRequest{"NotAButton", R"({"op": "click", "path": "Canvas/Label"})", "has no Button"},
+        BadRequest{"NotClickable", R"({"op": "click", "path": "Canvas/Locked"})", "cannot be clicked"},
+        BadRequest{"NoText", R"({"op": "text", "path": "Canvas"})", "no Text"},
+        BadRequest{"NoSuchField", R"({"op": "get", "path": "Canvas/Label", "field": "size"})",
+                   "no component with a field 'size'"},
+        BadRequest{"OtherScene", R"({"op": "text", "path": "Canvas/Name", "scene": "Elsewhere"})",
+                   "no object at"},
+        BadRequest{"StepTooFar", R"({"op": "step", "frames": 1000000})", "from 1 to"},
+        BadRequest{"StepBackwards", R"({"op": "step", "frames": -3})", "from 1 to"},
+        BadRequest{"StepByText", R"({"op": "step", "frames": "ten"})", "from 1 to"},
+        BadRequest{"AxisNotANumber", R"({"op": "axis", "name": "Fire", "value": "full"})",
+                   "must be a number"},
+        BadRequest{"NoButtonName", R"({"op": "press", "button": ""})", "must name a button"},
+        BadRequest{"ScreenshotNowhere", R"({"op": "screenshot", "path": "/no/such/folder/shot.png"})",
+                   "could not be written"}),
+    CaseName());
+
+// The built program with its standard input and output on pipes.
+class Session {
+ public:
+  Session(const std::vector<std::string>& arguments, const fs::path& content, const fs::path& errors) {
+    std::vector<std::string> words{SKIRMISH_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment{"SKIRMISH_CONTENT_DIR=" + content.string()};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view each(*entry);
+      if (!each.starts_with("SKIRMISH_CONTENT_DIR=") && !each.starts_with("DISPLAY=") &&
+          !each.starts_with("WAYLAND_DISPLAY=") && !each.starts_with("SDL_VIDEODRIVER="))
+        environment.emplace_back(each);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+      envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    toGame_ = in[1];
+    fromGame_ = out[0];
+  }
+  ~Session() {
+    CloseInput();
+    if (fromGame_ >= 0) close(fromGame_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Sends one line and reads the one answer line (within 60 seconds: the sanitizers are slow).
+  std::string Ask(const std::string& line) {
+    const std::string sent = line + "\n";
+    if (write(toGame_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return {};
+    return ReadLine();
+  }
+  void CloseInput() {
+    if (toGame_ >= 0) close(toGame_);
+    toGame_ = -1;
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
+
+ private:
+  std::string ReadLine() {
+    while (true) {
+      if (const size_t end = buffer_.find('\n'); end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      pollfd wait{fromGame_, POLLIN, 0};
+      if (poll(&wait, 1, 60000) <= 0) return {};
+      char chunk[4096];
+      const ssize_t got = read(fromGame_, chunk, sizeof chunk);
+      if (got <= 0) return {};
+      buffer_.append(chunk, static_cast<size_t>(got));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int toGame_ = -1;
+  int fromGame_ = -1;
+  std::string buffer_;
+};
+
+class AutomationSession : public testing::Test {
+ protected:
+  AutomationSession() {
+    WriteFile(folder.path() / "content" / "build.json", R"({"scenes": ["Menu"]})");
+    WriteFile(folder.path() / "content" / "Scenes" / "Menu.json", kMenu);
+  }
+  Session Start() {
+    return Session({"--headless", "--automation", "--data-dir", (folder.path() / "data").string()},
+                   folder.path() / "content", folder.path() / "errors.txt");
+  }
+  static json Parse(const std::string& line) { return json::parse(line, nullptr, false); }
+
+  TempDir folder;
+};
+
+TEST_F(AutomationSession, ListsObjectsClicksAButtonStepsFramesAndReadsAText) {
+  Session game = Start();
+  ASSERT_TRUE(game.started());
+
+  const json list = Parse(game.Ask(R"({"op": "list"})"));
+  ASSERT_EQ(list["ok"], true) << list.dump();
+  std::vector<std::string> paths;
+  for (const json& object : list["scenes"][0]["objects"])
+    paths.push_back(object["path"]);
+  EXPECT_EQ(list["scenes"][0]["scene"], "Menu");
+  EXPECT_EQ(paths, (std::vector<std::string>{"Canvas", "Canvas/Label", "Canvas/Play", "Canvas/Locked",
+                                             "Canvas/Name"}));
+
+  EXPECT_EQ(Parse(game.Ask(R"({"op": "text", "path": "Canvas/Label"})"))["text"], "waiting");
+  EXPECT_EQ(Parse(game.Ask(R"({"op": "click", "path": "Canvas/Play"})"))["ok"], true);
+  const json stepped = Parse(game.Ask(R"({"op": "step", "frames": 30})"));
+  EXPECT_EQ(stepped["frames"], 30) << stepped.dump();
+  EXPECT_EQ(Parse(game.Ask(R"({"op": "text", "path": "Canvas/Label"})"))["text"], "clicked");
+
+  const fs::path shot = folder.path() / "shot.png";
+  EXPECT_EQ(Parse(game.Ask(R"({"op": "screenshot", "path": ")" + shot.string() + R"("})"))["ok"], true);
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_EQ(Parse(game.Ask(R"({"op": "quit"})"))["ok"], true);
+  EXPECT_EQ(game.Wait(), 0) << ReadFile(folder.path() / "errors.txt");
+  EXPECT_NE(ReadFile(folder.path() / "errors.txt").find("skirmish: 30 frames"), std::string::npos)
+      << "the summary goes to standard error, so that standard output holds answers only";
+}
+
+TEST_F(AutomationSession, MalformedLinesGetErrorAnswersAndTheGameGoesOnUntilItsInputEnds) {
+  Session game = Start();
+  ASSERT_TRUE(game.started());
+  for (const char* line : {"hello", "{\"op\": ", "{\"op\": \"click\", \"path\": \"Canvas/Quit\"}",
+                           "\"\xff\xfe\"", "{\"op\": \"step\", \"frames\": 0}"}) {
+    const json answer = Parse(game.Ask(line));
+    EXPECT_EQ(answer["ok"], false) << line << " -> " << answer.dump();
+    EXPECT_TRUE(answer.contains("error"));
+  }
+  EXPECT_EQ(Parse(game.Ask(R"({"op": "step", "frames": 2})"))["frames"], 2);
+  game.CloseInput();
+  EXPECT_EQ(game.Wait(), 0) << "the end of the input ends the session: "
+                            << ReadFile(folder.path() / "errors.txt");
+}
+
+}  // namespace

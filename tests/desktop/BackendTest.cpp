@@ -1,0 +1,297 @@
+// The back end drawn offscreen (SDL's offscreen driver, Mesa's software OpenGL): what reaches the
+// screen, the interface and the devices, as a player meets them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "engine/EngineTypes.hpp"
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/content/HierarchyLoader.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Effect.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ScreenCapture.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "kits/touch/InputState.hpp"
+#include "kits/touch/TouchTypes.hpp"
+#include "platform/sdl/SdlBackend.hpp"
+#include "support/Files.hpp"
+#include "support/WorldTest.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr engine::Color kSky{0.2f, 0.4f, 0.9f, 1.0f};
+
+class BackendTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    engine::RegisterEngineTypes(world().Get<engine::TypeRegistry>());
+    touch::RegisterTypes(world().Get<engine::TypeRegistry>());
+    platform::SdlBackend::Options options;
+    options.hidden = true;
+    options.audio = false;
+    options.vsync = false;
+    backend_ = &world().ReplaceSubsystem<platform::SdlBackend>(world());
+    std::string error;
+    ASSERT_TRUE(backend_->Start(options, error)) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  platform::SdlBackend& backend() { return *backend_; }
+
+  // A camera at the origin looking along +z, a sun and a green ground below.
+  void MakeStage() {
+    engine::SceneObject& camera = world().CreateObject("Main Camera");
+    camera.SetTag(engine::Camera::kMainCameraTag);
+    camera.AddComponent<engine::Camera>().backgroundColor = kSky;
+    engine::SceneObject& sun = world().CreateObject("Sun");
+    sun.transform().SetEulerAngles(glm::vec3(50.0f, 30.0f, 0.0f));
+    sun.AddComponent<engine::Light>().fogEnd = 0.0f;
+    engine::SceneObject& ground = world().CreateObject("Ground");
+    ground.transform().SetPosition(glm::vec3(0.0f, -1.5f, 0.0f));
+    ground.transform().SetLocalScale(glm::vec3(20.0f, 1.0f, 20.0f));
+    auto& plane = ground.AddComponent<engine::MeshRenderer>();
+    plane.shape = engine::MeshShape::Plane;
+    plane.color = {0.1f, 0.8f, 0.1f, 1.0f};
+  }
+
+  void Load(const char* text) {
+    engine::HierarchyLoader(world(), "test.json")
+        .BuildScene(nlohmann::json::parse(text), world().activeScene());
+    ASSERT_EQ(log.Count(engine::Log::Level::Error), 0u) << log.texts(engine::Log::Level::Error).front();
+  }
+
+  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+  static void Mouse(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion.x = x;
+      event.motion.y = y;
+    } else {
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      event.button.x = x;
+      event.button.y = y;
+    }
+    Push(event);
+  }
+  static void Key(SDL_Keycode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    Push(event);
+  }
+  // A click as a person makes one: over the point, down in one frame, up in a later one.
+  void Click(int x, int y) {
+    Mouse(SDL_MOUSEMOTION, x, y);
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    Tick();
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
+    Tick(2);
+  }
+
+  static glm::ivec3 Pixel(const engine::FrameImage& image, int x, int y) {
+    const size_t at =
+        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+  }
+  static bool Near(glm::ivec3 pixel, engine::Color colour, int tolerance = 12) {
+    const glm::ivec3 expected(glm::vec3(colour.r, colour.g, colour.b) * 255.0f + 0.5f);
+    return glm::all(glm::lessThanEqual(glm::abs(pixel - expected), glm::ivec3(tolerance)));
+  }
+
+ private:
+  platform::SdlBackend* backend_ = nullptr;
+};
+
+TEST_F(BackendTest, ARedBoxInFrontOfTheCameraFillsTheCentreWithSkyAboveAndGroundBelow) {
+  MakeStage();
+  engine::SceneObject& box = world().CreateObject("Box");
+  box.transform().SetPosition(glm::vec3(0.0f, 0.0f, 4.0f));
+  box.AddComponent<engine::MeshRenderer>().color = {1.0f, 0.0f, 0.0f, 1.0f};
+  Tick(2);
+
+  EXPECT_EQ(backend().lastGlError(), 0u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+  EXPECT_GT(backend().drawCalls(), 0u);
+  const engine::FrameImage frame = engine::ScreenCapture::Capture(world());
+  ASSERT_EQ(frame.width, 1280);
+  ASSERT_EQ(frame.height, 720);
+  const glm::ivec3 centre = Pixel(frame, 640, 360);
+  EXPECT_GT(centre.r, 120) << "lit red";
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  for (const glm::ivec2 corner : {glm::ivec2(0, 0), glm::ivec2(1279, 0)})
+    EXPECT_TRUE(Near(Pixel(frame, corner.x, corner.y), kSky)) << "sky at " << corner.x << ", " << corner.y;
+  for (const glm::ivec2 corner : {glm::ivec2(0, 719), glm::ivec2(1279, 719)}) {
+    const glm::ivec3 ground = Pixel(frame, corner.x, corner.y);
+    EXPECT_TRUE(ground.g > ground.r + 30 && ground.g > ground.b + 30)
+        << "ground at " << corner.x << ", " << corner.y;
+  }
+}
+
+TEST_F(BackendTest, PicturesTintShapesAndEffectsGlowOverThem) {
+  MakeStage();
+  engine::SceneObject& box = world().CreateObject("Box");
+  box.transform().SetPosition(glm::vec3(-1.2f, 0.0f, 4.0f));
+  auto& painted = box.AddComponent<engine::MeshRenderer>();
+  painted.picture = engine::Picture::PlainColour({0.0f, 1.0f, 0.0f, 1.0f});
+  engine::Effect::Spawn(world(), engine::EffectKind::Explosion, glm::vec3(1.2f, 0.0f, 4.0f));
+  Tick(3);
+  EXPECT_EQ(backend().lastGlError(), 0u);
+  const engine::FrameImage frame = engine::ScreenCapture::Capture(world());
+  const glm::ivec3 green = Pixel(frame, 640 - 200, 360);
+  EXPECT_TRUE(green.g > 100 && green.r < 40 && green.b < 40) << "a white box with a green picture";
+  const glm::ivec3 fire = Pixel(frame, 640 + 200, 360);
+  EXPECT_TRUE(fire.r > 200 && fire.g > 60 && fire.b < 120)
+      << "an orange glow: " << fire.r << " " << fire.g << " " << fire.b;
+}
+
+TEST_F(BackendTest, WithoutACameraTheScreenIsPlainAndNothingIsDrawn) {
+  world().CreateObject("Box").AddComponent<engine::MeshRenderer>();
+  Tick();
+  EXPECT_EQ(backend().lastGlError(), 0u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
+TEST_F(BackendTest, AButtonClickedAtItsCentreRunsItsEventListAndAClickBesideItDoesNot) {
+  Load(R"({"objects": [
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting",
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [300, 40]}}}]},
+    {"name": "Play", "components": [{"type": "Button", "fields": {
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 80]},
+      "onClick": [{"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]}
+  ]})");
+  const auto& label = *world().FindFirst<engine::Text>();
+  Tick();
+
+  Click(320, 140);  // beside it
+  EXPECT_EQ(label.text(), "waiting");
+  Click(200, 140);
+  EXPECT_EQ(label.text(), "clicked");
+}
+
+TEST_F(BackendTest, AnInputFieldIsTypedIntoAndEndsItsEditOnEnter) {
+  Load(R"({"objects": [
+    {"id": "label", "name": "Label", "components": [{"type": "Text"}]},
+    {"name": "Name", "components": [{"type": "InputField", "fields": {"characterLimit": 4,
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 300], "size": [400, 60]},
+      "onEndEdit": [{"object": "label", "component": "Text", "call": "SetText", "dynamic": true}]}}]}
+  ]})");
+  Tick();
+  Click(300, 330);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "Robots");
+  Push(text);
+  Tick();
+  Key(SDLK_RETURN, true);
+  Tick();
+  EXPECT_FALSE(world().Get<touch::InputState>().GetButton("SelectCharacter"))
+      << "a key typed into a field is not a key of the game";
+  Key(SDLK_RETURN, false);
+  Tick(2);
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "Robo") << "cut to the field's limit";
+}
+
+TEST_F(BackendTest, ImagesAndSlidersAreDrawnAtTheirRectanglesAndASliderIsDragged) {
+  Load(R"({"objects": [
+    {"name": "Badge", "components": [{"type": "Image", "fields": {"color": "#ff0000",
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 100]}}}]},
+    {"name": "Half", "components": [{"type": "Image", "fields": {"color": "#0000ff", "fillAmount": 0.5,
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [200, 100]}}}]},
+    {"name": "Volume", "components": [{"type": "Slider", "fields": {"minValue": 0, "maxValue": 10,
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 400], "size": [400, 40]}}}]}
+  ]})");
+  MakeStage();
+  Tick();
+  const engine::FrameImage frame = engine::ScreenCapture::Capture(world());
+  EXPECT_TRUE(Near(Pixel(frame, 200, 150), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(Pixel(frame, 450, 150), {0, 0, 1, 1}));
+  EXPECT_TRUE(Near(Pixel(frame, 550, 150), kSky)) << "the unfilled half shows what is behind";
+
+  Mouse(SDL_MOUSEMOTION, 110, 420);
+  Mouse(SDL_MOUSEBUTTONDOWN, 110, 420);
+  Tick();
+  Mouse(SDL_MOUSEMOTION, 400, 420);
+  Tick(2);
+  Mouse(SDL_MOUSEBUTTONUP, 400, 420);
+  Tick();
+  EXPECT_NEAR(world().FindFirst<engine::Slider>()->value(), 7.5f, 0.05f);
+}
+
+TEST_F(BackendTest, LosingTheFocusMutesAndClosingTheWindowAsksToQuit) {
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  Tick();
+  EXPECT_FALSE(backend().focused());
+  EXPECT_TRUE(world().Get<engine::AudioMixer>().muted());
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(focus);
+  backend().WaitForEvents(10);
+  EXPECT_TRUE(backend().focused());
+  EXPECT_FALSE(world().Get<engine::AudioMixer>().muted());
+
+  EXPECT_FALSE(backend().quitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Tick();
+  EXPECT_TRUE(backend().quitRequested());
+}
+
+TEST_F(BackendTest, KeysReachTheNamedButtonsAndAxesTheBindingsGive) {
+  const touch::InputState& input = world().Get<touch::InputState>();
+  Key(SDLK_SPACE, true);
+  Key(SDLK_w, true);
+  Tick();
+  EXPECT_TRUE(input.GetButtonDown("Jump"));
+  EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1.0f);
+  EXPECT_TRUE(input.GetKey('w'));
+
+  Key(SDLK_s, true);  // against W on the same axis
+  Key(SDLK_SPACE, false);
+  Tick();
+  EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 0.0f);
+  EXPECT_TRUE(input.GetButtonUp("Jump"));
+
+  Key(SDLK_w, false);
+  Key(SDLK_3, true);
+  Tick();
+  EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), -1.0f);
+  EXPECT_TRUE(input.GetKey(51)) << "digit keys by their character codes";
+}
+
+TEST_F(BackendTest, ACaptureFileAppearsWholeUnderItsNameAndShowsTheFrame) {
+  MakeStage();
+  Tick();
+  const fs::path file = dataDir.path() / "shot.png";
+  WriteFile(file, "an older capture");
+  ASSERT_TRUE(engine::ScreenCapture::CaptureToFile(world(), file));
+  for (const auto& entry : fs::directory_iterator(dataDir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << "a whole PNG";
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 720);
+  const glm::ivec3 top(pixels[0], pixels[1], pixels[2]);
+  stbi_image_free(pixels);
+  EXPECT_TRUE(Near(top, kSky));
+}
+
+}  // namespace
