@@ -59,6 +59,7 @@
 #include "game/ThisGame/online/PlayerStats.hpp"
 #include "game/ThisGame/online/UsernamesData.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
+#include "game/ThisGame/share/Share.hpp"
 #include "kits/shooter/ShooterTypes.hpp"
 #include "kits/touch/TouchTypes.hpp"
 
@@ -134,4 +135,5 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<Harrowdale::Promo::PromoData>();
   registry.Register<Harrowdale::Promo::PromoButton>();
   registry.Register<Harrowdale::Essentials::BuildData>();
+  registry.Register<Share>();
 }
