@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Text.hpp"
@@ -41,6 +42,7 @@ void LocalNetwork::Start(const std::string& publisherId, int) {
   started_ = true;
   publisherId_ = publisherId;
   Load(SlotFor(AdKind::Rewarded, {}));
+  if (pendingBanner_) ShowBanner(*std::exchange(pendingBanner_, std::nullopt));
 }
 
 void LocalNetwork::Fetch(AdKind kind, const std::string& tag) {
@@ -86,7 +88,11 @@ void LocalNetwork::SetDisplayListener(AdKind kind, DisplayListener listener) {
 }
 
 void LocalNetwork::ShowBanner(const BannerOptions& options) {
-  if (!started_) return;
+  if (!started_) {
+    // Kept for the start: a screen that opens with the game shows its banner once ads can be shown.
+    pendingBanner_ = options;
+    return;
+  }
   std::string position = options.position;
   if (position != "top" && position != "bottom") {
     engine::Log::Warning("ads: banner position " + engine::Quoted(position) +
@@ -98,6 +104,12 @@ void LocalNetwork::ShowBanner(const BannerOptions& options) {
 
 void LocalNetwork::HideBanner() {
   if (banner_) banner_->shown = false;
+  pendingBanner_.reset();
+}
+
+void LocalNetwork::DestroyBanner() {
+  banner_.reset();
+  pendingBanner_.reset();
 }
 
 void LocalNetwork::Update(float realSeconds) {

@@ -27,7 +27,8 @@ namespace mediation {
 //   rewarded      as the video over rewardedSeconds, then "incentivized_result_complete"; skipping
 //                 before the end gives "audio_finished", "incentivized_result_incomplete", "hide"
 // A show that cannot be served (not started, nothing loaded for the tag, another ad on the screen)
-// reports "failed"; a fetch before the start reports "fetch_failed".
+// reports "failed"; a fetch before the start reports "fetch_failed". A banner asked for before the
+// start is shown at the start, unless it was hidden or released meanwhile.
 class LocalNetwork : public Client {
  public:
   struct Options {
@@ -70,7 +71,7 @@ class LocalNetwork : public Client {
   void SetDisplayListener(AdKind kind, DisplayListener listener) override;
   void ShowBanner(const BannerOptions& options) override;
   void HideBanner() override;
-  void DestroyBanner() override { banner_.reset(); }
+  void DestroyBanner() override;
   void Update(float realSeconds) override;
 
   // The player's actions. Each returns whether it did anything.
@@ -115,6 +116,7 @@ class LocalNetwork : public Client {
   std::set<Slot> ready_;
   std::optional<OnScreen> onScreen_;
   std::optional<Banner> banner_;
+  std::optional<BannerOptions> pendingBanner_;  // asked for before the start
   std::array<DisplayListener, kAdKinds.size()> listeners_;
 };
 

@@ -60,6 +60,9 @@ TEST_F(LocalNetworkTest, NothingIsFetchedOrShownBeforeTheStartAndTheStartNeedsAP
   EXPECT_FALSE(network.IsAvailable(AdKind::Rewarded, "free-currency"));
   EXPECT_FALSE(network.banner());
   EXPECT_EQ(Heard(), (Lines{"interstitial fetch_failed Pause", "interstitial failed Pause"}));
+  Start();
+  ASSERT_TRUE(network.banner()) << "the banner asked for before the start";
+  EXPECT_EQ(network.banner()->position, "top");
 }
 
 TEST_F(LocalNetworkTest, AFetchedAdIsReadyForItsOwnTagAfterTheLoadingTime) {
