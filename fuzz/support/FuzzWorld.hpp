@@ -23,10 +23,14 @@ namespace fuzz {
 // empty, like every test world.
 class FuzzWorld {
  public:
-  FuzzWorld() {
+  static engine::World::Options DefaultOptions() {
     engine::World::Options options;
     options.seed = 1234;
     options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
+    return options;
+  }
+
+  explicit FuzzWorld(const engine::World::Options& options = DefaultOptions()) {
     world_ = std::make_unique<engine::World>(options);
     RegisterGameTypes(world_->Get<engine::TypeRegistry>());
     world_->Get<engine::Platform>().SetRecordOpenedAddresses(true);
