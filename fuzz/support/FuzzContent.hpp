@@ -79,6 +79,27 @@ class FuzzContent {
   std::filesystem::path root_;
 };
 
+// A fresh folder under the system's temporary folder for the whole run, removed at its end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "skirmish-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Runs frames of 1/60 s, as the game does.
 inline void RunFrames(engine::World& world, int frames) {
   for (int i = 0; i < frames; ++i)
