@@ -10,8 +10,10 @@
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
 #include "engine/platform/Settings.hpp"
+#include "protocol/Gzip.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "support/ScriptedServer.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -141,6 +143,35 @@ TEST_F(RestClientTest, EventsWaitWhileTheCollectorIsDownAndGoWhenItIsBack) {
   FlushAndWait(next);
   EXPECT_EQ(next.queued(), 0);
   EXPECT_EQ(Stored(), 4);
+}
+
+// What a scripted server took in: the body of each request, inflated.
+std::vector<std::string> InflatedBodies(const ScriptedServer& server) {
+  std::vector<std::string> bodies;
+  for (const std::string& request : server.requests()) {
+    const std::string body = request.substr(request.find("\r\n\r\n") + 4);
+    bodies.push_back(protocol::Gzip::Decompress(body, 1 << 24).value_or("(not gzip)"));
+  }
+  return bodies;
+}
+
+TEST_F(RestClientTest, ABatchTheCollectorStoppedOnStaysQueuedAndGoesAgainWhenItAnswers) {
+  ScriptedServer collector({ScriptedServer::Answer(200, R"({"enabled": true, "server_ts": 1700000000})"),
+                            ScriptedServer::HangUp(), ScriptedServer::Answer(200, "{}")});
+  RestClient::Options options = Options();
+  options.url = collector.address();
+  RestClient client(world(), options);
+  client.Initialize();
+  client.AddDesignEvent("Clicked_StoryMode");
+  FlushAndWait(client);
+  EXPECT_EQ(client.queued(), 2) << "the request came in, but no answer: kept";
+  FlushAndWait(client);
+  EXPECT_EQ(client.queued(), 0);
+  const std::vector<std::string> bodies = InflatedBodies(collector);
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[2], bodies[1]) << "the same events went again";
+  EXPECT_NE(bodies[2].find("Clicked_StoryMode"), std::string::npos);
+  EXPECT_EQ(log.Count(engine::Log::Level::Warning), 0u);
 }
 
 TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
