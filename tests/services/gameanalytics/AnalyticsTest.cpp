@@ -1,6 +1,7 @@
 #include "services/gameanalytics/Analytics.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <string>
@@ -190,6 +191,34 @@ TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
   next.Initialize();
   ASSERT_EQ(next.queuedCategories(), (std::vector<std::string>{"user", "design", "session_end", "user"}));
   delete leaked;  // the sanitizer's leak check; its own session_end comes too late to matter here
+}
+
+// The queue file changed from outside: the session count starts again and the events still queue.
+TEST_F(RestClientTest, ASessionCountThatIsNoNumberStartsAgainAndTheEventsStillQueue) {
+  RestClient::Options options = Options();
+  options.url.clear();
+  for (const char* stored : {"many", "", "12abc", "-4", "99999999999999999999"}) {
+    SCOPED_TRACE(stored);
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(options.queueFile.c_str(), &db), SQLITE_OK);
+      sqlite3_exec(db,
+                   "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+                   nullptr, nullptr, nullptr);
+      const std::string sql =
+          std::string("INSERT OR REPLACE INTO state VALUES ('session_num', '") + stored + "')";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    log.Clear();
+    RestClient client(world(), options);
+    client.Initialize();
+    client.AddDesignEvent("Clicked_StoryMode");
+    EXPECT_EQ(client.queuedCategories().back(), "design");
+    EXPECT_EQ(log.texts(engine::Log::Level::Warning),
+              std::vector<std::string>{
+                  "analytics: the stored session count is not a whole number; counting starts again"});
+  }
 }
 
 TEST_F(RestClientTest, AFullQueueDropsNewEventsButKeepsSessionStartsAndEnds) {
