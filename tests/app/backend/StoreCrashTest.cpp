@@ -76,7 +76,8 @@ std::string IntegrityOf(const fs::path& file) {
 }
 
 // Every write the backend answered is committed: killed at any point, the store opens again whole and
-// holds every answered submission, and at most the one under way besides.
+// holds every answered submission, and at most the one under way besides, of which it holds all or
+// nothing.
 TEST(StoreCrashTest, AKilledBackendKeepsEveryAnsweredWrite) {
   TempDir folder;
   const fs::path file = folder.path() / "backend.sqlite";
@@ -118,8 +119,7 @@ TEST(StoreCrashTest, AKilledBackendKeepsEveryAnsweredWrite) {
     stored = best.front().value;
     EXPECT_GE(stored, reported);
     EXPECT_LE(stored, reported + 1) << "only the call under way may have landed unanswered";
-    EXPECT_GE(kills.front().value, reported) << "no answered kill is lost";
-    EXPECT_LE(kills.front().value, stored) << "no kill is counted twice";
+    EXPECT_EQ(kills.front().value, stored) << "both statistics of a call, or neither";
   }
 }
 
