@@ -84,6 +84,10 @@ struct BadRequest {
   const char* error;  // a part of the error answer
 };
 
+// Its id is copied into the answer, which goes down it recursively.
+const std::string kDeepRequest =
+    R"({"op": "list", "id": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 class AutomationRefusal : public AutomationTest, public testing::WithParamInterface<BadRequest> {};
 
 TEST_P(AutomationRefusal, AnswersWithAnErrorAndTheGameGoesOn) {
@@ -99,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadRequest{"NotJson", "list please", "not JSON"},
         BadRequest{"CutShort", R"({"op": "click", "path": )", "not JSON"},
+        BadRequest{"NestsTooDeep", kDeepRequest.c_str(), "deeper than 1000 levels"},
         BadRequest{"NotAnObject", "[1, 2]", "JSON object"},
         BadRequest{"NoOp", R"({"path": "Canvas"})", "\"op\" must be a text"},
         BadRequest{"UnknownOp", R"({"op": "fly"})", "unknown op 'fly'"},

@@ -170,8 +170,28 @@ std::string Store::DisplayNameOf(const std::string& playerId) {
 
 Store::Outcome Store::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
                                       Aggregation aggregation) {
+  size_t failed = 0;
+  return UpdateStatistics(playerId, {{name, value, aggregation}}, failed);
+}
+
+Store::Outcome Store::UpdateStatistics(const std::string& playerId,
+                                       const std::vector<StatisticUpdate>& updates, size_t& failed) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_);
+  int64_t reached = reached_;
+  for (failed = 0; failed < updates.size(); ++failed) {
+    const Outcome outcome = UpdateLocked(playerId, updates[failed], reached);
+    if (outcome != Outcome::Done) return outcome;  // the transaction rolls back
+  }
+  if (!transaction.Commit()) return Outcome::Failed;
+  reached_ = reached;
+  return Outcome::Done;
+}
+
+Store::Outcome Store::UpdateLocked(const std::string& playerId, const StatisticUpdate& update,
+                                   int64_t& reached) {
+  const std::string& name = update.name;
+  const int32_t value = update.value;
   std::optional<int64_t> stored;
   {
     Statement find(db_, "SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2");
@@ -180,7 +200,7 @@ Store::Outcome Store::UpdateStatistic(const std::string& playerId, const std::st
   }
   int64_t next = value;
   if (stored) {
-    switch (aggregation) {
+    switch (update.aggregation) {
       case Aggregation::Last:
         break;
       case Aggregation::Min:
@@ -201,13 +221,12 @@ Store::Outcome Store::UpdateStatistic(const std::string& playerId, const std::st
       db_,
       "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, ?4) "
       "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached = excluded.reached");
-  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, reached_ + 1);
+  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, reached + 1);
   if (write.Step() != SQLITE_DONE) {
     return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY ? Outcome::NoSuchPlayer
                                                                          : Outcome::Failed;
   }
-  if (!transaction.Commit()) return Outcome::Failed;
-  ++reached_;
+  ++reached;
   return Outcome::Done;
 }
 
