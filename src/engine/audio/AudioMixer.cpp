@@ -52,6 +52,15 @@ uint64_t AudioMixer::PlayFlat(std::shared_ptr<const AudioClip> clip, float volum
   return id;
 }
 
+uint64_t AudioMixer::PlayOverGlobalVolume(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+  const uint64_t id = PlayFlat(std::move(clip), volume);
+  if (id != 0) {
+    voices_.back().underGlobalVolume = false;
+    voices_.back().loop = loop;
+  }
+  return id;
+}
+
 void AudioMixer::StopVoice(uint64_t voice) {
   std::erase_if(voices_, [&](const Voice& each) { return each.id == voice; });
 }
@@ -123,8 +132,9 @@ void AudioMixer::Mix(size_t frames, std::vector<float>& out) {
   const glm::vec3 listener = camera != nullptr ? camera->transform().position() : glm::vec3(0.0f);
   const glm::vec3 right = camera != nullptr ? camera->transform().right() : kRight;
   const Platform* platform = world_.GetSubsystem<Platform>();
-  const float master = muted_ ? 0.0f : Clamped01(platform != nullptr ? platform->AudioVolume() : 1.0f);
+  const float global = Clamped01(platform != nullptr ? platform->AudioVolume() : 1.0f);
   for (Voice& voice : voices_) {
+    const float master = muted_ ? 0.0f : (voice.underGlobalVolume ? global : 1.0f);
     const glm::vec2 gains = Gains(voice, camera != nullptr, listener, right) * master;
     const std::vector<float>& samples = voice.clip->samples();
     for (size_t frame = 0; frame < frames; ++frame) {

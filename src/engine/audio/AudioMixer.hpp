@@ -30,6 +30,11 @@ class AudioMixer : public Subsystem {
   uint64_t PlayAt(std::shared_ptr<const AudioClip> clip, glm::vec3 position, float volume = 1.0f);
   // A sound heard the same everywhere (the interface's clicks).
   uint64_t PlayFlat(std::shared_ptr<const AudioClip> clip, float volume = 1.0f);
+  // A sound heard the same everywhere that the global volume does not lower: the sound of an ad,
+  // which plays while the ad has the game's own sound turned down. Losing the focus still
+  // silences it.
+  uint64_t PlayOverGlobalVolume(std::shared_ptr<const AudioClip> clip, float volume = 1.0f,
+                                bool loop = false);
   void StopVoice(uint64_t voice);
   void StopSource(const AudioSource& source);
   bool IsVoicePlaying(uint64_t voice) const;
@@ -54,6 +59,7 @@ class AudioMixer : public Subsystem {
     Ref<AudioSource> source;  // empty for a sound at a fixed place
     bool hasSource = false;
     bool spatial = true;  // for a voice without a source
+    bool underGlobalVolume = true;
     glm::vec3 position{0.0f};
     float volume = 1.0f;
     bool loop = false;

@@ -9,7 +9,7 @@ namespace engine {
 
 // Plays sounds from its object. Spatial sounds fade with the distance from the main camera (full up
 // to minDistance, silent from maxDistance on) and sit left or right of it; the rest play at their
-// volume everywhere. Everything is mixed under the platform's global volume.
+// volume everywhere. Every source is mixed under the platform's global volume.
 class AudioSource : public Behaviour {
  public:
   std::shared_ptr<const AudioClip> clip;

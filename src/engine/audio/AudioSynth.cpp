@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSynth.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -99,13 +100,32 @@ std::vector<float> Click() {
   return out;
 }
 
+// A bright four-bar tune for the house ads, made to loop: every note fades out before the next, so
+// the end meets the start in silence.
+std::vector<float> Jingle() {
+  constexpr std::array kNotes{523.25f, 659.25f, 783.99f, 1046.5f, 783.99f, 659.25f, 587.33f, 698.46f,
+                              880.0f,  698.46f, 587.33f, 493.88f, 523.25f, 659.25f, 783.99f, 523.25f};
+  constexpr float kNoteSeconds = 0.2f;
+  std::vector<float> out = Samples(kNoteSeconds * static_cast<float>(kNotes.size()));
+  const size_t perNote = out.size() / kNotes.size();
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float frequency = kNotes[std::min(i / perNote, kNotes.size() - 1)];
+    const float t = Time(i % perNote);
+    const float envelope = std::fmin(1.0f, t * 200.0f) * std::exp(-t * 9.0f) * (1.0f - t / kNoteSeconds);
+    out[i] =
+        envelope * (0.3f * std::sin(kTwoPi * frequency * t) + 0.1f * std::sin(kTwoPi * 2.0f * frequency * t));
+  }
+  return out;
+}
+
 struct Recipe {
   std::string_view name;
   std::vector<float> (*make)();
 };
 
-constexpr std::array kRecipes{Recipe{"Shot", Shot}, Recipe{"Hit", Hit}, Recipe{"Explosion", Explosion},
-                              Recipe{"EngineHum", EngineHum}, Recipe{"Click", Click}};
+constexpr std::array kRecipes{Recipe{"Shot", Shot},           Recipe{"Hit", Hit},
+                              Recipe{"Explosion", Explosion}, Recipe{"EngineHum", EngineHum},
+                              Recipe{"Click", Click},         Recipe{"Jingle", Jingle}};
 
 const Recipe* Find(std::string_view name) {
   for (const Recipe& recipe : kRecipes) {

@@ -9,8 +9,8 @@ namespace engine {
 class AudioClip;
 
 // The game's basic sounds, made in code so that the game is heard without any sound file: "Shot",
-// "Hit", "Explosion", "EngineHum" (made to loop) and "Click". The same name gives the same samples
-// every time.
+// "Hit", "Explosion", "EngineHum" (made to loop), "Click" and "Jingle" (the house ads' tune, made to loop).
+// The same name gives the same samples every time.
 class AudioSynth {
  public:
   AudioSynth() = delete;

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(AudioSynth, MakesEachSoundTheSameEveryTimeWithinRange) {
-  for (const char* name : {"Shot", "Hit", "Explosion", "EngineHum", "Click"}) {
+  for (const char* name : {"Shot", "Hit", "Explosion", "EngineHum", "Click", "Jingle"}) {
     auto first = engine::AudioSynth::Make(name);
     ASSERT_TRUE(first) << name;
     EXPECT_GT(first->samples().size(), 1000u) << name;
@@ -111,6 +111,8 @@ TEST(AudioSynth, MakesEachSoundTheSameEveryTimeWithinRange) {
   EXPECT_FALSE(engine::AudioSynth::Make("Laser"));
   const auto hum = engine::AudioSynth::Make("EngineHum");
   EXPECT_NEAR(hum->samples().front(), hum->samples().back(), 0.02f) << "loops without a click";
+  const auto jingle = engine::AudioSynth::Make("Jingle");
+  EXPECT_NEAR(jingle->samples().front(), jingle->samples().back(), 0.02f) << "loops without a click";
 }
 
 class AudioMixerTest : public WorldTest {
@@ -192,6 +194,31 @@ TEST_F(AudioMixerTest, TheGlobalVolumeAndMutingSilenceEverything) {
   EXPECT_TRUE(source.isPlaying()) << "muted, it goes on";
 }
 
+TEST_F(AudioMixerTest, AnAdsSoundIsHeardWhileTheGlobalVolumeIsDownButNotWhileMuted) {
+  engine::AudioSource& game = MakeSource({});
+  game.spatial = false;
+  game.loop = true;
+  game.Play();
+  const auto tone = AudioClip::FromSamples("ad", std::vector<float>(44100, 0.5f));
+  const uint64_t ad = mixer().PlayOverGlobalVolume(tone, 1.0f, true);
+  const float both = Loudness().x;
+
+  world().Get<engine::Platform>().SetAudioVolume(0.0f);  // as the ad manager does while an ad plays
+  const float adAlone = Loudness().x;
+  EXPECT_GT(adAlone, 0.1f) << "the ad is heard";
+  EXPECT_LT(adAlone, both) << "the game is not";
+  mixer().StopVoice(ad);
+  EXPECT_EQ(Loudness(), glm::vec2(0.0f));
+
+  const uint64_t again = mixer().PlayOverGlobalVolume(tone, 1.0f, true);
+  mixer().SetMuted(true);
+  EXPECT_EQ(Loudness(), glm::vec2(0.0f)) << "the focus lost silences everything";
+  mixer().SetMuted(false);
+  world().RunFor(2.0f, kFrame);
+  EXPECT_TRUE(mixer().IsVoicePlaying(again)) << "a looped one goes on";
+  EXPECT_EQ(mixer().PlayOverGlobalVolume(nullptr), 0u);
+}
+
 TEST_F(AudioMixerTest, AVoiceEndsWithItsSourceAndASoundAtAPlaceOutlivesAnyObject) {
   engine::AudioSource& source = MakeSource({});
   source.PlayOneShot(engine::AudioSynth::Make("Shot"));
@@ -243,8 +270,8 @@ TEST_F(AudioContentTest, AMissingOrBadClipIsOneErrorLineAndNoSound) {
   Load(R"({"synth": "Laser"})");
   Load("42");
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 4u);
-  EXPECT_TRUE(
-      log.Contains("no sound made in code is called 'Laser' (Shot, Hit, Explosion, EngineHum, Click)"));
+  EXPECT_TRUE(log.Contains(
+      "no sound made in code is called 'Laser' (Shot, Hit, Explosion, EngineHum, Click, Jingle)"));
   for (const engine::AudioSource* source : world().FindAll<engine::AudioSource>())
     EXPECT_FALSE(source->clip);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioMixer.hpp"
+#include "engine/audio/AudioSynth.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Image.hpp"
@@ -80,6 +82,7 @@ mediation::LocalNetwork* HouseAdView::network() {
 }
 
 void HouseAdView::OnCreate() {
+  tune_ = engine::AudioSynth::Make("Jingle");
   BuildBanner();
   BuildAd();
   BuildTestSuite();
@@ -136,6 +139,7 @@ void HouseAdView::BuildTestSuite() {
 void HouseAdView::OnLateUpdate() {
   mediation::LocalNetwork* local = network();
   if (local == nullptr) {
+    PlaySound(false);
     SetShown(ad_, false);
     SetShown(banner_, false);
     SetShown(testSuite_, false);
@@ -149,6 +153,7 @@ void HouseAdView::OnLateUpdate() {
 void HouseAdView::ShowAd(const mediation::LocalNetwork& local) {
   const auto& onScreen = local.onScreen();
   SetShown(ad_, onScreen.has_value());
+  PlaySound(onScreen && onScreen->kind != mediation::AdKind::Interstitial && !onScreen->played);
   if (!onScreen) return;
   SetShown(close_, onScreen->canClose());
   SetShown(skip_, onScreen->canSkip());
@@ -182,6 +187,24 @@ void HouseAdView::ShowTestSuite(const mediation::LocalNetwork& local) {
   for (const std::string& ready : local.ReadyAds())
     text += "\n  " + ready;
   testSuiteText_->SetText(std::move(text));
+}
+
+void HouseAdView::OnDisable() {
+  PlaySound(false);
+}
+
+void HouseAdView::PlaySound(bool playing) {
+  auto& mixer = sceneObject().world().Get<engine::AudioMixer>();
+  if (playing && !mixer.IsVoicePlaying(soundVoice_)) {
+    soundVoice_ = mixer.PlayOverGlobalVolume(tune_, 0.8f, true);
+  } else if (!playing && soundVoice_ != 0) {
+    mixer.StopVoice(soundVoice_);
+    soundVoice_ = 0;
+  }
+}
+
+bool HouseAdView::playingSound() const {
+  return soundVoice_ != 0 && sceneObject().world().Get<engine::AudioMixer>().IsVoicePlaying(soundVoice_);
 }
 
 const std::string& HouseAdView::countdownText() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Ref.hpp"
@@ -7,6 +9,10 @@
 #include "engine/scene/Subscription.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
+
+namespace engine {
+class AudioClip;
+}
 
 namespace mediation {
 class LocalNetwork;
@@ -19,6 +25,9 @@ namespace Harrowdale::HeyzapMediation {
 // the top or bottom edge, and the network's test screen; and hands the player's clicks back to the
 // network. It builds its interface elements itself when created and shows each only while the
 // network has that thing on the screen. Without the local network it shows nothing.
+//
+// A video or rewarded ad plays its tune until it has played to its end. The ad manager turns the
+// game's sound down meanwhile, so the tune plays outside the global volume.
 class HouseAdView : public engine::Behaviour {
  public:
   std::string title = "Harrowdale Games";
@@ -35,12 +44,14 @@ class HouseAdView : public engine::Behaviour {
   bool showingAd() const;
   bool showingBanner() const;
   bool showingTestSuite() const;
+  bool playingSound() const;
 
   static void Describe(engine::TypeBuilder<HouseAdView, engine::Behaviour>& t);
 
  protected:
   void OnCreate() override;
   void OnLateUpdate() override;
+  void OnDisable() override;
 
  private:
   mediation::LocalNetwork* network();
@@ -50,6 +61,7 @@ class HouseAdView : public engine::Behaviour {
   void ShowAd(const mediation::LocalNetwork& network);
   void ShowBanner(const mediation::LocalNetwork& network);
   void ShowTestSuite(const mediation::LocalNetwork& network);
+  void PlaySound(bool playing);
 
   void CloseHandler();
   void SkipHandler();
@@ -65,6 +77,9 @@ class HouseAdView : public engine::Behaviour {
   engine::Ref<engine::SceneObject> testSuite_;
   engine::Ref<engine::Text> testSuiteText_;
   engine::Ref<engine::Button> testSuiteClose_;
+
+  std::shared_ptr<const engine::AudioClip> tune_;
+  uint64_t soundVoice_ = 0;
 
   engine::Subscription closeClick_{*this};
   engine::Subscription skipClick_{*this};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioMixer.hpp"
 #include "engine/platform/Platform.hpp"
 #include "game/GameTest.hpp"
 #include "game/Harrowdale/HeyzapMediation/AdsTest.hpp"
@@ -23,6 +24,15 @@ class HouseAdViewTest : public GameTest {
     return *view;
   }
   mediation::LocalNetwork& Network() { return *world().Get<mediation::Mediation>().localNetwork(); }
+  // The loudest sample of a short stretch of what the player hears.
+  float Loudness() {
+    std::vector<float> out;
+    world().Get<engine::AudioMixer>().Mix(4096, out);
+    float loudest = 0.0f;
+    for (float sample : out)
+      loudest = std::max(loudest, std::abs(sample));
+    return loudest;
+  }
   // The manager started and its ads loaded.
   void Loaded() {
     Manager();
@@ -41,6 +51,7 @@ TEST_F(HouseAdViewTest, AnInterstitialOnThePauseScreenIsDrawnClosedAndPaced) {
   pause.SetActive(true);
   Tick();
   ASSERT_TRUE(View().showingAd());
+  EXPECT_FALSE(View().playingSound()) << "a still picture has no sound";
   EXPECT_FALSE(View().closeButton()->isActiveAndEnabled());
   world().RunFor(2.0f);
   ASSERT_TRUE(View().closeButton()->Click());
@@ -68,7 +79,11 @@ TEST_F(HouseAdViewTest, ARewardedAdCountsDownMutesAndCanBeSkippedForNoReward) {
   Tick();
   EXPECT_EQ(View().countdownText(), "Reward in 10");
   EXPECT_EQ(world().Get<engine::Platform>().AudioVolume(), 0.0f);
+  EXPECT_TRUE(View().playingSound());
+  EXPECT_GT(Loudness(), 0.05f) << "the game is silent, the ad is not";
   ASSERT_TRUE(View().skipButton()->Click());
+  Tick();
+  EXPECT_FALSE(View().playingSound());
   EXPECT_EQ(listener.heard, std::vector<std::string>{"skipped free-currency"});
   EXPECT_EQ(world().Get<engine::Platform>().AudioVolume(), 1.0f);
 
@@ -76,6 +91,7 @@ TEST_F(HouseAdViewTest, ARewardedAdCountsDownMutesAndCanBeSkippedForNoReward) {
   Manager().ShowRewardAd("free-currency");
   world().RunFor(10.0f);
   EXPECT_FALSE(View().skipButton()->isActiveAndEnabled());
+  EXPECT_FALSE(View().playingSound()) << "played to its end, the ad is quiet while it waits to be closed";
   ASSERT_TRUE(View().closeButton()->Click());
   EXPECT_EQ(listener.heard, (std::vector<std::string>{"skipped free-currency", "completed free-currency"}));
 }
