@@ -9,6 +9,9 @@
 #include "game/ThisGame/data/DataHolder.hpp"
 #include "game/ThisGame/data/DataPersistance.hpp"
 #include "game/ThisGame/data/EconomyData.hpp"
+#include "game/ThisGame/data/LevelData.hpp"
+#include "game/ThisGame/level/LevelManager.hpp"
+#include "game/ThisGame/level/StoryMode.hpp"
 #include "game/data/MenuScene.hpp"
 #include "kits/touch/ScriptedInput.hpp"
 
@@ -90,6 +93,43 @@ TEST_F(MenuFlowTest, TheMenuLoadedAgainReloadsTheStoredValuesThroughItsDuplicate
   OpenMenu();
   EXPECT_EQ(DataHolder::GetCharacterData()->Characters()[0].upgrades[0].currentValue(), 100);
   EXPECT_EQ(world().FindAll<DataPersistance>().size(), 1u);
+}
+
+// Plays the shipped stage `scene` to its win: its boss made at once and killed.
+void WinStage(engine::World& world, const char* scene) {
+  ASSERT_NE(world.Get<engine::Scenes>().LoadSceneNow(scene), nullptr);
+  world.Tick(1.0f / 60);
+  StoryMode::Instance().CreateBoss();
+  ASSERT_TRUE(StoryMode::Instance().bossHealth);
+  StoryMode::Instance().bossHealth->Deal(100000.0f);
+  ASSERT_EQ(LevelManager::Instance().currentState, LevelStates::GameWin);
+}
+
+TEST_F(MenuFlowTest, WinningAStageUnlocksTheLevelAfterItForGoodAndTheLevelScreenOpensThere) {
+  const std::shared_ptr<LevelData> levels = DataHolder::GetLevelData();
+  // Started on its own, as `--scene 2` does: the level that is played counts, not the stored stage,
+  // and the unlock reaches the snapshot though no menu ran before.
+  WinStage(world(), "2");
+  EXPECT_TRUE(levels->levels[0].isLocked());
+  EXPECT_FALSE(levels->levels[1].isLocked()) << "the level won";
+  EXPECT_FALSE(levels->levels[2].isLocked()) << "the level after it";
+  EXPECT_TRUE(levels->levels[3].isLocked());
+
+  Restart();
+  EXPECT_FALSE(DataHolder::GetLevelData()->levels[2].isLocked()) << "kept over a restart";
+  WinStage(world(), "1");
+  EXPECT_FALSE(DataHolder::GetLevelData()->levels[0].isLocked());
+  WinStage(world(), "4");  // the last: nothing after it
+  EXPECT_FALSE(DataHolder::GetLevelData()->levels[3].isLocked());
+
+  Restart();
+  OpenMenu();
+  const std::shared_ptr<LevelData> reloaded = DataHolder::GetLevelData();
+  for (int index = 0; index < 4; ++index)
+    EXPECT_FALSE(reloaded->levels[static_cast<size_t>(index)].isLocked())
+        << "level " << index << " after a restart";
+  EXPECT_EQ(reloaded->SelectedLevelIndex(), 3) << "the screen opens on the last unlocked level";
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
 }  // namespace

@@ -256,4 +256,34 @@ TEST_F(PurchasingTest, UnlockingStopsAtTheLastLevelAndStillAnnouncesIt) {
   EXPECT_TRUE(recorder.heard.empty()) << "nothing to unlock, nothing announced";
 }
 
+TEST_F(PurchasingTest, AWonSceneUnlocksItsLevelAndTheNextWhereverTheCursorIs) {
+  struct Case {
+    const char* scene;
+    std::vector<bool> lockedAfter;  // levels 0 to 2
+    bool unlocked;
+  };
+  const Case cases[] = {
+      {"a", {false, false, true}, true},
+      {"b", {true, false, false}, true},
+      {"c", {true, true, false}, true},  // the last: nothing after it
+      {"ChallengeMode", {true, true, true}, false},
+      {"", {true, true, true}, false},
+  };
+  for (const Case& c : cases) {
+    auto levels = MakeLevelData({"Desert", "Harbour", "Foundry"});
+    levels->levels[0].sceneName = "a";
+    levels->levels[1].sceneName = "b";
+    levels->levels[2].sceneName = "c";
+    for (Level& level : levels->levels)
+      level.SetIsLocked(true);
+    levels->SetSelectedLevelIndex(2);
+    recorder.heard.clear();
+    EXPECT_EQ(LevelUnlocker(levels).UnlockAfterWin(c.scene), c.unlocked) << c.scene;
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(levels->levels[i].isLocked(), c.lockedAfter[i]) << c.scene << " level " << i;
+    EXPECT_EQ(recorder.heard.size(), c.unlocked ? 1u : 0u) << c.scene;
+    EXPECT_EQ(levels->SelectedLevelIndex(), 2) << "the cursor stays";
+  }
+}
+
 }  // namespace

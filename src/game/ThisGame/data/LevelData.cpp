@@ -21,6 +21,13 @@ Level* LevelData::LevelAt(int32_t index) {
   return const_cast<Level*>(std::as_const(*this).LevelAt(index));
 }
 
+int32_t LevelData::IndexOfScene(std::string_view sceneName) const {
+  for (int32_t index = 0; index < levelsLength(); ++index) {
+    if (levels[static_cast<size_t>(index)].sceneName == sceneName) return index;
+  }
+  return -1;
+}
+
 Level LevelData::SelectedLevel() const {
   const Level* level = LevelAt(selectedLevelIndex_);
   return level != nullptr ? *level : Level();

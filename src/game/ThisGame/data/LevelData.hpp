@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/DataAsset.hpp"
@@ -36,6 +37,9 @@ class LevelData : public engine::DataAsset {
   int32_t NextUnlockedLevelIndex() const;
   // The selected index − 1, or 0 at the first level.
   int32_t PreviousLevelIndex() const;
+
+  // The index of the level that `sceneName` plays, or -1 when no level plays it.
+  int32_t IndexOfScene(std::string_view sceneName) const;
 
   // The level at `index`, or null after the error line when there is none.
   const Level* LevelAt(int32_t index) const;

@@ -8,6 +8,14 @@ void LevelUnlocker::UnlockNextLevel() {
   UnlockLevel(_levelData->NextLevelIndex());
 }
 
+bool LevelUnlocker::UnlockAfterWin(std::string_view sceneName) {
+  const int32_t won = _levelData->IndexOfScene(sceneName);
+  if (won < 0) return false;
+  _levelData->LevelAt(won)->SetIsLocked(false);
+  UnlockLevel(won + 1 < _levelData->levelsLength() ? won + 1 : won);
+  return true;
+}
+
 void LevelUnlocker::UnlockLevel(int32_t levelIndex) {
   Level* level = _levelData->LevelAt(levelIndex);
   if (level == nullptr) return;

@@ -5,6 +5,7 @@
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 #include "game/ThisGame/data/Int32Math.hpp"
+#include "game/ThisGame/data/StoryProgress.hpp"
 
 void StoryMode::Describe(
     engine::TypeBuilder<StoryMode, Harrowdale::Common::Singleton::Singleton<StoryMode>>& t) {
@@ -103,6 +104,7 @@ void StoryMode::OnBossDeathHandler() {
   LevelManager& level = LevelManager::Instance();
   level.ChangeState(LevelStates::GameWin);
   level.SetCurrentLevelComplete();
+  StoryProgress::StageWon(sceneObject().scene().name());
 }
 
 void StoryMode::Trigger_ExplodeBots() {
