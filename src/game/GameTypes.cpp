@@ -52,6 +52,9 @@
 #include "game/ThisGame/level/TimelineEventTrigger.hpp"
 #include "game/ThisGame/level/TimelineEvents.hpp"
 #include "game/ThisGame/level/TowerHealth.hpp"
+#include "game/ThisGame/menu/MenuInputButton.hpp"
+#include "game/ThisGame/menu/MenuNavigation.hpp"
+#include "game/ThisGame/menu/Turntable.hpp"
 #include "game/ThisGame/online/DisplayName.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
 #include "game/ThisGame/online/Leaderboard.hpp"
@@ -119,6 +122,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<GameplayObjectsController>();
   registry.Register<PlayerInterface>();
   registry.Register<MenuInterface>();
+  registry.Register<MenuNavigation>();
+  registry.Register<MenuInputButton>();
+  registry.Register<Turntable>();
 
   registry.Register<KX_CharacterHealth>();
 

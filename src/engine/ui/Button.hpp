@@ -14,6 +14,8 @@ class Button : public UIElement {
   // A button that is not interactable is drawn dimmed and ignores clicks.
   bool interactable = true;
   EventList onClick;
+  // Live: the button the keyboard would press, drawn lit (set by a menu's keyboard navigation).
+  bool highlighted = false;
   // Handlers added by code (a behaviour follows it with a Subscription).
   Event<Button> OnClick;
 

@@ -148,14 +148,20 @@ void UiPainter::PaintButton(engine::Button& button, const engine::Rect& rect) {
   const float rounding = 10.0f * scale_;
   const bool ownLook = button.sceneObject().GetComponent<engine::Image>() != nullptr;
   const float dim = button.interactable ? 1.0f : 0.45f;
+  const bool lit = (hovered || button.highlighted) && button.interactable;
   if (!ownLook) {
-    const float lift = held ? -0.06f : (hovered && button.interactable ? 0.08f : 0.0f);
+    const float lift = held ? -0.06f : (lit ? 0.08f : 0.0f);
     draw_->AddRectFilled(Im(rect.min), Im(rect.max()),
                          Colour(0.13f + lift, 0.27f + lift, 0.48f + lift, 0.92f * dim), rounding);
-    draw_->AddRect(Im(rect.min), Im(rect.max()), Colour(1, 1, 1, 0.35f * dim), rounding, 0,
-                   std::max(1.0f, 2.0f * scale_));
-  } else if (hovered && button.interactable) {
+  } else if (lit) {
     draw_->AddRectFilled(Im(rect.min), Im(rect.max()), Colour(1, 1, 1, held ? 0.18f : 0.1f), rounding);
+  }
+  // The keyboard's button has a bright frame of its own, so that it shows under the mouse too.
+  if (!ownLook || button.highlighted) {
+    const engine::Color frame = button.highlighted ? engine::Color{1.0f, 0.8f, 0.3f, 1.0f}
+                                                   : engine::Color{1.0f, 1.0f, 1.0f, 0.35f * dim};
+    draw_->AddRect(Im(rect.min), Im(rect.max()), Colour(frame), rounding, 0,
+                   std::max(1.0f, (button.highlighted ? 3.0f : 2.0f) * scale_));
   }
   if (clicked) {
     actions_.push_back([this, target = engine::Ref<engine::Button>(button)] {
