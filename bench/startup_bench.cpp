@@ -1,0 +1,106 @@
+// From starting the built program on the main menu until the menu takes input: the answer to the
+// first frame asked for under automation, which is the first frame whose input step reaches the
+// menu. Headless, and in a window when there is a display (run under xvfb-run); on a fresh data
+// folder (the first start of an installation) and on one used before.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Starts the program, asks for one frame and waits for its answer; the seconds it took, or a
+// negative number when the program answered nothing.
+double SecondsToInteractiveMenu(bool headless, const std::string& data) {
+  std::vector<std::string> words{SKIRMISH_PROGRAM, "--automation", "--scene", "MainMenu", "--data-dir", data};
+  if (headless) words.emplace_back("--headless");
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0) return -1.0;
+  if (pipe(out) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return -1.0;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  const std::string ask = "{\"op\":\"step\",\"frames\":1}\n";
+  bool answered = false;
+  if (spawned == 0 && write(in[1], ask.data(), ask.size()) == static_cast<ssize_t>(ask.size())) {
+    std::string said;
+    char chunk[4096];
+    while (!answered) {
+      const ssize_t got = read(out[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      said.append(chunk, static_cast<size_t>(got));
+      answered = said.find("\"frames\":1") != std::string::npos;
+    }
+  }
+  const auto end = std::chrono::steady_clock::now();
+  close(in[1]);  // the end of the input ends the session
+  close(out[0]);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  return answered ? std::chrono::duration<double>(end - start).count() : -1.0;
+}
+
+// range(0): 1 headless, 0 in a window; range(1): 1 on a data folder used before, 0 on a fresh one.
+void BM_StartToInteractiveMenu(benchmark::State& state) {
+  const bool headless = state.range(0) == 1;
+  const bool returning = state.range(1) == 1;
+  if (!headless && std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
+  }
+  const std::string data = "/tmp/skirmish-startup-bench-" + std::to_string(getpid());
+  std::filesystem::remove_all(data);
+  if (returning && SecondsToInteractiveMenu(headless, data) < 0.0) {
+    state.SkipWithError("the program answered nothing");
+    return;
+  }
+  for (auto _ : state) {
+    if (!returning) std::filesystem::remove_all(data);
+    const double seconds = SecondsToInteractiveMenu(headless, data);
+    if (seconds < 0.0) {
+      state.SkipWithError("the program answered nothing");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_StartToInteractiveMenu)
+    ->ArgNames({"headless", "returning"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
