@@ -21,6 +21,8 @@ namespace {
 
 constexpr float kRun = 1.0f;
 constexpr float kWalk = 0.5f;
+// It walks the last stretch to where it wants to stand, shooting as it goes.
+constexpr float kCloseIn = 8.0f;
 // Close enough to a place it goes to.
 constexpr float kArrived = 0.4f;
 
@@ -88,7 +90,7 @@ void EnemyBrain::Think() {
   if (hiding_) {
     GoTo(hidingPlace_, kRun);
   } else if (!sees || distance > PreferredDistance) {
-    GoTo(there, distance > AttackDistance ? kRun : kWalk);
+    GoTo(there, distance > PreferredDistance + kCloseIn ? kRun : kWalk);
   } else if (distance < MinimumDistance) {
     GoTo(position + (position - there), kWalk);
   } else {
