@@ -1,4 +1,4 @@
-# The include check: every quoted include of a file under ${ROOT}/src, tests and bench must name a
+# The include check: every quoted include of a file under ${ROOT}/src, tests, bench and fuzz must name a
 # header of the file's own module or of one it builds on (the table in ${LAYERS}, written by the
 # build: a module, then every module it may include, one module a line). Headers under an internal/
 # folder are for the engine's own modules only. Run as
@@ -31,13 +31,13 @@ function(module_of path out)
 endfunction()
 
 set(problems 0)
-foreach(area src tests bench)
+foreach(area src tests bench fuzz)
   file(GLOB_RECURSE files RELATIVE ${ROOT}/${area} ${ROOT}/${area}/*.cpp ${ROOT}/${area}/*.hpp)
   foreach(file ${files})
     # The test helpers serve every test program, so they stay as low as the lowest that uses the world.
     if(area STREQUAL "tests" AND file MATCHES "^support/")
       set(own engine/content)
-    elseif(area STREQUAL "bench")
+    elseif(area STREQUAL "bench" OR area STREQUAL "fuzz")
       set(own "")
     else()
       module_of(${file} own)
@@ -55,6 +55,10 @@ foreach(area src tests bench)
       endif()
       module_of(${header} target)
       if(target STREQUAL "" OR target IN_LIST reach_${own})
+        continue()
+      endif()
+      # The clients' tests talk to the bundled backend, their peer on the wire.
+      if(area STREQUAL "tests" AND target STREQUAL "app/backend")
         continue()
       endif()
       message("${area}/${file} includes ${header}: ${own} does not build on ${target}")

@@ -45,6 +45,15 @@ function(skirmish_module module)
   set_property(GLOBAL PROPERTY SKIRMISH_USES_${target} ${ARG_USES})
 endfunction()
 
+# Puts a folder whose targets are made by hand (a program with its library) into the module order, so
+# that the include check holds it to the modules it names.
+function(skirmish_declare_layer module)
+  cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
+  skirmish_target_of(${module} target)
+  set_property(GLOBAL APPEND PROPERTY SKIRMISH_MODULES ${module})
+  set_property(GLOBAL PROPERTY SKIRMISH_USES_${target} ${ARG_USES})
+endfunction()
+
 # Compiles a target's sources in a few large units: each header is read and each inline function
 # compiled once per unit instead of once per file, which is most of a clean build's cost.
 function(skirmish_unity target)

@@ -5,6 +5,16 @@
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/Harrowdale/Common/UI/SplashLoading.hpp"
 #include "game/Harrowdale/Skirmish/KX_PlayerWeapons_SO.hpp"
+#include "game/Harrowdale/Essentials/BuildData.hpp"
+#include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
+#include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
+#include "game/Harrowdale/HeyzapMediation/HeyzapSingleton.hpp"
+#include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
+#include "game/Harrowdale/HeyzapMediation/ShowAdOnEnable.hpp"
+#include "game/Harrowdale/HeyzapMediation/ShowBanner.hpp"
+#include "game/Harrowdale/HeyzapMediation/ShowRewardAd.hpp"
+#include "game/Harrowdale/Promo/PromoButton.hpp"
+#include "game/Harrowdale/Promo/PromoData.hpp"
 #include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
 #include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
@@ -57,6 +67,7 @@
 #include "game/ThisGame/player/KX_GunIcon.hpp"
 #include "game/ThisGame/player/KX_Melee.hpp"
 #include "game/ThisGame/player/PlayerEffects.hpp"
+#include "game/ThisGame/share/Share.hpp"
 #include "kits/shooter/ShooterTypes.hpp"
 #include "kits/touch/TouchTypes.hpp"
 
@@ -127,4 +138,19 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<KX_GunIcon>();
   registry.Register<PlayerEffects>();
   registry.Register<InputRigController>();
+
+  // Ads.
+  registry.Register<Harrowdale::HeyzapMediation::HeyzapData>();
+  registry.Register<Harrowdale::HeyzapMediation::HeyzapSingleton>();
+  registry.Register<Harrowdale::HeyzapMediation::ShowAdOnEnable>();
+  registry.Register<Harrowdale::HeyzapMediation::ShowBanner>();
+  registry.Register<Harrowdale::HeyzapMediation::ShowRewardAd>();
+  registry.Register<Harrowdale::HeyzapMediation::ConsentQuestion>();
+  registry.Register<Harrowdale::HeyzapMediation::HouseAdView>();
+
+  // Links out of the game, and the build's identity.
+  registry.Register<Harrowdale::Promo::PromoData>();
+  registry.Register<Harrowdale::Promo::PromoButton>();
+  registry.Register<Harrowdale::Essentials::BuildData>();
+  registry.Register<Share>();
 }

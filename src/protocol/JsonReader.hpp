@@ -48,7 +48,17 @@ std::string ProblemsText(const Problems& problems);
 // A body as text. Bytes that are not UTF-8 (user text may hold any) become U+FFFD instead of throwing.
 std::string Dump(const nlohmann::json& json);
 
-// Parses a body; nothing (and the parser's complaint in `problem`) when it is not JSON.
+// How deep arrays and objects may nest in JSON from outside (a body, an answer, a request line).
+// Copying or writing out a document goes down it recursively, so a deeper one is refused before it
+// is parsed, as malformed JSON is.
+inline constexpr size_t kMaxJsonDepth = 1000;
+
+// Whether arrays and objects in the text open deeper than `limit` levels (brackets inside strings do
+// not count; whether they match is the parser's business).
+bool NestsDeeperThan(std::string_view text, size_t limit);
+
+// Parses a body; nothing (and the parser's complaint in `problem`) when it is not JSON or nests
+// deeper than kMaxJsonDepth.
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& problem);
 
 }  // namespace protocol

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ChildProgram.hpp"
 #include "app/skirmish/Automation.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/scene/TypeRegistry.hpp"
@@ -22,8 +23,6 @@
 #include "support/Files.hpp"
 #include "support/TempDir.hpp"
 #include "support/WorldTest.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -85,6 +84,10 @@ struct BadRequest {
   const char* error;  // a part of the error answer
 };
 
+// Its id is copied into the answer, which goes down it recursively.
+const std::string kDeepRequest =
+    R"({"op": "list", "id": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 class AutomationRefusal : public AutomationTest, public testing::WithParamInterface<BadRequest> {};
 
 TEST_P(AutomationRefusal, AnswersWithAnErrorAndTheGameGoesOn) {
@@ -100,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadRequest{"NotJson", "list please", "not JSON"},
         BadRequest{"CutShort", R"({"op": "click", "path": )", "not JSON"},
+        BadRequest{"NestsTooDeep", kDeepRequest.c_str(), "deeper than 1000 levels"},
         BadRequest{"NotAnObject", "[1, 2]", "JSON object"},
         BadRequest{"NoOp", R"({"path": "Canvas"})", "\"op\" must be a text"},
         BadRequest{"UnknownOp", R"({"op": "fly"})", "unknown op 'fly'"},
@@ -126,23 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
 class Session {
  public:
   Session(const std::vector<std::string>& arguments, const fs::path& content, const fs::path& errors) {
-    std::vector<std::string> words{SKIRMISH_PROGRAM};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment{"SKIRMISH_CONTENT_DIR=" + content.string()};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string_view each(*entry);
-      if (!each.starts_with("SKIRMISH_CONTENT_DIR=") && !each.starts_with("DISPLAY=") &&
-          !each.starts_with("WAYLAND_DISPLAY=") && !each.starts_with("SDL_VIDEODRIVER="))
-        environment.emplace_back(each);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-      envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> words = childprogram::Words(arguments);
+    std::vector<char*> argv = childprogram::Pointers(words);
+    std::vector<std::string> environment =
+        childprogram::Environment({{"SKIRMISH_CONTENT_DIR", content.string()}});
+    std::vector<char*> envp = childprogram::Pointers(environment);
     int in[2];
     int out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/ProgramWorld.hpp"
 #include "app/skirmish/BundledBackend.hpp"
 #include "app/skirmish/Game.hpp"
 #include "engine/content/Scenes.hpp"
@@ -22,40 +23,12 @@
 
 namespace {
 
-// The game as the program sets it up, in this process: settings, the bundled backend it starts
-// itself, the world over the shipped content, the online check scene.
-class OnlineRunTest : public testing::Test {
+// The online check scene in a run of the program.
+class OnlineRunTest : public ProgramWorld {
  protected:
   void Start() {
-    std::string error;
-    const char* argv[] = {"skirmish"};
-    const std::optional<app::CommandLine> line = app::CommandLine::Parse(1, argv, error);
-    settings = app::Game::ReadSettings(folder.path());
-    server = app::BundledBackend::Configure(settings, *line, folder.path());
-    ASSERT_TRUE(server);
-    engine::World::Options options;
-    options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
-    options.dataDir = folder.path();
-    world = std::make_unique<engine::World>(options);
-    world->ReplaceSubsystem<engine::Settings>(settings);
-    RegisterGameTypes(world->Get<engine::TypeRegistry>());
+    ProgramWorld::Start();
     ASSERT_NE(world->Get<engine::Scenes>().LoadSceneNow("OnlineCheck"), nullptr);
-  }
-  void TearDown() override {
-    world.reset();
-    server.reset();
-    EXPECT_TRUE(engine::StaticEvents::AllEmpty());
-    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
-  }
-
-  bool TickUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      world->Tick(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
   }
   template <class T>
   T& Find() {
@@ -67,12 +40,6 @@ class OnlineRunTest : public testing::Test {
     ADD_FAILURE() << "no text " << name;
     return *world->FindFirst<engine::Text>();
   }
-
-  engine::Log::Capture log;
-  TempDir folder;
-  engine::Settings settings;
-  std::unique_ptr<backend::Server> server;
-  std::unique_ptr<engine::World> world;
 };
 
 TEST_F(OnlineRunTest, TheGameLogsInToItsOwnBackendAndItsBoardsShowASubmittedScore) {

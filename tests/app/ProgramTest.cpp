@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ChildProgram.hpp"
 #include "app/skirmish/Game.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
@@ -19,8 +20,6 @@
 #include "support/CaseName.hpp"
 #include "support/Files.hpp"
 #include "support/TempDir.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -31,25 +30,11 @@ class Child {
  public:
   Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home)
       : output_(output) {
-    std::vector<std::string> words{SKIRMISH_PROGRAM};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // The player's real data folder is never touched: the default one lies in the test's folder. No
-    // display either, so that a run is the same headless one on a desktop and in CI.
-    std::vector<std::string> environment{"XDG_DATA_HOME=" + home.string()};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string_view each(*entry);
-      if (!each.starts_with("XDG_DATA_HOME=") && !each.starts_with("DISPLAY=") &&
-          !each.starts_with("WAYLAND_DISPLAY=") && !each.starts_with("SDL_VIDEODRIVER="))
-        environment.emplace_back(each);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-      envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> words = childprogram::Words(arguments);
+    std::vector<char*> argv = childprogram::Pointers(words);
+    // The player's real data folder is never touched: the default one lies in the test's folder.
+    std::vector<std::string> environment = childprogram::Environment({{"XDG_DATA_HOME", home.string()}});
+    std::vector<char*> envp = childprogram::Pointers(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/ProgramWorld.hpp"
 #include "app/skirmish/BundledBackend.hpp"
 #include "app/skirmish/Game.hpp"
 #include "engine/content/Scenes.hpp"
@@ -28,48 +29,20 @@
 
 namespace {
 
-class WholeGameTest : public testing::Test {
+class WholeGameTest : public ProgramWorld {
  protected:
-  // A run of the program over the test's data folder; a second call is the next run.
+  // A run of the program over the test's data folder, from the first scene of the build to the menu.
   void StartTheProgram() {
-    input.reset();
-    world.reset();
-    server.reset();
-    std::string error;
-    const char* argv[] = {"skirmish"};
-    const std::optional<app::CommandLine> line = app::CommandLine::Parse(1, argv, error);
-    settings = app::Game::ReadSettings(folder.path());
-    server = app::BundledBackend::Configure(settings, *line, folder.path());
-    ASSERT_TRUE(server);
-    engine::World::Options options;
-    options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
-    options.dataDir = folder.path();
-    world = std::make_unique<engine::World>(options);
-    world->ReplaceSubsystem<engine::Settings>(settings);
-    RegisterGameTypes(world->Get<engine::TypeRegistry>());
+    Start();
     input = std::make_unique<touch::ScriptedInput>(*world);
     engine::Scenes& scenes = world->Get<engine::Scenes>();
     ASSERT_NE(scenes.LoadSceneNow(scenes.NameAt(0)), nullptr);
     world->RunFor(6.0f);  // the splash, then the menu's load
     ASSERT_EQ(Active(), "MainMenu");
   }
-  void TearDown() override {
+  void Stop() override {
     input.reset();
-    world.reset();
-    server.reset();
-    EXPECT_TRUE(engine::StaticEvents::AllEmpty());
-    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
-  }
-
-  // Frames until `done`, in real time too: the backend answers from its own threads.
-  bool TickUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      world->Tick(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    ProgramWorld::Stop();
   }
   void Click(std::string_view path) {
     ASSERT_TRUE(leveltest::Find(*world, path).GetComponent<engine::Button>()->Click()) << path;
@@ -81,11 +54,6 @@ class WholeGameTest : public testing::Test {
   }
   std::string Active() { return world->Get<engine::Scenes>().activeSceneName(); }
 
-  engine::Log::Capture log;
-  TempDir folder;
-  engine::Settings settings;
-  std::unique_ptr<backend::Server> server;
-  std::unique_ptr<engine::World> world;
   std::unique_ptr<touch::ScriptedInput> input;
 };
 

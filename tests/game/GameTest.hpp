@@ -1,16 +1,19 @@
 #pragma once
 
+#include "engine/platform/Platform.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "game/GameTypes.hpp"
 #include "services/gameanalytics/Analytics.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
 #include "services/playfab/Backend.hpp"
 #include "services/playfab/RecordingClient.hpp"
+#include "services/sharesheet/RecordingShareSheet.hpp"
+#include "services/sharesheet/Sharing.hpp"
 #include "support/ContentTest.hpp"
 #include "support/WorldTest.hpp"
 
-// The game's types registered and the analytics and backend clients recording, over a world of the
-// given kind.
+// The game's types registered, the analytics and backend clients and the share sheet recording, and
+// the addresses the game opens recorded instead of opened, over a world of the given kind.
 template <class Base>
 class GameTestOf : public Base {
  protected:
@@ -20,11 +23,21 @@ class GameTestOf : public Base {
         std::make_unique<gameanalytics::RecordingClient>());
     this->world().template Get<playfab::Backend>().Use(
         std::make_unique<playfab::RecordingClient>(this->world()));
+    this->world().template Get<sharesheet::Sharing>().Use(
+        std::make_unique<sharesheet::RecordingShareSheet>());
+    this->world().template Get<engine::Platform>().SetRecordOpenedAddresses(true);
   }
 
   gameanalytics::RecordingClient& analytics() {
     return dynamic_cast<gameanalytics::RecordingClient&>(
         this->world().template Get<gameanalytics::Analytics>().client());
+  }
+  sharesheet::RecordingShareSheet& shareSheet() {
+    return dynamic_cast<sharesheet::RecordingShareSheet&>(
+        this->world().template Get<sharesheet::Sharing>().sheet());
+  }
+  const std::vector<std::string>& openedAddresses() {
+    return this->world().template Get<engine::Platform>().openedAddresses();
   }
   playfab::RecordingClient& backend() {
     return dynamic_cast<playfab::RecordingClient&>(this->world().template Get<playfab::Backend>().client());

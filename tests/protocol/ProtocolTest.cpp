@@ -3,6 +3,7 @@
 #include "protocol/AnalyticsEvent.hpp"
 #include "protocol/ApiError.hpp"
 #include "protocol/Gzip.hpp"
+#include "protocol/JsonReader.hpp"
 #include "protocol/Messages.hpp"
 
 namespace {
@@ -38,6 +39,26 @@ TEST(Envelope, SuccessCarriesDataAndAnErrorCarriesItsCodes) {
   for (const char* bad : {R"([])", R"({"status": "OK"})", R"({"code": 200, "data": 5})"})
     EXPECT_FALSE(protocol::ReadEnvelope(nlohmann::json::parse(bad), problem)) << bad;
   EXPECT_EQ(protocol::Dump("bad\xff"), "\"bad\xEF\xBF\xBD\"");
+}
+
+std::string Nested(size_t depth, std::string_view inside = "") {
+  return std::string(depth, '[') + std::string(inside) + std::string(depth, ']');
+}
+
+// Copying or writing out a document goes down it recursively: a body nesting deep enough to overflow
+// the stack there is refused before it is parsed.
+TEST(ParseJson, RefusesBodiesNestingDeeperThanTheLimitAndCountsNoBracketsInStrings) {
+  std::string problem;
+  EXPECT_TRUE(protocol::ParseJson(Nested(protocol::kMaxJsonDepth), problem));
+  EXPECT_FALSE(protocol::ParseJson(Nested(protocol::kMaxJsonDepth + 1), problem));
+  EXPECT_NE(problem.find("deeper than 1000 levels"), std::string::npos) << problem;
+  EXPECT_FALSE(protocol::ParseJson(Nested(200000), problem));
+  // An escaped quote does not end the string.
+  EXPECT_TRUE(protocol::ParseJson(Nested(protocol::kMaxJsonDepth, R"("[[\"{{")"), problem)) << problem;
+  const std::string manyOpenInAString = "[\"" + std::string(5000, '[') + "\"]";
+  EXPECT_TRUE(protocol::ParseJson(manyOpenInAString, problem)) << problem;
+  EXPECT_FALSE(protocol::ParseJson("{\"a\": [1, 2", problem));
+  EXPECT_EQ(problem, "the body is not valid JSON");
 }
 
 TEST(Gzip, CompressesTheSameTextToTheSameBytesAndBoundsWhatItInflates) {

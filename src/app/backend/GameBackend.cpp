@@ -230,19 +230,20 @@ Reply GameBackend::UpdateStatistics(const std::string& player, const nlohmann::j
       problems["Statistics[" + std::to_string(i) + "].StatisticName"].push_back("is named twice");
   }
   if (!problems.empty()) return InvalidParams(std::move(problems));
-  for (const protocol::StatisticUpdate& update : request->Statistics) {
-    switch (store_.UpdateStatistic(player, update.StatisticName, update.Value,
-                                   AggregationOf(update.StatisticName))) {
-      case Store::Outcome::Done:
-        break;
-      case Store::Outcome::Overflow:
-        return Reply::Error(ErrorCode::StatisticValueAggregationOverflow, 400,
-                            "The sum of " + update.StatisticName + " leaves the 32-bit range");
-      default:
-        return Reply::Error(ErrorCode::InternalServerError, 500, "The store failed");
-    }
+  // One call is one write: a refused or failed one leaves every statistic it names as it was.
+  std::vector<Store::StatisticUpdate> updates;
+  for (const protocol::StatisticUpdate& update : request->Statistics)
+    updates.push_back({update.StatisticName, update.Value, AggregationOf(update.StatisticName)});
+  size_t failed = 0;
+  switch (store_.UpdateStatistics(player, updates, failed)) {
+    case Store::Outcome::Done:
+      return Reply::Success(nlohmann::json::object());
+    case Store::Outcome::Overflow:
+      return Reply::Error(ErrorCode::StatisticValueAggregationOverflow, 400,
+                          "The sum of " + updates[failed].name + " leaves the 32-bit range");
+    default:
+      return Reply::Error(ErrorCode::InternalServerError, 500, "The store failed");
   }
-  return Reply::Success(nlohmann::json::object());
 }
 
 Reply GameBackend::GetLeaderboard(const nlohmann::json& body) {

@@ -1,8 +1,9 @@
 #include "app/backend/Store.hpp"
+#include "engine/platform/sqlite/SqliteFile.hpp"
+#include "engine/platform/sqlite/SqliteStatement.hpp"
+#include "engine/platform/sqlite/SqliteTransaction.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <array>
 #include <limits>
@@ -37,69 +38,8 @@ CREATE TABLE IF NOT EXISTS analytics_events (
   event TEXT NOT NULL);
 )";
 
-// One prepared statement, its values bound by position, finalised at the end of the scope.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool ok() const { return statement_ != nullptr; }
-  Statement& Bind(int index, const std::string& text) {
-    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& Bind(int index, int64_t value) {
-    sqlite3_bind_int64(statement_, index, value);
-    return *this;
-  }
-  Statement& BindBlob(int index, const void* data, size_t size) {
-    sqlite3_bind_blob(statement_, index, data, static_cast<int>(size), SQLITE_TRANSIENT);
-    return *this;
-  }
-  // SQLITE_ROW, SQLITE_DONE or an error code.
-  int Step() { return ok() ? sqlite3_step(statement_) : SQLITE_ERROR; }
-  void Reset() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-  int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return text == nullptr ? std::string()
-                           : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
-  }
-  std::string Blob(int column) const {
-    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-    return data == nullptr ? std::string()
-                           : std::string(data, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
-  }
-
- private:
-  sqlite3_stmt* statement_ = nullptr;
-};
-
-// Several statements as one: everything or nothing.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db) {
-    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  }
-  ~Transaction() {
-    if (!committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  bool Commit() {
-    committed_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    return committed_;
-  }
-
- private:
-  sqlite3* db_;
-  bool committed_ = false;
-};
+using engine::sqlite::Statement;
+using engine::sqlite::Transaction;
 
 std::string HexUpper(const unsigned char* bytes, size_t size) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -118,30 +58,14 @@ std::optional<std::string> NewPlayerId() {
   return HexUpper(bytes.data(), bytes.size());
 }
 
-// Makes a missing file readable by its owner only before SQLite makes it with the process's mode (its
-// write-ahead log and index then take the same mode).
-void CreateOwnerOnly(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
-}
-
 }  // namespace
 
 std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::string& error) {
-  if (file != ":memory:") CreateOwnerOnly(file);
-  sqlite3* db = nullptr;
-  const int opened = sqlite3_open_v2(
-      file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  if (opened != SQLITE_OK) {
-    error =
-        "cannot open " + file.string() + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
-    sqlite3_close(db);
-    return nullptr;
-  }
+  sqlite3* db = engine::sqlite::OpenOwnerOnly(file, kBusyWaitMilliseconds, error, SQLITE_OPEN_FULLMUTEX);
+  if (db == nullptr) return nullptr;
   std::unique_ptr<Store> store(new Store(db));
-  sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
-  if (!store->Execute("PRAGMA journal_mode=WAL") || !store->Execute("PRAGMA synchronous=NORMAL") ||
-      !store->Execute("PRAGMA foreign_keys=ON") || !store->Execute(kSchema)) {
+  if (!engine::sqlite::UseWriteAheadLog(db) || !store->Execute("PRAGMA foreign_keys=ON") ||
+      !store->Execute(kSchema)) {
     error = file.string() + " is no backend store: " + sqlite3_errmsg(db);
     return nullptr;
   }
@@ -246,8 +170,28 @@ std::string Store::DisplayNameOf(const std::string& playerId) {
 
 Store::Outcome Store::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
                                       Aggregation aggregation) {
+  size_t failed = 0;
+  return UpdateStatistics(playerId, {{name, value, aggregation}}, failed);
+}
+
+Store::Outcome Store::UpdateStatistics(const std::string& playerId,
+                                       const std::vector<StatisticUpdate>& updates, size_t& failed) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_);
+  int64_t reached = reached_;
+  for (failed = 0; failed < updates.size(); ++failed) {
+    const Outcome outcome = UpdateLocked(playerId, updates[failed], reached);
+    if (outcome != Outcome::Done) return outcome;  // the transaction rolls back
+  }
+  if (!transaction.Commit()) return Outcome::Failed;
+  reached_ = reached;
+  return Outcome::Done;
+}
+
+Store::Outcome Store::UpdateLocked(const std::string& playerId, const StatisticUpdate& update,
+                                   int64_t& reached) {
+  const std::string& name = update.name;
+  const int32_t value = update.value;
   std::optional<int64_t> stored;
   {
     Statement find(db_, "SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2");
@@ -256,7 +200,7 @@ Store::Outcome Store::UpdateStatistic(const std::string& playerId, const std::st
   }
   int64_t next = value;
   if (stored) {
-    switch (aggregation) {
+    switch (update.aggregation) {
       case Aggregation::Last:
         break;
       case Aggregation::Min:
@@ -277,13 +221,12 @@ Store::Outcome Store::UpdateStatistic(const std::string& playerId, const std::st
       db_,
       "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, ?4) "
       "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached = excluded.reached");
-  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, reached_ + 1);
+  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, reached + 1);
   if (write.Step() != SQLITE_DONE) {
     return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY ? Outcome::NoSuchPlayer
                                                                          : Outcome::Failed;
   }
-  if (!transaction.Commit()) return Outcome::Failed;
-  ++reached_;
+  ++reached;
   return Outcome::Done;
 }
 

@@ -32,6 +32,11 @@ class Store {
     int32_t position = 0;
   };
   enum class Outcome { Done, NameTaken, NoSuchPlayer, Overflow, Failed };
+  struct StatisticUpdate {
+    std::string name;
+    int32_t value = 0;
+    Aggregation aggregation = Aggregation::Last;
+  };
 
   // A new file is made readable by its owner only. Nothing, with `error` saying why, when the file
   // cannot be opened or is no store of ours.
@@ -52,6 +57,10 @@ class Store {
 
   Outcome UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
                           Aggregation aggregation);
+  // Every update or none, in one transaction: one that cannot be made (a sum leaving the 32-bit range)
+  // leaves every value as it was, and `failed` says which it was.
+  Outcome UpdateStatistics(const std::string& playerId, const std::vector<StatisticUpdate>& updates,
+                           size_t& failed);
   // `count` entries from `start`, highest value first, the earlier reached first among equals.
   std::vector<Entry> Top(const std::string& name, int32_t start, int32_t count);
   // Up to `count` entries with the player's own in the middle; none when the player has no value.
@@ -66,6 +75,9 @@ class Store {
   explicit Store(sqlite3* db) : db_(db) {}
   bool Execute(const char* sql);
   std::vector<Entry> TopLocked(const std::string& name, int32_t start, int32_t count);
+  // One update inside the caller's transaction; `reached` is the order number the last written value
+  // was given, moved on when this one writes.
+  Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update, int64_t& reached);
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;

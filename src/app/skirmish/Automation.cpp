@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
 #include "kits/touch/ScriptedInput.hpp"
+#include "protocol/JsonReader.hpp"
 
 namespace app {
 namespace {
@@ -117,7 +118,13 @@ std::string Automation::Answer(const std::string& line) {
   json answer;
   json request;
   try {
+    // Answering copies the request's id, which goes down it recursively.
+    if (protocol::NestsDeeperThan(line, protocol::kMaxJsonDepth))
+      throw Refusal("the request nests arrays and objects deeper than " +
+                    std::to_string(protocol::kMaxJsonDepth) + " levels");
     request = json::parse(line);
+  } catch (const Refusal& refusal) {
+    return Dump({{"ok", false}, {"error", refusal.what()}});
   } catch (const json::exception& error) {
     answer = {{"ok", false}, {"error", std::string("the request is not JSON: ") + error.what()}};
     return Dump(answer);

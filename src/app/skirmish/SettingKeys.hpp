@@ -4,6 +4,8 @@
 
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
+#include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
+#include "game/Harrowdale/Promo/PromoData.hpp"
 #include "services/gameanalytics/RestClient.hpp"
 #include "services/playfab/Backend.hpp"
 
@@ -21,6 +23,19 @@ inline constexpr std::array kSettingKeys{
     engine::Settings::Key{gameanalytics::RestClient::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{gameanalytics::RestClient::kGameKeySetting, engine::Settings::Kind::Text},
     engine::Settings::Key{gameanalytics::RestClient::kSecretKeySetting, engine::Settings::Kind::Text},
+    // The ad mediation account's publisher id.
+    engine::Settings::Key{Harrowdale::HeyzapMediation::HeyzapData::kPublisherIdSetting,
+                          engine::Settings::Kind::Text},
+    // The publisher's store, developer and privacy pages.
+    engine::Settings::Key{Harrowdale::Promo::PromoData::kDefaults[0].field, engine::Settings::Kind::Text},
+    engine::Settings::Key{Harrowdale::Promo::PromoData::kDefaults[1].field, engine::Settings::Kind::Text},
+    engine::Settings::Key{Harrowdale::Promo::PromoData::kDefaults[2].field, engine::Settings::Kind::Text},
+    engine::Settings::Key{Harrowdale::Promo::PromoData::kDefaults[3].field, engine::Settings::Kind::Text},
+    engine::Settings::Key{Harrowdale::Promo::PromoData::kDefaults[4].field, engine::Settings::Kind::Text},
+    engine::Settings::Key{Harrowdale::Promo::PromoData::kDefaults[5].field, engine::Settings::Kind::Text},
+    engine::Settings::Key{Harrowdale::Promo::PromoData::kDefaults[6].field, engine::Settings::Kind::Text},
 };
+static_assert(std::size(Harrowdale::Promo::PromoData::kDefaults) == 7,
+              "every promotion address is a setting");
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -182,23 +183,52 @@ bool Platform::OpenAddress(std::string_view address) {
     return true;
   }
 
-  std::string program = sources_.opener;
-  std::string argument(address);
-  std::array<char*, 3> arguments{program.data(), argument.data(), nullptr};
-  // Standard input and output are the automation channel: the opener must neither read nor write them.
+  return StartProgram({sources_.opener, std::string(address)}, "OpenAddress",
+                      "OpenAddress: " + sources_.opener + " could not open the address");
+}
+
+bool Platform::StartProgram(const std::vector<std::string>& arguments, std::string_view operation,
+                            std::string failure) {
+  if (arguments.empty() || arguments.front().empty()) {
+    Log::Error(std::string(operation) + ": no program to start");
+    return false;
+  }
+  std::vector<std::string> owned = arguments;
+  std::vector<char*> vector;
+  for (std::string& argument : owned)
+    vector.push_back(argument.data());
+  vector.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  const int result = posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+  const int result = posix_spawnp(&child, owned.front().c_str(), &actions, nullptr, vector.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) {
-    Log::Error("OpenAddress: cannot start " + program + ": " + std::strerror(result));
+    Log::Error(std::string(operation) + ": cannot start " + owned.front() + ": " + std::strerror(result));
     return false;
   }
-  openers_.push_back(child);
+  openers_.push_back({child, std::move(failure)});
   return true;
+}
+
+bool Platform::FindsProgram(std::string_view name) {
+  if (name.empty()) return false;
+  const auto executable = [](const std::filesystem::path& file) {
+    std::error_code failure;
+    return std::filesystem::is_regular_file(file, failure) && access(file.c_str(), X_OK) == 0;
+  };
+  if (name.find('/') != std::string_view::npos) return executable(std::filesystem::path(name));
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const size_t end = folders.find(':');
+    const std::string_view folder = folders.substr(0, end);
+    if (executable(std::filesystem::path(folder.empty() ? "." : folder) / name)) return true;
+    if (end == std::string_view::npos) return false;
+    folders.remove_prefix(end + 1);
+  }
 }
 
 void Platform::EndFrame(World&) {
@@ -206,13 +236,12 @@ void Platform::EndFrame(World&) {
 }
 
 void Platform::ReapOpeners() {
-  std::erase_if(openers_, [&](pid_t child) {
+  std::erase_if(openers_, [&](const Started& started) {
     int status = 0;
-    const pid_t finished = waitpid(child, &status, WNOHANG);
+    const pid_t finished = waitpid(started.child, &status, WNOHANG);
     if (finished == 0) return false;
-    if (finished == child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-      Log::Warning("OpenAddress: " + sources_.opener + " could not open the address (" +
-                   std::string(ExitMeaning(WEXITSTATUS(status))) + ")");
+    if (finished == started.child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      Log::Warning(started.failure + " (" + std::string(ExitMeaning(WEXITSTATUS(status))) + ")");
     }
     return true;  // finished, or no longer ours to wait for
   });

@@ -60,8 +60,19 @@ class Platform : public Subsystem {
   // While on, OpenAddress checks the address and records it instead of starting anything.
   void SetRecordOpenedAddresses(bool record) { recordOpenedAddresses_ = record; }
   const std::vector<std::string>& openedAddresses() const { return openedAddresses_; }
-  // Openers started and not yet seen to finish.
+  // Programs started (openers, share sheets) and not yet seen to finish.
   size_t runningOpeners() const { return openers_.size(); }
+
+  // Starts arguments[0] (looked up on the PATH when it holds no "/") with `arguments` as its argument
+  // vector, never through a shell, and without waiting for it; its standard input and output are
+  // /dev/null, since they may be the automation channel. It is collected once it finishes, and when it
+  // exits with a failure `failure` is written as a warning with what its exit status means. False,
+  // with an error line beginning with `operation`, when it cannot be started.
+  bool StartProgram(const std::vector<std::string>& arguments, std::string_view operation,
+                    std::string failure);
+  // Whether StartProgram would find `name`: a path to an executable file, or an executable file of
+  // that name in a folder of the PATH.
+  static bool FindsProgram(std::string_view name);
 
   // Collects the openers that have finished, so none is left behind as a zombie.
   void EndFrame(World&) override;
@@ -78,7 +89,11 @@ class Platform : public Subsystem {
   float audioVolume_ = 1.0f;
   bool recordOpenedAddresses_ = false;
   std::vector<std::string> openedAddresses_;
-  std::vector<pid_t> openers_;
+  struct Started {
+    pid_t child;
+    std::string failure;
+  };
+  std::vector<Started> openers_;
 };
 
 }  // namespace engine

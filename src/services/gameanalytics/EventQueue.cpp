@@ -1,13 +1,15 @@
 #include "services/gameanalytics/EventQueue.hpp"
+#include "engine/platform/sqlite/SqliteFile.hpp"
+#include "engine/platform/sqlite/SqliteStatement.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 namespace gameanalytics {
 namespace {
+
+using engine::sqlite::Statement;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS events (
@@ -19,52 +21,13 @@ CREATE INDEX IF NOT EXISTS events_by_time ON events (client_ts, id);
 CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
 )";
 
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& Bind(int index, const std::string& text) {
-    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& Bind(int index, int64_t value) {
-    sqlite3_bind_int64(statement_, index, value);
-    return *this;
-  }
-  int Step() { return statement_ == nullptr ? SQLITE_ERROR : sqlite3_step(statement_); }
-  void Reset() { sqlite3_reset(statement_); }
-  int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return text == nullptr ? std::string()
-                           : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
-  }
-
- private:
-  sqlite3_stmt* statement_ = nullptr;
-};
-
 }  // namespace
 
 std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& file, std::string& error) {
-  const std::string name = file.empty() ? std::string(":memory:") : file.string();
-  if (!file.empty()) {
-    // Readable by the owner only: SQLite gives its log and index the file's own mode.
-    const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-  }
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close(db);
-    return nullptr;
-  }
+  sqlite3* db = engine::sqlite::OpenOwnerOnly(file, 1000, error);
+  if (db == nullptr) return nullptr;
   std::unique_ptr<EventQueue> queue(new EventQueue(db));
-  sqlite3_busy_timeout(db, 1000);
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
+  if (!engine::sqlite::UseWriteAheadLog(db) ||
       sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
@@ -105,7 +106,7 @@ int64_t RestClient::Now() const {
 void RestClient::Initialize() {
   if (initialized_) return;
   EndPreviousSession();
-  sessionNum_ = std::stoll(queue_->Value(std::string(kSessionNumKey)).value_or("0")) + 1;
+  sessionNum_ = StoredSessionCount() + 1;
   queue_->SetValue(std::string(kSessionNumKey), std::to_string(sessionNum_));
   sessionId_ = NewSessionId();
   sessionStart_ = Now();
@@ -120,6 +121,18 @@ void RestClient::Initialize() {
     return;
   }
   SendInit();
+}
+
+// The sessions counted so far; a count the queue file does not hold as a whole number (the file was
+// changed from outside) starts again from nothing, so that this session's events are still queued.
+int64_t RestClient::StoredSessionCount() const {
+  const std::optional<std::string> stored = queue_->Value(std::string(kSessionNumKey));
+  if (!stored) return 0;
+  int64_t count = 0;
+  const auto [end, problem] = std::from_chars(stored->data(), stored->data() + stored->size(), count);
+  if (problem == std::errc() && end == stored->data() + stored->size() && count >= 0) return count;
+  engine::Log::Warning("analytics: the stored session count is not a whole number; counting starts again");
+  return 0;
 }
 
 // A session the last run left open (it was killed) gets its end from what it stored, as if it had

@@ -87,6 +87,7 @@ class RestClient : public Client {
   nlohmann::json Annotated(nlohmann::json event) const;
   void SendInit();
   void EndPreviousSession();
+  int64_t StoredSessionCount() const;
   int64_t Now() const;
   std::string Signature(const std::string& body) const;
 

@@ -176,6 +176,24 @@ TEST_F(GameBackendTest, StatisticsKeepTheirAggregationAndRefuseBadValues) {
             "InvalidParams");
 }
 
+// A call naming several statistics is one write: refused for one of them, it changes none.
+TEST_F(GameBackendTest, ACallRefusedForOneStatisticChangesNoneOfThem) {
+  const std::string a = LogIn("aa");
+  Submit(a, "highscore", 5);
+  Submit(a, "kills", 2147483600);
+  EXPECT_EQ(
+      Call(
+          "UpdatePlayerStatistics",
+          {{"Statistics",
+            {{{"StatisticName", "highscore"}, {"Value", 40}}, {{"StatisticName", "kills"}, {"Value", 100}}}}},
+          a, 400)["errorMessage"],
+      "The sum of kills leaves the 32-bit range");
+  EXPECT_EQ(Board(a, {{"StatisticName", "highscore"}, {"StartPosition", 0}})[0].substr(2), "5@0");
+  EXPECT_EQ(Board(a, {{"StatisticName", "kills"}, {"StartPosition", 0}})[0].substr(2), "2147483600@0");
+  Submit(a, "highscore", 40);
+  EXPECT_EQ(Board(a, {{"StatisticName", "highscore"}, {"StartPosition", 0}})[0].substr(2), "40@0");
+}
+
 TEST_F(GameBackendTest, WrongRoutesTypesAndBodiesGetTheirErrors) {
   const std::string a = LogIn("aa");
   EXPECT_EQ(game->Handle("Nope", "application/json", a, "{}").status, 404);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -580,6 +581,74 @@ TEST(PreferencesCrashTest, AKilledProcessLosesAtMostItsCurrentFrame) {
         << "the tail has " << tail.size() << " bytes, not those of frame " << stored;
     EXPECT_EQ(log.Count(Log::Level::Error), 0u);
   }
+}
+
+// --- A full disk
+
+// Runs `play` in a child process whose files may not grow past `fileBytes` (what a full disk looks like
+// to it: writes fail with EFBIG instead of a signal), and gives back the text it returned.
+std::string ReportOfAChildWithAFullDisk(rlim_t fileBytes, const std::function<std::string()>& play) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    close(pipeFds[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{fileBytes, fileBytes};
+    std::string report = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? play() : "no limit";
+    const ssize_t written = write(pipeFds[1], report.data(), report.size());
+    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<size_t>(got));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return report;
+}
+
+TEST(PreferencesDiskFullTest, ACommitThatFindsTheDiskFullSaysSoKeepsTheStoreAndTheGameGoesOn) {
+  TempDir folder;
+  {
+    LaterRun first(folder.path());
+    first.prefs().SetInt("money", 5);
+    first.prefs().SetString("username", "Before");
+  }
+  const std::string report = ReportOfAChildWithAFullDisk(256 * 1024, [&] {
+    Log::Capture log;
+    std::string out;
+    {
+      engine::World world(OptionsAt(folder.path()));
+      auto& store = world.Get<engine::Preferences>();
+      store.SetInt("money", 9);
+      store.SetString("tail", std::string(1024 * 1024, 'x'));
+      for (int frame = 0; frame < 10; ++frame)
+        world.Tick(1.0f / 60);
+      out += "money=" + std::to_string(store.GetInt("money")) + "\n";
+      out += "frames=" + std::to_string(world.time().frameCount()) + "\n";
+    }
+    for (const std::string& error : log.texts(Log::Level::Error))
+      out += "error: " + error + "\n";
+    return out;
+  });
+  EXPECT_NE(report.find("money=9\n"), std::string::npos) << "kept in memory: " << report;
+  EXPECT_NE(report.find("frames=10\n"), std::string::npos) << "the game went on: " << report;
+  EXPECT_NE(report.find("error: cannot save preferences to "), std::string::npos) << report;
+  EXPECT_NE(report.find("error: the last preference changes could not be saved"), std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("damaged"), std::string::npos) << "a full disk is no damage: " << report;
+
+  Log::Capture log;
+  LaterRun later(folder.path());
+  EXPECT_EQ(later.prefs().GetInt("money"), 5) << "the state committed before is intact";
+  EXPECT_EQ(later.prefs().GetString("username"), "Before");
+  EXPECT_EQ(later.prefs().GetString("tail"), "");
+  EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+  EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 }
 
 }  // namespace

@@ -17,13 +17,14 @@ namespace {
 using leveltest::KillAll;
 using leveltest::LivingEnemies;
 using leveltest::Roots;
+using leveltest::Template;
 
 // A small arena: ships over it from 1 s to 3 s of their flight and gone at 4 s, a ship whose drops
 // all fall before it reaches the arena, robots, the player and the score label.
 class ChallengeModeTest : public GameContentTest {
  protected:
   void SetUp() override {
-    Write("build.json", R"({"scenes": ["Arena", "EarlyArena", "MainMenu"]})");
+    Write("build.json", R"({"scenes": ["Arena", "EarlyArena", "MainMenu", "Swarm", "Full"]})");
     Write("Scenes/MainMenu.json", R"({"objects": []})");
     Write("Resources/GameData.json", R"({"type": "GameData"})");
     Write("Resources/Templates/Bot.json", R"({"objects": [{"name": "Bot", "components": [
@@ -58,12 +59,15 @@ class ChallengeModeTest : public GameContentTest {
       "children": [{"id": "drop", "name": "Drop", "transform": {"position": [0, -1, 0]}}]}]})");
   }
 
-  void WriteArena(const std::string& name, const std::string& ship) {
+  // `counts` adds fields of the challenge mode ("maxEnemiesAtATime": 5, ...).
+  void WriteArena(const std::string& name, const std::string& ship, const std::string& counts = "") {
     Write("Scenes/" + name + ".json", R"({"objects": [
       {"id": "score", "name": "Score", "components": [{"type": "Text"}, {"type": "ScoreText"}]},
       {"id": "level", "name": "Level", "components": [{"type": "LevelManager"},
         {"type": "ChallengeMode", "fields": {"spaceShip": ")" +
-                                          ship + R"(", "shipSpawnInterval": 6}}]},
+                                          ship + R"(", "shipSpawnInterval": 6)" +
+                                          (counts.empty() ? "" : ", " + counts) +
+                                          R"(}}]},
       {"name": "Ground", "tag": "Envoirnment", "transform": {"position": [0, -0.5, 0]},
        "components": [{"type": "BoxCollider", "fields": {"size": [100, 1, 100]}}]},
       {"id": "player", "template": "Templates/Player"}]})");
@@ -144,6 +148,28 @@ TEST_F(ChallengeModeTest, ScoreIsShownAndSubmittedOnceWhenThePlayerDies) {
   EXPECT_EQ(KillAll(world()), 3u);
   EXPECT_EQ(score(), "6") << "deaths after the end still count on screen";
   EXPECT_EQ(backend.submitted.size(), 1u) << "but are not submitted again";
+}
+
+// The counts are fields content sets too: at the ends of their range they neither wrap round nor make
+// a ship drop without end.
+TEST_F(ChallengeModeTest, CountsFromContentAtTheirLimitsNeitherWrapNorDropWithoutEnd) {
+  WriteArena("Swarm", "Templates/Ship", R"("maxEnemiesAtATime": 2147483647, "enemiesInScene": -5)");
+  Load("Swarm");
+  world().RunFor(2.6f);
+  EXPECT_EQ(living(), static_cast<size_t>(EnemySpaceShip::kMostBotsPerDrop));
+  EXPECT_TRUE(log.Contains("EnemySpaceShip on Ship: cannot drop 2147483647 robots at once; it drops 100"));
+  EXPECT_EQ(challenge().enemiesInScene, 95);
+
+  WriteArena("Full", "Templates/Ship",
+             R"("maxEnemiesAtATime": -2147483648, "enemiesInScene": -2147483648, "enemiesDead": 2147483647)");
+  Load("Full");
+  Tick();
+  EXPECT_EQ(ships(), 0u);
+  Template(world(), "Templates/Bot").Instantiate().GetComponent<shooter::CharacterHealth>()->Deal(100);
+  Tick();
+  EXPECT_EQ(challenge().enemiesDead, 2147483647);
+  EXPECT_EQ(challenge().enemiesInScene, -2147483648);
+  EXPECT_EQ(score(), "2147483647");
 }
 
 struct CrashCase {

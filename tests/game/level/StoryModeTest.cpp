@@ -131,6 +131,17 @@ TEST_F(StoryModeTest, EveryDeathCountsSoAHandPlacedEnemyLetsMoreRobotsIn) {
   EXPECT_EQ(living(), 4u) << "spawning goes on until the count is back at the limit";
 }
 
+// The counts are fields content sets too: at the ends of their range they stay there.
+TEST_F(StoryModeTest, CountsFromContentAtTheirLimitsDoNotWrapRound) {
+  story.enemiesDead = 2147483647;
+  story.enemiesInScene = -2147483648;
+  Tick();
+  Template(world(), "Templates/Robot").Instantiate().GetComponent<shooter::CharacterHealth>()->Deal(100000);
+  Tick();
+  EXPECT_EQ(story.enemiesDead, 2147483647);
+  EXPECT_EQ(story.enemiesInScene, -2147483648);
+}
+
 TEST_F(StoryModeTest, TheTowersFallStopsTheRobotsDetachesThePlayerAndPlaysTheBossCutscene) {
   RunUntil(3.0);
   ASSERT_EQ(living(), 1u);

@@ -1,6 +1,7 @@
 #include "services/gameanalytics/Analytics.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <string>
@@ -10,8 +11,10 @@
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
 #include "engine/platform/Settings.hpp"
+#include "protocol/Gzip.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "support/ScriptedServer.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -143,6 +146,35 @@ TEST_F(RestClientTest, EventsWaitWhileTheCollectorIsDownAndGoWhenItIsBack) {
   EXPECT_EQ(Stored(), 4);
 }
 
+// What a scripted server took in: the body of each request, inflated.
+std::vector<std::string> InflatedBodies(const ScriptedServer& server) {
+  std::vector<std::string> bodies;
+  for (const std::string& request : server.requests()) {
+    const std::string body = request.substr(request.find("\r\n\r\n") + 4);
+    bodies.push_back(protocol::Gzip::Decompress(body, 1 << 24).value_or("(not gzip)"));
+  }
+  return bodies;
+}
+
+TEST_F(RestClientTest, ABatchTheCollectorStoppedOnStaysQueuedAndGoesAgainWhenItAnswers) {
+  ScriptedServer collector({ScriptedServer::Answer(200, R"({"enabled": true, "server_ts": 1700000000})"),
+                            ScriptedServer::HangUp(), ScriptedServer::Answer(200, "{}")});
+  RestClient::Options options = Options();
+  options.url = collector.address();
+  RestClient client(world(), options);
+  client.Initialize();
+  client.AddDesignEvent("Clicked_StoryMode");
+  FlushAndWait(client);
+  EXPECT_EQ(client.queued(), 2) << "the request came in, but no answer: kept";
+  FlushAndWait(client);
+  EXPECT_EQ(client.queued(), 0);
+  const std::vector<std::string> bodies = InflatedBodies(collector);
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[2], bodies[1]) << "the same events went again";
+  EXPECT_NE(bodies[2].find("Clicked_StoryMode"), std::string::npos);
+  EXPECT_EQ(log.Count(engine::Log::Level::Warning), 0u);
+}
+
 TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
   server.reset();
   RestClient::Options options = Options();
@@ -159,6 +191,34 @@ TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
   next.Initialize();
   ASSERT_EQ(next.queuedCategories(), (std::vector<std::string>{"user", "design", "session_end", "user"}));
   delete leaked;  // the sanitizer's leak check; its own session_end comes too late to matter here
+}
+
+// The queue file changed from outside: the session count starts again and the events still queue.
+TEST_F(RestClientTest, ASessionCountThatIsNoNumberStartsAgainAndTheEventsStillQueue) {
+  RestClient::Options options = Options();
+  options.url.clear();
+  for (const char* stored : {"many", "", "12abc", "-4", "99999999999999999999"}) {
+    SCOPED_TRACE(stored);
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(options.queueFile.c_str(), &db), SQLITE_OK);
+      sqlite3_exec(db,
+                   "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+                   nullptr, nullptr, nullptr);
+      const std::string sql =
+          std::string("INSERT OR REPLACE INTO state VALUES ('session_num', '") + stored + "')";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    log.Clear();
+    RestClient client(world(), options);
+    client.Initialize();
+    client.AddDesignEvent("Clicked_StoryMode");
+    EXPECT_EQ(client.queuedCategories().back(), "design");
+    EXPECT_EQ(log.texts(engine::Log::Level::Warning),
+              std::vector<std::string>{
+                  "analytics: the stored session count is not a whole number; counting starts again"});
+  }
 }
 
 TEST_F(RestClientTest, AFullQueueDropsNewEventsButKeepsSessionStartsAndEnds) {

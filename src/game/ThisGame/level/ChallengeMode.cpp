@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
+#include "game/ThisGame/data/Int32Math.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
 
 void ChallengeMode::Describe(
@@ -29,7 +30,8 @@ engine::Routine ChallengeMode::SpawnShip() {
 }
 
 void ChallengeMode::CreateShip() {
-  const int free = maxEnemiesAtATime - enemiesInScene;
+  // Both counts come from content as well: worked out wider, so that no pair of them wraps round.
+  const int64_t free = int64_t{maxEnemiesAtATime} - enemiesInScene;
   if (free < 1) return;
   if (!spaceShip) {
     engine::Log::Error("ChallengeMode on " + sceneObject().name() + ": spaceShip is not set; no ship comes");
@@ -41,12 +43,12 @@ void ChallengeMode::CreateShip() {
                        " has no EnemySpaceShip on its root; it drops nothing");
     return;
   }
-  ship->DropBots(free);
+  ship->DropBots(SaturatedInt32(free));
 }
 
 void ChallengeMode::OnEnemyDeadHandler() {
-  ++enemiesDead;
-  --enemiesInScene;
+  enemiesDead = SaturatedInt32(int64_t{enemiesDead} + 1);
+  enemiesInScene = SaturatedInt32(int64_t{enemiesInScene} - 1);
   OnEnemyDead.Publish(enemiesDead);
 }
 

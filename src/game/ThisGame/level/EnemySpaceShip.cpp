@@ -5,6 +5,7 @@
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 #include "engine/scene/World.hpp"
+#include "game/ThisGame/data/Int32Math.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
 
 void EnemySpaceShip::Describe(engine::TypeBuilder<EnemySpaceShip, engine::Behaviour>& t) {
@@ -21,6 +22,12 @@ void EnemySpaceShip::Describe(engine::TypeBuilder<EnemySpaceShip, engine::Behavi
 
 // The drops are this ship's delayed calls, so those of a ship that is gone never run.
 void EnemySpaceShip::DropBots(int numOfBots) {
+  if (numOfBots > kMostBotsPerDrop) {
+    engine::Log::Error("EnemySpaceShip on " + sceneObject().name() + ": cannot drop " +
+                       std::to_string(numOfBots) + " robots at once; it drops " +
+                       std::to_string(kMostBotsPerDrop));
+    numOfBots = kMostBotsPerDrop;
+  }
   engine::Random& random = sceneObject().world().random();
   for (int i = 0; i < numOfBots; ++i)
     Invoke([this] { SpawnBot(); }, random.Range(startDropTime, stopDropTime));
@@ -37,7 +44,8 @@ void EnemySpaceShip::SpawnBot() {
     return;
   }
   bot.Instantiate(spawnPosition->position(), spawnPosition->rotation());
-  ++ChallengeMode::Instance().enemiesInScene;
+  int& inScene = ChallengeMode::Instance().enemiesInScene;
+  inScene = SaturatedInt32(int64_t{inScene} + 1);
 }
 
 void EnemySpaceShip::OnEnteringArena() {

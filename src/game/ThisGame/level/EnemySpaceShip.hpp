@@ -12,6 +12,9 @@
 // ship's flight clip says when it enters and leaves the arena and when its flight is over.
 class EnemySpaceShip : public engine::Behaviour {
  public:
+  // The most robots one drop brings; a count from content above it is cut to it.
+  static constexpr int kMostBotsPerDrop = 100;
+
   // True while the ship is over the arena.
   bool canDrop = false;
   // Earliest and latest drop delay after the ship's creation, in seconds of game time.

@@ -4,6 +4,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
+#include "game/ThisGame/data/Int32Math.hpp"
 
 void StoryMode::Describe(
     engine::TypeBuilder<StoryMode, Harrowdale::Common::Singleton::Singleton<StoryMode>>& t) {
@@ -74,8 +75,9 @@ void StoryMode::TowerDestroyedHandler() {
 }
 
 void StoryMode::OnEnemyDeadHandler() {
-  ++enemiesDead;
-  --enemiesInScene;
+  // The counts may come from content: at their limits they stay there rather than wrap round.
+  enemiesDead = SaturatedInt32(int64_t{enemiesDead} + 1);
+  enemiesInScene = SaturatedInt32(int64_t{enemiesInScene} - 1);
   OnEnemyDead.Publish(enemiesDead);
 }
 

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/backend/GameBackend.hpp"
+#include "app/backend/Store.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kNow = 1700000000;
+
+backend::GameBackend BackendOver(backend::Store& store) {
+  std::string error;
+  return backend::GameBackend(store, backend::Tickets(*store.SigningKey(error)),
+                              {"TITLE", {{"kills", backend::Aggregation::Sum}}, 3600, [] { return kNow; }});
+}
+
+// Runs in the forked child: the same player submits a rising best score and one more kill per call,
+// reporting each call the backend answered as done through the pipe, until it is killed.
+[[noreturn]] void SubmitUntilKilled(const fs::path& file, int reportFd) {
+  try {
+    std::string error;
+    std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+    if (!store) _exit(2);
+    backend::GameBackend game = BackendOver(*store);
+    const nlohmann::json login = {
+        {"TitleId", "TITLE"}, {"AndroidDeviceId", "device"}, {"CreateAccount", true}};
+    const backend::Reply loggedIn =
+        game.Handle("LoginWithAndroidDeviceID", "application/json", {}, login.dump());
+    const nlohmann::json session = nlohmann::json::parse(loggedIn.body);
+    const std::string ticket = session["data"]["SessionTicket"];
+    const std::vector<backend::Store::Entry> own =
+        store->Around("highscore", session["data"]["PlayFabId"], 1);
+    for (int32_t score = own.empty() ? 1 : own.front().value + 1; score < INT32_MAX; ++score) {
+      const nlohmann::json body = {
+          {"Statistics",
+           {{{"StatisticName", "highscore"}, {"Value", score}}, {{"StatisticName", "kills"}, {"Value", 1}}}}};
+      if (game.Handle("UpdatePlayerStatistics", "application/json", ticket, body.dump()).status != 200)
+        _exit(3);
+      if (write(reportFd, &score, sizeof score) != sizeof score) _exit(4);
+    }
+  } catch (...) {
+    _exit(5);
+  }
+  _exit(0);
+}
+
+bool NextReport(int fd, int32_t& score) {
+  pollfd watched{fd, POLLIN, 0};
+  if (poll(&watched, 1, 10000) != 1) return false;
+  return read(fd, &score, sizeof score) == sizeof score;
+}
+
+std::string IntegrityOf(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+  std::string result = sqlite3_step(statement) == SQLITE_ROW
+                           ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                           : "no answer";
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
+}
+
+// Every write the backend answered is committed: killed at any point, the store opens again whole and
+// holds every answered submission, and at most the one under way besides, of which it holds all or
+// nothing.
+TEST(StoreCrashTest, AKilledBackendKeepsEveryAnsweredWrite) {
+  TempDir folder;
+  const fs::path file = folder.path() / "backend.sqlite";
+  int32_t stored = 0;
+  // Waits of different lengths after a report spread the kills over a call, its commit included.
+  for (const int waitMicroseconds : {0, 90, 210, 370, 560, 980}) {
+    SCOPED_TRACE("killed " + std::to_string(waitMicroseconds) + " µs after a report");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      SubmitUntilKilled(file, pipeFds[1]);
+    }
+    close(pipeFds[1]);
+    int32_t reported = stored;
+    int32_t score = 0;
+    for (int reports = 0; reports < 100 && NextReport(pipeFds[0], score); ++reports)
+      reported = score;
+    usleep(static_cast<useconds_t>(waitMicroseconds));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (NextReport(pipeFds[0], score))  // calls answered before the kill landed
+      reported = score;
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped early: " << status;
+    ASSERT_GE(reported, stored + 100);
+
+    EXPECT_EQ(IntegrityOf(file), "ok");
+    std::string error;
+    std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+    ASSERT_TRUE(store) << error;
+    const std::vector<backend::Store::Entry> best = store->Top("highscore", 0, 10);
+    const std::vector<backend::Store::Entry> kills = store->Top("kills", 0, 10);
+    ASSERT_EQ(best.size(), 1u);
+    ASSERT_EQ(kills.size(), 1u);
+    stored = best.front().value;
+    EXPECT_GE(stored, reported);
+    EXPECT_LE(stored, reported + 1) << "only the call under way may have landed unanswered";
+    EXPECT_EQ(kills.front().value, stored) << "both statistics of a call, or neither";
+  }
+}
+
+}  // namespace
