@@ -14,6 +14,7 @@
 #include "game/Harrowdale/HeyzapMediation/ShowRewardAd.hpp"
 #include "game/Harrowdale/Promo/PromoButton.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
+#include "game/Harrowdale/Skirmish/KX_PlayerWeapons_SO.hpp"
 #include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
 #include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
@@ -61,7 +62,14 @@
 #include "game/ThisGame/online/PlayFabManager.hpp"
 #include "game/ThisGame/online/PlayerStats.hpp"
 #include "game/ThisGame/online/UsernamesData.hpp"
+#include "game/ThisGame/player/CharacterSpawner.hpp"
+#include "game/ThisGame/player/InputRigController.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
+#include "game/ThisGame/player/KX_CharacterMotor.hpp"
+#include "game/ThisGame/player/KX_Gun.hpp"
+#include "game/ThisGame/player/KX_GunIcon.hpp"
+#include "game/ThisGame/player/KX_Melee.hpp"
+#include "game/ThisGame/player/PlayerEffects.hpp"
 #include "game/ThisGame/share/Share.hpp"
 #include "kits/shooter/ShooterTypes.hpp"
 #include "kits/touch/TouchTypes.hpp"
@@ -74,6 +82,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<Harrowdale::Common::SceneLoadingManager>();
   registry.Register<Harrowdale::Common::UI::SplashLoading>();
   registry.Register<Harrowdale::Skirmish::KX_ThirdPersonInput_ForVPad>();
+  registry.Register<Harrowdale::Skirmish::KX_PlayerWeapons_SO>();
   registry.Register<GameAnalyticsManager>();
   registry.Register<PlayFabManager>();
   registry.Register<UsernamesData>();
@@ -126,7 +135,15 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<MenuInputButton>();
   registry.Register<Turntable>();
 
+  // The player character.
+  registry.Register<CharacterSpawner>();
   registry.Register<KX_CharacterHealth>();
+  registry.Register<KX_CharacterMotor>();
+  registry.Register<KX_Gun>();
+  registry.Register<KX_Melee>();
+  registry.Register<KX_GunIcon>();
+  registry.Register<PlayerEffects>();
+  registry.Register<InputRigController>();
 
   // Ads.
   registry.Register<Harrowdale::HeyzapMediation::HeyzapData>();

@@ -160,6 +160,32 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
                     found->fraction * reach};
 }
 
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 QueryTriggers triggers, const SceneObject* ignore) {
+  if (!PhysicsPose::InWorld(origin) || !IsFinite(direction) || std::isnan(maxDistance)) {
+    Log::Error("RaycastAll from " + VectorText(origin) + " along " + VectorText(direction) +
+               " was not made: not a number, or far out of the world");
+    return {};
+  }
+  const float length = glm::length(direction);
+  if (length < 1e-6f) {
+    Log::Error("RaycastAll from " + VectorText(origin) + " was not made: its direction has no length");
+    return {};
+  }
+  if (maxDistance <= 0.0f) return {};
+  const float reach = std::min(maxDistance, kMaxQueryDistance);
+  const glm::vec3 to = origin + direction / length * reach;
+  mirror_->SyncForQuery();
+  std::vector<RaycastHit> hits;
+  for (const detail::QueryHit& found :
+       detail::CastRayAll(mirror_->scenes(), origin, to,
+                          triggers == QueryTriggers::Collide ? group::kAll : group::kSolid, ignore)) {
+    hits.push_back(RaycastHit{detail::ObjectOf(*found.record), found.record->collider, found.point,
+                              found.normal, found.fraction * reach});
+  }
+  return hits;
+}
+
 StaticHit PhysicsWorld::ClosestStaticHit(glm::vec3 from, glm::vec3 to) {
   if (!PhysicsPose::InWorld(from) || !PhysicsPose::InWorld(to)) {
     Log::Error("ClosestStaticHit from " + VectorText(from) + " to " + VectorText(to) +

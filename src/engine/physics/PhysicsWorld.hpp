@@ -29,10 +29,11 @@ class PhysicsMirror;
 // while they are live.
 //
 // Before each step the physics world catches up with the scene: it notices new and changed
-// colliders, bodies, fields, parents and transforms by comparing them with what Bullet was last given
-// (the engine core has no change notifications). Before each query it does the same for transforms
-// (and at once for colliders and bodies added or removed), so code may move objects freely between
-// queries; fields written through the setters take effect at once, fields written directly and
+// colliders, bodies, fields and parents by comparing them with what Bullet was last given, and looks
+// at the poses of the transforms the world lists as changed (and of what is below them). Before each
+// query it does the same for those transforms (and at once for colliders and bodies added or
+// removed), so code may move objects freely between queries and a query costs only what moved since
+// the last one; fields written through the setters take effect at once, fields written directly and
 // changes of parent at the next step.
 //
 // Contacts: after each step, for each pair of colliders that began touching in it, OnContactBegin
@@ -65,6 +66,12 @@ class PhysicsWorld : public Subsystem {
   std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     QueryTriggers triggers = QueryTriggers::Ignore,
                                     const SceneObject* ignore = nullptr);
+  // Every collider along the ray within maxDistance, nearest first (each once, however many of its
+  // faces the ray crosses), with the same rules as Raycast: for a shot that passes through some
+  // things and stops at others.
+  std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                     QueryTriggers triggers = QueryTriggers::Ignore,
+                                     const SceneObject* ignore = nullptr);
   // The first point where the segment from `from` to `to` meets level geometry (colliders without a
   // rigidbody, not triggers); when nothing is in the way the result says so and its point is `to`.
   // Bodies are not looked at.

@@ -19,8 +19,12 @@ void Transform::Describe(TypeBuilder<Transform, Component>& t) {
   t.Field("localScale", &Transform::localScale_);
 }
 
+Transform::~Transform() {
+  if (changeSlot_ != kUnlisted) sceneObject().world().ForgetTransformChange(*this);
+}
+
 void Transform::Touched() {
-  sceneObject().world().NoteTransformChange();
+  sceneObject().world().NoteTransformChange(*this);
 }
 
 Transform* Transform::parent() const {

@@ -36,6 +36,8 @@ struct ParentOptions {
 // in the hierarchy. Every scene object has exactly one, as its first component.
 class Transform final : public Component {
  public:
+  ~Transform() override;
+
   glm::vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(glm::vec3 position) {
     localPosition_ = position;
@@ -104,8 +106,11 @@ class Transform final : public Component {
   static void Describe(TypeBuilder<Transform, Component>& t);
 
  private:
-  // Tells the world that a pose changed, so that whoever mirrors poses (physics) can skip its check
-  // when nothing moved.
+  friend class World;
+  static constexpr size_t kUnlisted = ~size_t{0};
+
+  // Tells the world that a pose changed, so that whoever mirrors poses (physics) looks at this one
+  // (and what is below it) and at nothing that stood still.
   void Touched();
   // The parent's world pose, or the identity for a root.
   Pose parentPose() const;
@@ -113,6 +118,7 @@ class Transform final : public Component {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  size_t changeSlot_ = kUnlisted;  // its place in the world's list of changed transforms
 };
 
 }  // namespace engine

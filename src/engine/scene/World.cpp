@@ -184,6 +184,43 @@ std::vector<Component*> World::FindAllOf(const TypeInfo& type, FindOptions optio
   return found;
 }
 
+// --- Transforms that changed
+
+void World::KeepChangedTransforms(bool keep) {
+  changeKeepers_ = std::max(0, changeKeepers_ + (keep ? 1 : -1));
+  if (changeKeepers_ == 0) TakeChangedTransforms();
+}
+
+void World::NoteTransformChange(Transform& transform) {
+  ++transformVersion_;
+  if (changeKeepers_ == 0 || transform.changeSlot_ != Transform::kUnlisted) return;
+  transform.changeSlot_ = changedTransforms_.size();
+  changedTransforms_.push_back(&transform);
+}
+
+void World::ForgetTransformChange(Transform& transform) {
+  if (transform.changeSlot_ == Transform::kUnlisted) return;
+  changedTransforms_[transform.changeSlot_] = nullptr;
+  transform.changeSlot_ = Transform::kUnlisted;
+}
+
+std::vector<Transform*> World::TakeChangedTransforms() {
+  std::vector<Transform*> taken;
+  for (Transform* changed : changedTransforms_) {
+    // A destroyed object may still be held until the end of the frame; it moves nothing any more.
+    if (changed == nullptr || changed->sceneObject().destroying_) continue;
+    bool underAnother = false;
+    for (const Transform* up = changed->parent(); up != nullptr && !underAnother; up = up->parent())
+      underAnother = up->changeSlot_ != Transform::kUnlisted;
+    if (!underAnother) taken.push_back(changed);
+  }
+  for (Transform* changed : changedTransforms_) {
+    if (changed != nullptr) changed->changeSlot_ = Transform::kUnlisted;
+  }
+  changedTransforms_.clear();
+  return taken;
+}
+
 // --- Subsystems
 
 Subsystem& World::PutSubsystem(size_t slot, std::unique_ptr<Subsystem> subsystem) {

@@ -101,6 +101,14 @@ class World {
   // Counts changes of any transform (pose or parent) made through the transform's setters: an
   // unchanged count means nothing moved.
   uint64_t transformVersion() const { return transformVersion_; }
+  // While kept, the world lists every transform whose pose or parent changed through its setters, so
+  // that whoever mirrors poses (physics) pays only for what moved. Keeping is counted: each keeper
+  // asks for it once and lets go once.
+  void KeepChangedTransforms(bool keep);
+  // The transforms changed since the last call, each once, leaving out any below another listed one
+  // (its pose changed with that one's) and any destroyed since; the list starts empty again. The
+  // pointers are good until the next destroy.
+  std::vector<Transform*> TakeChangedTransforms();
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return *random_; }
@@ -132,7 +140,8 @@ class World {
   // Under its parent or among the scene's roots; refused (destroyed at once, with an error line)
   // under an object being destroyed or in a scene that takes no more objects.
   SceneObject& Place(std::unique_ptr<SceneObject> object, Scene& scene, SceneObject* parent);
-  void NoteTransformChange() { ++transformVersion_; }
+  void NoteTransformChange(Transform& transform);
+  void ForgetTransformChange(Transform& transform);
   bool HoldsObjects() const;
 
   Component* FindFirstOf(const TypeInfo& type) const;
@@ -146,6 +155,9 @@ class World {
   void RunPhysics();
 
   Options options_;
+  // Before the scenes, so that it outlives every transform they hold.
+  std::vector<Transform*> changedTransforms_;
+  int changeKeepers_ = 0;
   Time time_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<RoutineScheduler> routines_;

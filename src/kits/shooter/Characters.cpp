@@ -10,12 +10,14 @@ namespace shooter {
 Characters::Characters(engine::World&) {}
 
 void Characters::Join(CharacterHealth& health) {
-  if (!Contains(health)) members_.emplace_back(health);
+  if (Contains(health)) return;
+  members_.emplace_back(health);
+  livingStale_ = true;
 }
 
 void Characters::Leave(CharacterHealth& health) {
   const engine::Ref<CharacterHealth> leaving(health);
-  std::erase(members_, leaving);
+  if (std::erase(members_, leaving) > 0) livingStale_ = true;
 }
 
 bool Characters::Contains(const CharacterHealth& health) const {
@@ -23,16 +25,17 @@ bool Characters::Contains(const CharacterHealth& health) const {
                      [&](const engine::Ref<CharacterHealth>& member) { return member.Get() == &health; });
 }
 
-std::vector<CharacterHealth*> Characters::Living() const {
-  std::vector<CharacterHealth*> living;
-  living.reserve(members_.size());
+const std::vector<CharacterHealth*>& Characters::Living() const {
+  if (!livingStale_) return living_;
+  living_.clear();
   // A member is normally gone before its handle empties (OnDisable runs first); the check is for
   // safety, not routine.
   for (const auto& member : members_) {
     if (CharacterHealth* health = member.Get(); health != nullptr && !health->IsDead())
-      living.push_back(health);
+      living_.push_back(health);
   }
-  return living;
+  livingStale_ = false;
+  return living_;
 }
 
 size_t Characters::livingCount() const {

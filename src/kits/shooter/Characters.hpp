@@ -21,11 +21,14 @@ class CharacterHealth;
 // deactivated, or is destroyed. Reached as world.Get<shooter::Characters>().
 //
 // The pointers handed out are valid for the length of the call that asked; keep a Ref instead.
+// Asking costs nothing but the walk: the list is made again only after someone joined or left, so
+// thirty robots looking for a target every frame do not each build one.
 class Characters final : public engine::Subsystem {
  public:
   explicit Characters(engine::World& world);
 
-  std::vector<CharacterHealth*> Living() const;
+  // Valid until the next join or leave.
+  const std::vector<CharacterHealth*>& Living() const;
   size_t livingCount() const;
   bool Contains(const CharacterHealth& health) const;
   // The living character whose object is nearest to `point` (the earliest joined on a tie), leaving
@@ -38,6 +41,8 @@ class Characters final : public engine::Subsystem {
   void Leave(CharacterHealth& health);
 
   std::vector<engine::Ref<CharacterHealth>> members_;
+  mutable std::vector<CharacterHealth*> living_;
+  mutable bool livingStale_ = true;
 };
 
 }  // namespace shooter

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
@@ -109,6 +112,64 @@ TEST_F(PhysicsQueryTest, QueriesSeeCollidersAsTheyAreNow) {
   hidden.AddComponent<engine::BoxCollider>();
   EXPECT_FALSE(physics().Raycast({0, 0, -3}, {0, 0, 1}, 10));
   EXPECT_EQ(physics().sceneWorldCount(), 0u);  // nothing live is left, so neither is Bullet's world
+}
+
+// Only the transforms that changed since the last query are looked at, but all of what they carry:
+// colliders below a moved object and bodies below a moved body follow it.
+TEST_F(PhysicsQueryTest, QueriesFollowWhatMovedBelowAMovedObject) {
+  SceneObject& rig = world().CreateObject("Rig");
+  SceneObject& arm = world().CreateObject("Arm", &rig);
+  Box("Hand", {0, 0, 5}, {1, 1, 1}, &arm).GetComponent<engine::Collider>()->isTrigger = true;
+  SceneObject& cart = world().CreateObject("Cart");
+  cart.AddComponent<engine::Rigidbody>().SetKinematic(true);
+  Box("Crate", {3, 0, 5}, {1, 1, 1}, &cart);
+  Box("Still", {-3, 0, 5}, {1, 1, 1});
+  auto distanceTo = [&](glm::vec3 from) {
+    const auto hit = physics().Raycast(from, {0, 0, 1}, 20, engine::QueryTriggers::Collide);
+    return hit ? hit->distance : -1.0f;
+  };
+  EXPECT_NEAR(distanceTo({0, 0, 0}), 4.5f, 1e-3f);
+  EXPECT_NEAR(distanceTo({3, 0, 0}), 4.5f, 1e-3f);
+
+  rig.transform().SetPosition({0, 0, 2});
+  cart.transform().SetPosition({0, 0, 4});
+  EXPECT_NEAR(distanceTo({0, 0, 0}), 6.5f, 1e-3f) << "the hand two levels below the rig";
+  EXPECT_NEAR(distanceTo({3, 0, 0}), 8.5f, 1e-3f) << "the crate riding on the cart";
+  EXPECT_NEAR(distanceTo({-3, 0, 0}), 4.5f, 1e-3f);
+
+  arm.transform().SetParent(nullptr);  // keeps its world pose
+  arm.transform().SetLocalPosition({0, 0, -1});
+  EXPECT_NEAR(distanceTo({0, 0, 0}), 3.5f, 1e-3f) << "a branch moved out from under the rig";
+  rig.transform().SetPosition({0, 0, 10});
+  EXPECT_NEAR(distanceTo({0, 0, 0}), 3.5f, 1e-3f);
+}
+
+// Every collider along the ray, nearest first, each once, with the same rules as Raycast.
+TEST_F(PhysicsQueryTest, RaycastAllListsEveryColliderAlongTheRayNearestFirst) {
+  Box("Far", {0, 0, 9}, {2, 2, 2});
+  Box("Near", {0, 0, 3}, {2, 2, 2});
+  Box("Zone", {0, 0, 6}, {2, 2, 1}).GetComponent<engine::Collider>()->isTrigger = true;
+  SceneObject& shooter = Box("Shooter", {0, 0, 0}, {1, 1, 1});
+  auto names = [&](engine::QueryTriggers triggers, float reach) {
+    std::vector<std::string> found;
+    std::vector<float> distances;
+    for (const engine::RaycastHit& hit :
+         physics().RaycastAll({0, 0, 0}, {0, 0, 1}, reach, triggers, &shooter)) {
+      found.push_back(hit.object->name());
+      distances.push_back(hit.distance);
+    }
+    EXPECT_TRUE(std::is_sorted(distances.begin(), distances.end()));
+    return found;
+  };
+  EXPECT_EQ(names(engine::QueryTriggers::Ignore, 20), (std::vector<std::string>{"Near", "Far"}));
+  EXPECT_EQ(names(engine::QueryTriggers::Collide, 20), (std::vector<std::string>{"Near", "Zone", "Far"}));
+  EXPECT_EQ(names(engine::QueryTriggers::Collide, 5.9f), (std::vector<std::string>{"Near", "Zone"}));
+  const auto first = physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 20, engine::QueryTriggers::Ignore, &shooter);
+  ASSERT_FALSE(first.empty());
+  EXPECT_NEAR(first[0].distance, 2.0f, 1e-3f);
+  ExpectNear(first[0].normal, {0, 0, -1});
+  EXPECT_TRUE(physics().RaycastAll({0, 0, 0}, {0, 0, 0}, 20).empty());
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 1u) << "a ray without a direction is refused, once";
 }
 
 TEST_F(PhysicsQueryTest, ClosestStaticHitSeesOnlyLevelGeometry) {

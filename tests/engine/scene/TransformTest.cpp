@@ -74,4 +74,35 @@ TEST_F(TransformTest, ActivationFollowsTheParent) {
   EXPECT_TRUE(child.activeInHierarchy());
 }
 
+// What the world lists for whoever keeps the changed transforms: each changed one once, the topmost of
+// a changed branch only, nothing destroyed, and nothing at all while nobody keeps them.
+TEST_F(TransformTest, TheWorldListsWhatMovedOnceAndOnlyTheTopOfABranch) {
+  engine::SceneObject& grandchild = world().CreateObject("grandchild", &child);
+  parent.transform().SetPosition({1, 0, 0});
+  EXPECT_TRUE(world().TakeChangedTransforms().empty()) << "nobody keeps them yet";
+
+  world().KeepChangedTransforms(true);
+  child.transform().SetPosition({0, 1, 0});
+  child.transform().SetPosition({0, 2, 0});
+  grandchild.transform().SetLocalScale({2, 2, 2});
+  EXPECT_EQ(world().TakeChangedTransforms(), (std::vector<engine::Transform*>{&child.transform()}));
+  EXPECT_TRUE(world().TakeChangedTransforms().empty()) << "taken once";
+
+  grandchild.transform().Translate({1, 0, 0});
+  parent.transform().SetEulerAngles({0, 90, 0});
+  child.transform().SetParent(&parent.transform());
+  EXPECT_EQ(world().TakeChangedTransforms(), (std::vector<engine::Transform*>{&parent.transform()}))
+      << "the grandchild moved with the parent, and so did the child it now hangs under";
+
+  engine::SceneObject& doomed = world().CreateObject("doomed");
+  doomed.transform().SetPosition({5, 0, 0});
+  grandchild.transform().SetPosition({0, 0, 3});
+  engine::DestroyImmediate(doomed);
+  EXPECT_EQ(world().TakeChangedTransforms(), (std::vector<engine::Transform*>{&grandchild.transform()}));
+
+  world().KeepChangedTransforms(false);
+  parent.transform().SetPosition({0, 0, 0});
+  EXPECT_TRUE(world().TakeChangedTransforms().empty());
+}
+
 }  // namespace

@@ -63,9 +63,12 @@ void EraseSlot(std::vector<std::unique_ptr<Record>>& records, size_t slot) {
 }  // namespace
 
 PhysicsMirror::PhysicsMirror(World& world)
-    : world_(world), configuration_(std::make_unique<btDefaultCollisionConfiguration>()) {}
+    : world_(world), configuration_(std::make_unique<btDefaultCollisionConfiguration>()) {
+  world_.KeepChangedTransforms(true);
+}
 
 PhysicsMirror::~PhysicsMirror() {
+  world_.KeepChangedTransforms(false);
   // Live components have left by now (the world tears its scenes down first); take down what remains
   // in Bullet's order: objects out of their worlds, then the worlds.
   for (auto& record : colliders_)
@@ -197,23 +200,18 @@ BodyRecord* PhysicsMirror::CurrentBody(ColliderRecord& record) {
 // --- Keeping Bullet in line with the scene
 
 void PhysicsMirror::Sync() {
-  const bool moved = posesSeenAt_ != world_.transformVersion();
+  const std::vector<Transform*> changed = world_.TakeChangedTransforms();
   for (auto& body : bodies_)
     SyncSettings(*body);
   for (auto& owned : colliders_) {
     ColliderRecord& record = *owned;
-    // Parents change only through a transform's setter, which the transform count notes.
-    if (!record.resolved || (moved && ParentsChanged(record))) Resolve(record);
+    // Parents change only through a transform's setter, which lists the transform as changed.
+    if (!record.resolved || (!changed.empty() && ParentsChanged(record))) Resolve(record);
     SyncFields(record);
   }
-  if (moved || structureChanged_) NoteCarriers();
-  if (moved) {
-    if (structureChanged_ || RootsChanged()) BuildWatches();
-    ScanPoses();
-  }
+  ScanChanged(changed);
   UpdateDirtyMasses();
   if (structureChanged_) BuildWatches();
-  posesSeenAt_ = world_.transformVersion();
 }
 
 void PhysicsMirror::SyncForQuery() {
@@ -221,27 +219,16 @@ void PhysicsMirror::SyncForQuery() {
     Sync();
     return;
   }
-  if (posesSeenAt_ != world_.transformVersion()) {
-    ScanPoses();
-    posesSeenAt_ = world_.transformVersion();
-  }
+  ScanChanged(world_.TakeChangedTransforms());
   UpdateDirtyMasses();
-}
-
-void PhysicsMirror::NoteCarriers() {
-  for (auto& body : bodies_)
-    body->carriesBodies = false;
-  for (auto& body : bodies_) {
-    for (const SceneObject* up = body->rigidbody->sceneObject().parent(); up != nullptr; up = up->parent()) {
-      if (auto found = bodyOn_.find(up); found != bodyOn_.end()) found->second->carriesBodies = true;
-    }
-  }
 }
 
 void PhysicsMirror::BuildWatches() {
   watches_.clear();
+  watchIndex_.clear();
   auto watch = [&](const SceneObject& object, PhysicsPose pose, BodyRecord* body, ColliderRecord* collider) {
-    watches_.push_back({object.transform(), pose, body, collider, object.parent() == nullptr});
+    watchIndex_.emplace_back(&object.transform(), watches_.size());
+    watches_.push_back({object.transform(), pose, body, collider});
   };
   for (auto& body : bodies_) {
     body->watch = watches_.size();
@@ -258,41 +245,53 @@ void PhysicsMirror::BuildWatches() {
     if (!ridesOnBody)
       watch(object, record.placed && record.object ? record.pose : Unseen(), nullptr, &record);
   }
+  // Stable, so that the watches of one transform keep their order: its body before its colliders.
+  std::stable_sort(watchIndex_.begin(), watchIndex_.end(),
+                   [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
   structureChanged_ = false;
-}
-
-bool PhysicsMirror::RootsChanged() const {
-  return std::any_of(watches_.begin(), watches_.end(), [](const PoseWatch& watch) {
-    const Transform* transform = watch.transform.Get();
-    return transform != nullptr && watch.root != (transform->sceneObject().parent() == nullptr);
-  });
 }
 
 void PhysicsMirror::Seen(size_t watch, const PhysicsPose& pose) {
   if (watch < watches_.size()) watches_[watch].pose = pose;
 }
 
-void PhysicsMirror::ScanPoses() {
-  for (PoseWatch& watch : watches_) {
-    const Transform* transform = watch.transform.Get();
-    if (transform == nullptr) continue;
-    const PhysicsPose now = watch.root ? PhysicsPose{transform->localPosition(), transform->localRotation(),
-                                                     transform->localScale()}
-                                       : PhysicsPose::OfObject(transform->sceneObject());
-    if (now == watch.pose) continue;
-    if (BodyRecord* body = watch.body) {
-      const glm::vec3 scale = body->pose.scale;
-      SyncBody(*body);
-      if (body->pose.scale != scale) {
-        const std::vector<ColliderRecord*> parts = body->parts;
-        for (ColliderRecord* part : parts)
-          SyncCollider(*part);
-      }
-    } else {
-      SyncCollider(*watch.collider);
+void PhysicsMirror::ScanChanged(const std::vector<Transform*>& changed) {
+  if (changed.empty()) return;
+  if (structureChanged_) BuildWatches();
+  auto visit = [&](auto& self, const Transform& transform) -> void {
+    auto first = std::lower_bound(
+        watchIndex_.begin(), watchIndex_.end(), &transform,
+        [](const auto& entry, const Transform* key) { return std::less<>()(entry.first, key); });
+    for (; first != watchIndex_.end() && first->first == &transform; ++first)
+      ScanWatch(watches_[first->second]);
+    for (size_t i = 0; i < transform.childCount(); ++i)
+      self(self, transform.GetChild(i));
+  };
+  for (const Transform* top : changed)
+    visit(visit, *top);
+}
+
+void PhysicsMirror::ScanWatch(PoseWatch& watch) {
+  const Transform* transform = watch.transform.Get();
+  if (transform == nullptr) return;
+  // A root's local values are its pose, and cost nothing to read.
+  const PhysicsPose now =
+      transform->parent() == nullptr
+          ? PhysicsPose{transform->localPosition(), transform->localRotation(), transform->localScale()}
+          : PhysicsPose::OfObject(transform->sceneObject());
+  if (now == watch.pose) return;
+  if (BodyRecord* body = watch.body) {
+    const glm::vec3 scale = body->pose.scale;
+    SyncBody(*body);
+    if (body->pose.scale != scale) {
+      const std::vector<ColliderRecord*> parts = body->parts;
+      for (ColliderRecord* part : parts)
+        SyncCollider(*part);
     }
-    watch.pose = now;
+  } else {
+    SyncCollider(*watch.collider);
   }
+  watch.pose = now;
 }
 
 void PhysicsMirror::Attach(ColliderRecord& record) {
@@ -583,9 +582,8 @@ void PhysicsMirror::UpdateMass(BodyRecord& record) {
 // --- After a step
 
 void PhysicsMirror::WriteBack() {
-  // When nothing else moved since the last catch-up, the poses written here are the only change, and
-  // the next catch-up need not look at every pose and parent for it.
-  bool onlyOurs = posesSeenAt_ == world_.transformVersion();
+  // The poses written here list their transforms as changed; the next look finds them as written and
+  // moves on, or moves what is below them (a body carried by this one).
   for (auto& owned : bodies_) {
     BodyRecord& record = *owned;
     if (record.scene == nullptr || record.kinematic) {
@@ -603,14 +601,12 @@ void PhysicsMirror::WriteBack() {
     transform.SetPositionAndRotation(bullet::ToGlm(now.getOrigin()), bullet::ToGlm(now.getRotation()));
     record.pose = PhysicsPose::OfObject(transform.sceneObject());
     Seen(record.watch, record.pose);
-    // Its triggers follow it now; a body below it is moved with it by the next catch-up.
+    // Its triggers follow it now.
     for (ColliderRecord* trigger : record.triggers) {
       SyncCollider(*trigger);
       Seen(trigger->watch, trigger->pose);
     }
-    if (record.carriesBodies) onlyOurs = false;
   }
-  if (onlyOurs) posesSeenAt_ = world_.transformVersion();
 }
 
 }  // namespace engine::detail

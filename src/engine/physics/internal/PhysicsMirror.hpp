@@ -28,11 +28,10 @@ struct ColliderRecord;
 // Bullet's copy of the live colliders and bodies: one dynamics world per live scene that has any,
 // kept in line with the scene.
 //
-// The engine core has no change notifications, so the mirror notices changes by comparing what it
-// gave Bullet with the scene as it is now. It pays for what changed: each catch-up compares the
-// fields of every collider and body (a few numbers each), and looks at poses and parents only when
-// the world's transform count says that some transform was set since the last look. Bodies that slept
-// through a step are not read back.
+// The mirror notices changes by comparing what it gave Bullet with the scene as it is now, and pays
+// for what changed: each step's catch-up compares the fields of every collider and body (a few
+// numbers each), and poses are looked at only for the transforms the world lists as changed since the
+// last look, and what is below them. Bodies that slept through a step are not read back.
 class PhysicsMirror {
  public:
   using Scenes = std::map<uint64_t, std::unique_ptr<PhysicsScene>>;  // by scene id
@@ -67,17 +66,13 @@ class PhysicsMirror {
   Scenes& scenes() { return scenes_; }
 
  private:
-  // A transform whose world pose must be looked at when something moved: a body's, or a collider's
-  // that does not simply ride on its body's object. Kept in one flat list so that looking for moved
-  // objects is quick.
+  // A transform whose world pose must be looked at when it (or one above it) moved: a body's, or a
+  // collider's that does not simply ride on its body's object.
   struct PoseWatch {
     Ref<Transform> transform;
     PhysicsPose pose;  // as last looked at (or given to Bullet)
     BodyRecord* body;
     ColliderRecord* collider;
-    // The object had no parent when the list was built, so its local values are its pose. Queries
-    // rely on that until the next step's catch-up notices a change of parent.
-    bool root;
   };
 
   PhysicsScene& SceneFor(uint64_t sceneId);
@@ -95,14 +90,12 @@ class PhysicsMirror {
   void UpdateMass(BodyRecord& record);
   void MarkMassDirty(BodyRecord& record);
   void UpdateDirtyMasses();
-  void ScanPoses();
-  // Some watched object gained or lost a parent since the list was built.
-  bool RootsChanged() const;
+  // Looks at the watched poses at and below each of the changed transforms.
+  void ScanChanged(const std::vector<Transform*>& changed);
+  void ScanWatch(PoseWatch& watch);
   // The watched transform `watch` is known to have `pose` now (the step moved it).
   void Seen(size_t watch, const PhysicsPose& pose);
   void BuildWatches();
-  // Marks the bodies that have another body below them: moving one moves that one too.
-  void NoteCarriers();
 
   World& world_;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;  // shared by the scenes' worlds
@@ -112,10 +105,10 @@ class PhysicsMirror {
   std::unordered_map<const SceneObject*, BodyRecord*> bodyOn_;  // the live body of each object that has one
   uint64_t nextId_ = 1;
   std::vector<PoseWatch> watches_;
+  // The watches of each watched transform, sorted by transform, to find them from a changed one.
+  std::vector<std::pair<const Transform*, size_t>> watchIndex_;
   bool structureChanged_ = false;  // records came, went or were placed anew since the watches were built
-  // The world's transform count when the poses were last compared: while it stands still nothing moved.
-  uint64_t posesSeenAt_ = ~uint64_t{0};
-  bool massDirty_ = false;  // some body's compound shape changed
+  bool massDirty_ = false;         // some body's compound shape changed
 };
 
 }  // namespace detail

@@ -1,5 +1,7 @@
 #include "engine/physics/internal/PhysicsQueries.hpp"
 
+#include <algorithm>
+
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/internal/BulletMath.hpp"
 #include "engine/physics/internal/PhysicsRecords.hpp"
@@ -37,6 +39,33 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
   const SceneObject* ignore;
   ColliderRecord* record = nullptr;
   btVector3 normal{0, 0, 0};
+};
+
+struct EveryRayHit final : btCollisionWorld::RayResultCallback {
+  EveryRayHit(int mask, const SceneObject* ignored) : ignore(ignored) {
+    m_collisionFilterGroup = group::kAll;
+    m_collisionFilterMask = mask;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderRecord* hit = ColliderAt(result.m_collisionObject, child);
+    if (hit == nullptr || Ignored(*hit, ignore)) return m_closestHitFraction;
+    const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                      result.m_hitNormalLocal;
+    hits.push_back({hit, result.m_hitFraction, normal});
+    // Not narrowed: every collider along the whole ray is wanted.
+    return m_closestHitFraction;
+  }
+
+  struct Found {
+    ColliderRecord* record;
+    float fraction;
+    btVector3 normal;
+  };
+  const SceneObject* ignore;
+  std::vector<Found> hits;
 };
 
 struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
@@ -95,6 +124,31 @@ std::optional<QueryHit> CastRay(const PhysicsMirror::Scenes& scenes, glm::vec3 f
                     glm::normalize(bullet::ToGlm(ray.normal))};
   }
   return best;
+}
+
+std::vector<QueryHit> CastRayAll(const PhysicsMirror::Scenes& scenes, glm::vec3 from, glm::vec3 to, int mask,
+                                 const SceneObject* ignore) {
+  std::vector<QueryHit> found;
+  const btVector3 start = bullet::ToBullet(from);
+  const btVector3 end = bullet::ToBullet(to);
+  for (const auto& [id, scene] : scenes) {
+    EveryRayHit ray(mask, ignore);
+    scene->world().rayTest(start, end, ray);
+    for (const EveryRayHit::Found& hit : ray.hits) {
+      found.push_back(QueryHit{hit.record, hit.fraction, from + (to - from) * hit.fraction,
+                               glm::normalize(bullet::ToGlm(hit.normal))});
+    }
+  }
+  // Nearest first; a collider met more than once (a shape entered and left) counts at its nearest.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
+  std::vector<QueryHit> unique;
+  for (const QueryHit& hit : found) {
+    const bool seen = std::any_of(unique.begin(), unique.end(),
+                                  [&](const QueryHit& kept) { return kept.record == hit.record; });
+    if (!seen) unique.push_back(hit);
+  }
+  return unique;
 }
 
 std::optional<QueryHit> SweepCapsule(const PhysicsMirror::Scenes& scenes, glm::vec3 pointA, glm::vec3 pointB,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/physics/internal/PhysicsMirror.hpp"
@@ -25,6 +26,9 @@ struct QueryHit {
 // `ignore` and below it are left out, and so are those in the broadphase groups outside `mask`.
 std::optional<QueryHit> CastRay(const PhysicsMirror::Scenes& scenes, glm::vec3 from, glm::vec3 to, int mask,
                                 const SceneObject* ignore);
+// Every collider the ray from `from` to `to` meets, nearest first, each once.
+std::vector<QueryHit> CastRayAll(const PhysicsMirror::Scenes& scenes, glm::vec3 from, glm::vec3 to, int mask,
+                                 const SceneObject* ignore);
 // Sweeps the capsule whose end balls are centred on pointA and pointB `reach` along the unit vector
 // `direction`, against solid colliders; surfaces it slides along or moves away from do not stop it.
 std::optional<QueryHit> SweepCapsule(const PhysicsMirror::Scenes& scenes, glm::vec3 pointA, glm::vec3 pointB,

@@ -112,8 +112,7 @@ struct BodyRecord {
   // step left it and its contact points alone.
   bool asleep = false;
   bool resting = false;
-  bool carriesBodies = false;  // another body is below it (as of the last look at the hierarchy)
-  size_t watch = kNoWatch;     // its entry in the mirror's list of watched poses
+  size_t watch = kNoWatch;  // its entry in the mirror's list of watched poses
 };
 
 // The collider a Bullet collision object (and, for a body's compound shape, its child `childIndex`)

@@ -110,3 +110,7 @@ void StoryMode::OnBossDeathHandler() {
 void StoryMode::Trigger_ExplodeBots() {
   ExplodeBots.Publish();
 }
+
+void StoryMode::PlayerCreatedHandler(engine::Transform& created) {
+  player = created;
+}

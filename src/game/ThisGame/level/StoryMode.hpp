@@ -12,6 +12,7 @@
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/level/LevelStates.hpp"
 #include "game/ThisGame/level/TowerHealth.hpp"
+#include "game/ThisGame/player/CharacterSpawner.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 
 // The story-stage controller, on the same object as the stage's LevelManager (which is how the level
@@ -30,7 +31,8 @@ class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
   // Every robot that takes part blows up.
   static inline engine::StaticEvent<StoryMode> ExplodeBots;
 
-  // Detached from its parent when the tower falls.
+  // Detached from its parent when the tower falls; a player the level creates at run time is taken
+  // up when it is created.
   engine::Ref<engine::Transform> player;
   std::vector<engine::TemplateRef> enemies;
   std::vector<engine::Ref<engine::Transform>> spawnPositions;
@@ -61,10 +63,13 @@ class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
   void TowerDestroyedHandler();
   void OnEnemyDeadHandler();
   void OnBossDeathHandler();
+  void PlayerCreatedHandler(engine::Transform& created);
 
   engine::Subscription enemyDead_{*this, EnemyEvents::OnEnemyDead, &StoryMode::OnEnemyDeadHandler};
   engine::Subscription towerDestroyed_{*this, TowerHealth::OnDestroyed, &StoryMode::TowerDestroyedHandler};
   engine::Subscription stateChange_{*this, LevelManager::OnLevelStateChange,
                                     &StoryMode::OnLevelStateChangeHandler};
   engine::Subscription bossDeath_{*this};
+  engine::Subscription playerCreated_{*this, CharacterSpawner::OnPlayerCreated,
+                                      &StoryMode::PlayerCreatedHandler};
 };
