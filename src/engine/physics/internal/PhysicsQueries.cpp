@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/internal/BulletMath.hpp"
 #include "engine/physics/internal/PhysicsRecords.hpp"
 #include "engine/physics/internal/PhysicsScene.hpp"
@@ -17,10 +18,35 @@ bool Ignored(const ColliderRecord& record, const SceneObject* ignore) {
   return collider == nullptr || (ignore != nullptr && collider->transform().IsChildOf(ignore->transform()));
 }
 
+// Whether everything a collision object holds is under the ignored object, so that Bullet need not
+// test it at all. A character's sweeps start inside its own capsule, and the exact test of a shape
+// starting inside another is the slowest Bullet has.
+bool WhollyIgnored(const btBroadphaseProxy* proxy, const SceneObject* ignore) {
+  if (ignore == nullptr) return false;
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const Component* owner = nullptr;
+  switch (static_cast<MemberKind>(object->getUserIndex())) {
+    case MemberKind::Collider:
+      owner = static_cast<const ColliderRecord*>(object->getUserPointer())->collider.Get();
+      break;
+    case MemberKind::Body:
+      // A body's colliders are all under its object.
+      owner = static_cast<const BodyRecord*>(object->getUserPointer())->rigidbody.Get();
+      break;
+    case MemberKind::None:
+      break;
+  }
+  return owner != nullptr && owner->transform().IsChildOf(ignore->transform());
+}
+
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
   ClosestRay(int mask, const SceneObject* ignored) : ignore(ignored) {
     m_collisionFilterGroup = group::kAll;
     m_collisionFilterMask = mask;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return RayResultCallback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -45,6 +71,10 @@ struct EveryRayHit final : btCollisionWorld::RayResultCallback {
   EveryRayHit(int mask, const SceneObject* ignored) : ignore(ignored) {
     m_collisionFilterGroup = group::kAll;
     m_collisionFilterMask = mask;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return RayResultCallback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -73,6 +103,10 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
       : direction(bullet::ToBullet(sweepDirection)), ignore(ignored) {
     m_collisionFilterGroup = group::kAll;
     m_collisionFilterMask = group::kSolid;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ConvexResultCallback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
