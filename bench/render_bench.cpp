@@ -1,5 +1,6 @@
 // Figures for what a person sees: gathering a frame's shapes, drawing them with OpenGL, a frame of
-// story stage 1 at 1280 x 720, and the time from starting the program to its first frame on screen.
+// story stage 1 and of a challenge fight at 1280 x 720 (with the memory the fight holds), and the
+// time from starting the program to its first frame on screen.
 // The drawing figures need a display (an X server such as Xvfb) or SDL's offscreen driver, which is
 // chosen when there is no display.
 #include <benchmark/benchmark.h>
@@ -13,9 +14,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/content/Resources.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
@@ -24,6 +27,8 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
+#include "game/ThisGame/level/EnemyEvents.hpp"
+#include "kits/shooter/CharacterHealth.hpp"
 #include "platform/sdl/SdlBackend.hpp"
 
 extern char** environ;
@@ -119,6 +124,55 @@ void BM_StageOneFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StageOneFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Megabytes of this process's resident memory, from the kernel's account of it.
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      double kilobytes = 0.0;
+      status >> kilobytes;
+      return kilobytes / 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+// The challenge arena at 1280 x 720 once the first ship has dropped its robots: the ships keep
+// coming, and every two seconds a robot blows up and falls, so the frame holds the arena, robots,
+// a ship and explosions as a fight does. Frames a second and resident megabytes.
+void BM_ChallengeFightFrame(benchmark::State& state) {
+  engine::World::Options options;
+  options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
+  engine::World world(options);
+  RegisterGameTypes(world.Get<engine::TypeRegistry>());
+  platform::SdlBackend* backend = StartBackend(world);
+  if (backend == nullptr || world.Get<engine::Scenes>().LoadSceneNow("ChallengeMode") == nullptr) {
+    state.SkipWithError("no display, or the arena does not load");
+    return;
+  }
+  const engine::TemplateRef explosion =
+      world.Get<engine::Resources>().LoadTemplate("Templates/Effects/Explosion");
+  world.RunFor(10.0f, kFrame);
+  int64_t frame = 0;
+  for (auto _ : state) {
+    if (++frame % 120 == 0) {
+      for (EnemyEvents* enemy : world.FindAll<EnemyEvents>()) {
+        if (!enemy->health || enemy->health->IsDead()) continue;
+        explosion.Instantiate(enemy->transform().position(), engine::kIdentity);
+        enemy->health->Deal(10000.0f);
+        break;
+      }
+    }
+    world.Tick(kFrame);
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = static_cast<double>(backend->drawCalls());
+  state.counters["resident_mb"] = ResidentMegabytes();
+}
+BENCHMARK(BM_ChallengeFightFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // From starting the built program on stage 1 until it says its first frame is on the screen.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -10,6 +10,7 @@
 namespace engine {
 
 void Camera::Describe(TypeBuilder<Camera, Behaviour>& t) {
+  t.Field("depth", &Camera::depth);
   t.Field("fieldOfView", &Camera::fieldOfView);
   t.Field("nearClipPlane", &Camera::nearClipPlane);
   t.Field("farClipPlane", &Camera::farClipPlane);
@@ -17,10 +18,15 @@ void Camera::Describe(TypeBuilder<Camera, Behaviour>& t) {
 }
 
 Camera* Camera::Main(const World& world) {
+  Camera* main = nullptr;
   for (Camera* camera : world.FindAll<Camera>()) {
-    if (camera->isActiveAndEnabled() && camera->sceneObject().CompareTag(kMainCameraTag)) return camera;
+    if (!camera->isActiveAndEnabled() || !camera->sceneObject().CompareTag(kMainCameraTag)) continue;
+    // A depth that is no number ranks below every other.
+    if (main == nullptr || camera->depth > main->depth ||
+        (std::isnan(main->depth) && !std::isnan(camera->depth)))
+      main = camera;
   }
-  return nullptr;
+  return main;
 }
 
 Camera* Camera::Main() {

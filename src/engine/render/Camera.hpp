@@ -10,11 +10,14 @@ class World;
 
 // A view into the scene from its object's transform, looking along the object's forward (+z) with
 // its up (+y). The frame is drawn from the main camera: the live camera on an object tagged
-// "MainCamera".
+// "MainCamera" with the highest depth, so that a cutscene's camera takes over the view while it is
+// live and hands it back when it goes.
 class Camera : public Behaviour {
  public:
   static constexpr const char* kMainCameraTag = "MainCamera";
 
+  // Among live main cameras, the deepest one is drawn; of equal depths the one made first.
+  float depth = 0.0f;
   // Vertical, in degrees.
   float fieldOfView = 60.0f;
   float nearClipPlane = 0.1f;
@@ -22,7 +25,7 @@ class Camera : public Behaviour {
   // What is seen where nothing is drawn: the sky.
   Color backgroundColor{0.53f, 0.72f, 0.90f, 1.0f};
 
-  // The first live camera on an active object tagged "MainCamera", or null.
+  // The live camera of the highest depth on an active object tagged "MainCamera", or null.
   static Camera* Main(const World& world);
   // Through the current world; null without one.
   static Camera* Main();

@@ -46,6 +46,7 @@ void CharacterMotor::Describe(engine::TypeBuilder<CharacterMotor, engine::Behavi
   t.Field("Gravity", &CharacterMotor::Gravity);
   t.Field("Radius", &CharacterMotor::Radius);
   t.Field("Height", &CharacterMotor::Height);
+  t.Field("StepHeight", &CharacterMotor::StepHeight);
   t.Field("CrouchHeight", &CharacterMotor::CrouchHeight);
   t.Field("ChestHeight", &CharacterMotor::ChestHeight);
   t.Field("FreeToMoveDistance", &CharacterMotor::FreeToMoveDistance);
@@ -297,7 +298,8 @@ std::optional<float> CharacterMotor::Sweep(glm::vec3 position, glm::vec3 directi
 }
 
 glm::vec3 CharacterMotor::Slide(glm::vec3 position, glm::vec3 delta) const {
-  // Up to three legs: into a wall, along it, and along the next one in a corner.
+  // Up to three legs: into a wall, along it, and along the next one in a corner. On the ground, a
+  // slope that can be stood on takes the rest of the way up along it, and a low ledge is stepped on.
   for (int leg = 0; leg < 3; ++leg) {
     const float length = glm::length(delta);
     if (!(length > 1e-5f)) break;
@@ -308,12 +310,45 @@ glm::vec3 CharacterMotor::Slide(glm::vec3 position, glm::vec3 delta) const {
     const float travel = std::min(*free, length);
     position += direction * travel;
     const glm::vec3 left = direction * (length - travel);
+    if (grounded_ && normal.y >= kGroundNormalY) {
+      const glm::vec3 along = left - normal * glm::dot(left, normal);
+      const float alongLength = glm::length(along);
+      if (!(alongLength > 1e-6f)) break;
+      delta = along * (glm::length(left) / alongLength);
+      continue;
+    }
+    if (grounded_ && StepUp(position, left)) break;
     const glm::vec3 wall = Util::Flat(normal);
     if (glm::dot(wall, wall) < 1e-6f) break;
     const glm::vec3 across = glm::normalize(wall);
     delta = left - across * glm::dot(left, across);
   }
   return position;
+}
+
+// Up by StepHeight (or the room there is), across, and down onto what lies there. Nothing changes
+// when the way is still blocked up there or there is no ground to stand on higher than before. It
+// goes across by at least the radius, so that the rounded feet come down on the ledge, not its edge.
+bool CharacterMotor::StepUp(glm::vec3& position, glm::vec3 delta) const {
+  const glm::vec3 flat = Util::Flat(delta);
+  const float asked = glm::length(flat);
+  if (!(StepHeight > 0.0f) || !(asked > 1e-5f)) return false;
+  const std::optional<float> room = Sweep(position, engine::kUp, StepHeight);
+  const float lift = room ? *room : StepHeight;
+  const glm::vec3 direction = flat / asked;
+  const glm::vec3 raised = position + engine::kUp * lift;
+  const float length = std::max(asked, Radius);
+  const std::optional<float> ahead = Sweep(raised, direction, length);
+  const float travel = ahead ? std::min(*ahead, length) : length;
+  if (!(travel > 1e-4f)) return false;
+  const glm::vec3 across = raised + direction * travel;
+  glm::vec3 normal{0.0f};
+  const std::optional<float> below = Sweep(across, -engine::kUp, lift, &normal);
+  if (!below || normal.y < kGroundNormalY) return false;
+  const glm::vec3 landed = across - engine::kUp * *below;
+  if (!(landed.y > position.y + 1e-3f)) return false;
+  position = landed;
+  return true;
 }
 
 glm::vec3 CharacterMotor::Fall(glm::vec3 position, float deltaTime) {

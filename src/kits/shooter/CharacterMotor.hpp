@@ -56,6 +56,9 @@ class CharacterMotor : public engine::Behaviour {
   float Gravity = 18.0f;
   float Radius = 0.35f;
   float Height = 1.8f;
+  // A ledge up to this high is stepped onto; a slope is walked up while its ground can be stood on
+  // (up to about 53 degrees), and anything steeper stops the character like a wall.
+  float StepHeight = 0.3f;
   float CrouchHeight = 1.2f;
   // Height of the chest above the feet: where blades swing and grenades leave.
   float ChestHeight = 1.35f;
@@ -155,6 +158,7 @@ class CharacterMotor : public engine::Behaviour {
   void Face(float deltaTime);
   void Move(float deltaTime);
   glm::vec3 Slide(glm::vec3 position, glm::vec3 delta) const;
+  bool StepUp(glm::vec3& position, glm::vec3 delta) const;
   glm::vec3 Fall(glm::vec3 position, float deltaTime);
   // How far the ground lies below a grounded character (within the probe), and its normal.
   std::optional<float> GroundBelow(glm::vec3 position, glm::vec3& normal) const;

@@ -59,6 +59,26 @@ TEST_F(RenderCollectorTest, TheMainCameraIsTheLiveOneTaggedSo) {
   EXPECT_FALSE(Collect().hasCamera);
 }
 
+TEST_F(RenderCollectorTest, TheDeepestLiveMainCameraIsDrawnFirstMadeOnATie) {
+  engine::Camera& play = MakeCamera();
+  engine::Camera& same = MakeCamera();
+  EXPECT_EQ(engine::Camera::Main(world()), &play) << "equal depths: the first made";
+  same.depth = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(engine::Camera::Main(world()), &play) << "no number is the lowest depth";
+  engine::Camera& cutscene = MakeCamera();
+  cutscene.depth = 10.0f;
+  cutscene.backgroundColor = {0.9f, 0.5f, 0.2f, 1.0f};
+  EXPECT_EQ(engine::Camera::Main(world()), &cutscene);
+  EXPECT_EQ(Collect().background, cutscene.backgroundColor);
+  MakeCamera("Untagged").depth = 20.0f;
+  EXPECT_EQ(engine::Camera::Main(world()), &cutscene) << "only tagged cameras count";
+  cutscene.sceneObject().SetActive(false);
+  EXPECT_EQ(engine::Camera::Main(world()), &play) << "the view goes back when the cutscene's goes";
+  play.SetEnabled(false);
+  same.depth = -1.0f;
+  EXPECT_EQ(engine::Camera::Main(world()), &same);
+}
+
 TEST_F(RenderCollectorTest, OnlyWhatTheCameraCanSeeIsDrawn) {
   MakeCamera().farClipPlane = 100.0f;
   MakeShape({0, 0, 5});                                        // ahead

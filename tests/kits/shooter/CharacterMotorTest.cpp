@@ -112,6 +112,55 @@ TEST_F(CharacterMotorTest, StopsAtAWallAndSlidesAlongIt) {
   EXPECT_NEAR(after.z, before.z, 0.05f) << "not through it";
 }
 
+// What a character meets on its way to a raised floor 3 m ahead: a ramp up to it or a step.
+struct ClimbCase {
+  const char* name;
+  float rampDegrees;  // 0: a step of `height` instead of a ramp
+  float height;
+  bool climbs;
+};
+
+class MotorClimbTest : public CharacterMotorTest, public testing::WithParamInterface<ClimbCase> {};
+
+TEST_P(MotorClimbTest, WalksUpGentleRampsAndLowStepsOnly) {
+  const ClimbCase& c = GetParam();
+  const float top = c.height;
+  Box("Floor above", {0, top - 0.5f, 3.0f + 10.0f}, {10, 1, 20});
+  if (c.rampDegrees > 0.0f) {
+    // A slab whose top face runs from the floor at z = 3 - run up to the raised floor at z = 3.
+    const float angle = glm::radians(c.rampDegrees);
+    const float run = top / std::tan(angle);
+    const float length = std::hypot(run, top);
+    const glm::vec3 topMiddle{0.0f, top * 0.5f, 3.0f - run * 0.5f};
+    const glm::vec3 normal{0.0f, std::cos(angle), -std::sin(angle)};
+    engine::SceneObject& ramp = Box("Ramp", topMiddle - normal * 0.25f, {4, 0.5f, length + 0.02f});
+    ramp.transform().SetEulerAngles({-c.rampDegrees, 0, 0});
+  }
+  CharacterMotor& motor = Character("Climber", {0, 0, -8});
+  world().RunFor(0.2f, kFrame);
+  Drive(motor, CharacterMovement{{0, 0, 1}, 1.0f}, 4.0f);
+  const glm::vec3 at = motor.transform().position();
+  if (c.climbs) {
+    EXPECT_GT(at.z, 5.0f) << "on the raised floor";
+    EXPECT_NEAR(at.y, top, 0.05f);
+    EXPECT_TRUE(motor.IsGrounded());
+  } else {
+    EXPECT_LT(at.z, 3.0f) << "held at the foot";
+    EXPECT_LT(at.y, top * 0.5f);
+  }
+  Drive(motor, CharacterMovement{{0, 0, -1}, 1.0f}, 4.0f);
+  EXPECT_LT(motor.transform().position().z, -7.0f) << "and back down";
+  EXPECT_NEAR(motor.transform().position().y, 0.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motor, MotorClimbTest,
+                         testing::Values(ClimbCase{"GentleRamp", 15.0f, 1.5f, true},
+                                         ClimbCase{"RampAtFortyDegrees", 40.0f, 2.0f, true},
+                                         ClimbCase{"RampTooSteep", 60.0f, 2.0f, false},
+                                         ClimbCase{"LowStep", 0.0f, 0.3f, true},
+                                         ClimbCase{"KerbHigherThanAStep", 0.0f, 0.6f, false}),
+                         CaseName());
+
 TEST_F(CharacterMotorTest, JumpsUpOrOffTowardsAnAngleAndLands) {
   CharacterMotor& motor = Character("Jumper", {0, 0, 0});
   world().RunFor(0.2f, kFrame);
