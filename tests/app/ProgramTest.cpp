@@ -182,10 +182,11 @@ TEST_P(RefusedRun, SaysWhyAndFails) {
 INSTANTIATE_TEST_SUITE_P(
     Program, RefusedRun,
     testing::Values(
-        RefusedCase{"Autopilot",
-                    {"--autopilot"},
-                    2,
-                    "skirmish: --autopilot is not available: this build has no autopilot yet"},
+        RefusedCase{
+            "AutopilotUnderAutomation",
+            {"--autopilot", "--automation"},
+            2,
+            "skirmish: --autopilot and --automation exclude each other: both would work the controls"},
         RefusedCase{"BackendOfAnotherScheme",
                     {"--backend", "file:///etc/passwd"},
                     2,
