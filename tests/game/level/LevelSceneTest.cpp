@@ -52,7 +52,7 @@ TEST_F(LevelSceneTest, ShippedStageRunsToGameOver) {
   HealthOf("Robot", world()).Deal(1000.0f);
   EXPECT_EQ(witness.enemiesDead, 1) << "a death is announced once";
 
-  HealthOf("Player", world()).Deal(1000.0f);
+  HealthOf("Rex", world()).Deal(1000.0f);
   EXPECT_EQ(level.currentState, LevelStates::GameOver);
   EXPECT_EQ(analytics().lines().back(), "progression Fail Stage no. 1");
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
@@ -61,7 +61,7 @@ TEST_F(LevelSceneTest, ShippedStageRunsToGameOver) {
 TEST_F(LevelSceneTest, WeaponChangeComesFromAnEventListWithItsPicture) {
   world().Get<engine::TypeRegistry>().Register<Witness>();
   const nlohmann::json scene = nlohmann::json::parse(R"({"objects": [
-    {"id": "player", "template": "Templates/Player"},
+    {"id": "player", "template": "Templates/Characters/Rex"},
     {"name": "Witness", "components": [{"type": "Witness"}]},
     {"name": "Pick up", "components": [{"type": "Button", "fields": {"onClick": [
       {"object": "player", "component": "PlayerEvents", "call": "OnWeaponChange", "argument": {"color": "#00ff00"}}]}}]}

@@ -30,6 +30,9 @@ TEST_P(ScreenLookTest, EachScreenFollowsTheLevelState) {
     SCOPED_TRACE(scene);
     ASSERT_NE(world().Get<engine::Scenes>().LoadSceneNow(scene), nullptr);
     Tick();
+    // The player is created when play begins.
+    LevelManager::Instance().ChangeState(LevelStates::GamePlay);
+    Tick();
     LevelManager::Instance().ChangeState(GetParam().state);
     const Look& look = GetParam();
     EXPECT_EQ(Find(world(), "GameplayPanel").activeSelf(), look.play);
@@ -161,6 +164,7 @@ TEST_F(ScreenButtonTest, TheWinScreensMainMenuLoadsAsynchronously) {
 TEST_F(ScreenButtonTest, ADeathAfterTheWinSwapsTheWinScreenForTheGameOverScreen) {
   Load("1");
   level().ChangeState(LevelStates::GameWin);
+  Tick();  // the player is created once the play objects show
   world().FindFirst<KX_CharacterHealth>()->Deal(10000);
   EXPECT_FALSE(Find(world(), "GameWinPanel").activeSelf());
   EXPECT_TRUE(Find(world(), "GameOverPanel").activeSelf());

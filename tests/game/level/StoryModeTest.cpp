@@ -44,8 +44,8 @@ class StoryModeTest : public GameTest {
   TimelineEvents& timeline = world().CreateObject("Timeline").AddComponent<TimelineEvents>();
   StoryWitness& witness = world().CreateObject("Witness").AddComponent<StoryWitness>();
   engine::SceneObject& spawner = world().CreateObject("PlayerSpawn");
-  engine::SceneObject& player =
-      Template(world(), "Templates/Player").Instantiate({0, 0, -5}, engine::kIdentity, &spawner.transform());
+  engine::SceneObject& player = Template(world(), "Templates/Characters/Rex")
+                                    .Instantiate({0, 0, -5}, engine::kIdentity, &spawner.transform());
   TowerHealth& tower = *Template(world(), "Templates/Tower").Instantiate().GetComponent<TowerHealth>();
   engine::SceneObject& ground = world().CreateObject("Ground");
 
@@ -147,11 +147,13 @@ TEST_F(StoryModeTest, TheTowersFallStopsTheRobotsDetachesThePlayerAndPlaysTheBos
   ASSERT_EQ(living(), 1u);
   tower.Deal(tower.MaxHealth - 1);
   EXPECT_FALSE(story.isTowerDestroyed);
-  FellTower();  // leaves it exactly at 0
+  const glm::vec3 standing = player.transform().position();  // settled on the ground
+  FellTower();                                               // leaves it exactly at 0
   EXPECT_TRUE(story.isTowerDestroyed);
   EXPECT_EQ(level.currentState, LevelStates::BossCutScene);
   EXPECT_EQ(player.transform().parent(), nullptr);
-  EXPECT_EQ(player.transform().position(), glm::vec3(0, 0, -5)) << "the player keeps its place";
+  EXPECT_EQ(player.transform().position(), standing) << "the player keeps its place";
+  EXPECT_LT(glm::distance(standing, glm::vec3(0, 0, -5)), 1e-4f);
 
   EndBossCutscene();
   EXPECT_EQ(level.currentState, LevelStates::GamePlay);
