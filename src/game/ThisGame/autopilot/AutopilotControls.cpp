@@ -32,6 +32,10 @@ void AutopilotControls::Hold(const std::string& name, bool held) {
   ButtonNamed(name).held = held;
 }
 
+void AutopilotControls::Tap(const std::string& name) {
+  ButtonNamed(name).tapped = true;
+}
+
 bool AutopilotControls::Held(const std::string& name) const {
   return std::any_of(buttons_.begin(), buttons_.end(),
                      [&](const Button& button) { return button.name == name && button.held; });
@@ -40,8 +44,10 @@ bool AutopilotControls::Held(const std::string& name) const {
 void AutopilotControls::LetGo() {
   for (Axis& axis : axes_)
     axis.set = false;
-  for (Button& button : buttons_)
+  for (Button& button : buttons_) {
     button.held = false;
+    button.tapped = false;
+  }
 }
 
 void AutopilotControls::Report() {
@@ -55,7 +61,10 @@ void AutopilotControls::Report() {
       input_.Press(button.name);
     } else if (button.reportedHeld) {
       input_.Release(button.name);
+    } else if (button.tapped) {
+      input_.Tap(button.name);
     }
     button.reportedHeld = button.held;
+    button.tapped = false;
   }
 }

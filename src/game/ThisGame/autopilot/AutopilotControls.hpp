@@ -19,6 +19,8 @@ class AutopilotControls {
   float AxisValue(const std::string& name) const;
   void Hold(const std::string& name, bool held);
   bool Held(const std::string& name) const;
+  // Down and up again before the next frame: a button read as "pressed this frame".
+  void Tap(const std::string& name);
   // Every axis back to 0 and every button up, from the next frame on.
   void LetGo();
   // Reports this frame's controls to the rig; what was not set this frame goes back to rest.
@@ -33,6 +35,7 @@ class AutopilotControls {
   struct Button {
     std::string name;
     bool held = false;
+    bool tapped = false;
     bool reportedHeld = false;
   };
 

@@ -13,6 +13,7 @@
 #include "game/ThisGame/autopilot/AutopilotControls.hpp"
 #include "game/ThisGame/level/TowerHealth.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
+#include "kits/shooter/CharacterInventory.hpp"
 #include "kits/shooter/CharacterMotor.hpp"
 #include "kits/shooter/Characters.hpp"
 #include "kits/shooter/Cover.hpp"
@@ -47,6 +48,8 @@ constexpr float kTargetRadius = 0.35f;
 constexpr float kGrenadeAimSeconds = 1.2f;
 constexpr float kGrenadeAimDegrees = 2.0f;
 constexpr float kCoverSearch = 25.0f;
+// Seconds between two presses of the weapon button: the new weapon is in hand by then.
+constexpr float kWeaponChangeSeconds = 0.3f;
 constexpr int kOpenSpotTries = 10;
 
 float PitchDown(glm::vec3 direction) {
@@ -120,6 +123,7 @@ void AutopilotFighter::Think() {
   }
 
   Sway(frame.deltaTime);
+  ChooseWeapon(frame);
   if (!throwing_) ChooseTarget(frame);
   // The thumb on the stick first: how the camera turns depends on it.
   Move(frame);
@@ -139,9 +143,14 @@ void AutopilotFighter::Think() {
 // --- Seeing and choosing
 
 glm::vec3 AutopilotFighter::AimPointOf(const shooter::CharacterHealth& target) const {
-  const glm::vec3 feet = target.transform().root().position();
-  const bool tower = dynamic_cast<const TowerHealth*>(&target) != nullptr;
-  return feet + engine::kUp * (tower ? kTowerHeight : kRobotChest);
+  const engine::Transform& root = target.transform().root();
+  float height = kRobotChest;
+  if (dynamic_cast<const TowerHealth*>(&target) != nullptr) {
+    height = kTowerHeight;
+  } else if (const auto* motor = root.sceneObject().GetComponent<shooter::CharacterMotor>()) {
+    height = motor->ChestHeight;
+  }
+  return root.position() + engine::kUp * height;
 }
 
 bool AutopilotFighter::CanSee(const Frame& frame, const shooter::CharacterHealth& target) const {
@@ -178,23 +187,45 @@ void AutopilotFighter::ChooseTarget(const Frame& frame) {
       nearestSeen = robot;
     }
   }
+
   shooter::CharacterHealth* choice = current;
-  if (current == nullptr || lost) {
+  // Robots keep coming while the tower stands: it comes first unless a robot is upon the player.
+  if (frame.tower != nullptr && seenDistance > skill_.closeRange && CanSee(frame, *frame.tower)) {
+    choice = frame.tower;
+  } else if (current == nullptr || lost || current == frame.tower) {
     choice = nearestSeen != nullptr ? nearestSeen : nearest;
   } else if (nearestSeen != nullptr && nearestSeen != current) {
     const float currentDistance = glm::length(current->transform().position() - frame.position);
     if (!currentSeen || seenDistance < currentDistance * kSwitchShare) choice = nearestSeen;
   }
-  // With no robot left to see, the tower: robots keep coming while it stands.
-  if ((choice == nullptr || (nearestSeen == nullptr && !currentSeen)) && frame.tower != nullptr &&
-      CanSee(frame, *frame.tower))
-    choice = frame.tower;
   if (choice == nullptr) choice = frame.tower;
   if (choice != target_.Get()) {
     target_ = choice;
     targetSince_ = frame.now;
     lostSightAt_ = -1.0;
   }
+}
+
+// --- Weapons
+
+void AutopilotFighter::ChooseWeapon(const Frame& frame) {
+  const shooter::CharacterInventory* inventory = frame.motor->GetComponent<shooter::CharacterInventory>();
+  if (inventory == nullptr || frame.now < nextWeaponChangeAt_ || frame.motor->IsReloading()) return;
+  // The gun that does the most harm a second; the weapon button steps through the inventory.
+  const shooter::WeaponDescription* best = nullptr;
+  float bestHarm = 0.0f;
+  for (const shooter::WeaponDescription& weapon : inventory->Weapons) {
+    const shooter::Gun* gun = weapon.gun();
+    if (gun == nullptr) continue;
+    const float harm = gun->Damage / std::max(gun->Rate, 0.01f);
+    if (harm > bestHarm) {
+      bestHarm = harm;
+      best = &weapon;
+    }
+  }
+  if (best == nullptr || (frame.motor->IsEquipped() && frame.motor->Weapon().IsTheSame(*best))) return;
+  controls_.Tap("NextWeapon");
+  nextWeaponChangeAt_ = frame.now + kWeaponChangeSeconds;
 }
 
 // --- Aiming and shooting
@@ -232,7 +263,7 @@ float AutopilotFighter::TurnTowards(const Frame& frame, float wantedYaw, float w
 void AutopilotFighter::Shoot(const Frame& frame, float offBy) {
   const shooter::CharacterHealth* target = target_.Get();
   const shooter::Gun* gun = frame.motor->ActiveGun();
-  if (target == nullptr || gun == nullptr || gun->IsReloading() || gun->LoadedBullets == 0) return;
+  if (target == nullptr || gun == nullptr || gun->IsReloading() || gun->RoundsReady() == 0) return;
   if (frame.now - targetSince_ < skill_.reactionSeconds || !CanSee(frame, *target)) return;
   const float distance = std::max(glm::length(AimPointOf(*target) - frame.eye), 1.0f);
   const float size = glm::degrees(std::atan(kTargetRadius / distance));
@@ -249,9 +280,9 @@ void AutopilotFighter::Reload(const Frame& frame) {
   }
   const shooter::Gun* gun = frame.motor->ActiveGun();
   if (gun == nullptr || gun->IsReloading() || gun->IsFull()) return;
-  const bool empty = gun->LoadedBullets == 0;
+  const bool empty = gun->RoundsReady() == 0;
   const bool quiet = !target_ || !CanSee(frame, *target_);
-  if (empty || (quiet && gun->LoadedBullets * 2 < gun->ClipSize)) {
+  if (empty || (quiet && gun->RoundsReady() * 2 < gun->ClipSize)) {
     controls_.Hold("Reload", true);
     reloadPressed_ = true;
   }

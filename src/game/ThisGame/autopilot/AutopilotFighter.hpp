@@ -22,8 +22,9 @@ class KX_ThirdPersonInput_ForVPad;
 class AutopilotControls;
 
 // The autopilot in play: it sees what a player sees and works the touch rig as a player's thumbs
-// would. It turns the camera onto the nearest robot it can see (the tower when no robot is left to
-// shoot) at a limited speed, with a hand that sways a little and a moment to react to a new target,
+// would. It takes the gun that does the most harm, turns the camera onto the tower while no robot
+// is close (robots keep coming while it stands) and onto the nearest robot it can see otherwise, at a
+// limited speed, with a hand that sways a little and a moment to react to a new target,
 // fires while the crosshair is on it, reloads an empty gun (and a half-empty one when nothing is in
 // sight), runs from cover to cover (or from one open spot to another where there is none), and
 // throws a grenade at robots that bunch up.
@@ -43,6 +44,8 @@ class AutopilotFighter {
     // Seconds it stays at a spot before it moves on, and the distance it likes to keep to robots.
     float holdSeconds = 5.0f;
     float preferredDistance = 14.0f;
+    // A robot seen this close is shot before the tower.
+    float closeRange = 12.0f;
     // Robots this close together, and this far off, get a grenade.
     float groupRadius = 3.5f;
     float grenadeMinDistance = 7.0f;
@@ -65,6 +68,7 @@ class AutopilotFighter {
 
   bool FindPlayer();
   void ChooseTarget(const Frame& frame);
+  void ChooseWeapon(const Frame& frame);
   glm::vec3 AimPointOf(const shooter::CharacterHealth& target) const;
   bool CanSee(const Frame& frame, const shooter::CharacterHealth& target) const;
   void Sway(float deltaTime);
@@ -114,4 +118,5 @@ class AutopilotFighter {
   double nextGrenadeAt_ = 0.0;
   int grenadesThrown_ = 0;
   bool reloadPressed_ = false;
+  double nextWeaponChangeAt_ = 0.0;
 };
