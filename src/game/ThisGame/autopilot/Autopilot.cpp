@@ -76,13 +76,17 @@ void Autopilot::InLevel() {
     *scoreCheck_ = ScoreCheck{};
   }
   report_.state = level.currentState;
-  if (const ChallengeMode* challenge = world_.FindFirst<ChallengeMode>()) {
-    report_.challenge = true;
-    report_.kills = report_.score = challenge->enemiesDead;
-  } else if (const StoryMode* story = world_.FindFirst<StoryMode>()) {
-    report_.kills = report_.score = story->enemiesDead;
-  }
   const bool over = level.currentState == LevelStates::GameOver || level.currentState == LevelStates::GameWin;
+  // Counted up to the end of the level: the score submitted is the one at the player's death, and a
+  // grenade going off after it kills for nobody's score.
+  if (!over || endedAt_ < 0.0) {
+    if (const ChallengeMode* challenge = world_.FindFirst<ChallengeMode>()) {
+      report_.challenge = true;
+      report_.kills = report_.score = challenge->enemiesDead;
+    } else if (const StoryMode* story = world_.FindFirst<StoryMode>()) {
+      report_.kills = report_.score = story->enemiesDead;
+    }
+  }
   if (!over) report_.levelSeconds = world_.time().time() - levelStartedAt_;
   if (level.currentState == LevelStates::GamePlay) fighter_->Think();
   if (over) AtTheEnd();

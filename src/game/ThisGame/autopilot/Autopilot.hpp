@@ -35,7 +35,7 @@ class Autopilot {
     bool challenge = false;
     // The level's state when the run ended.
     LevelStates state = LevelStates::None;
-    // Enemies dead in the level, as the mode counts them; the challenge's score.
+    // Enemies dead in the level when it ended, as the mode counts them; the challenge's score.
     int kills = 0;
     int score = 0;
     // The backend holds the challenge's score: the player's entry of the leaderboard reads it.

@@ -33,6 +33,8 @@ constexpr float kSprintPush = 1.0f;
 constexpr float kArrived = 0.6f;
 // A new target must be this much nearer than the one in sight to take its place.
 constexpr float kSwitchShare = 0.7f;
+// Seconds a target is kept at least while it is alive and not lost from sight.
+constexpr float kKeepTarget = 1.0f;
 // Seconds a target may be out of sight before another is chosen.
 constexpr float kOutOfSightSeconds = 1.0f;
 // Seconds without getting nearer to its spot before it gives the spot up.
@@ -194,7 +196,9 @@ void AutopilotFighter::ChooseTarget(const Frame& frame) {
     choice = frame.tower;
   } else if (current == nullptr || lost || current == frame.tower) {
     choice = nearestSeen != nullptr ? nearestSeen : nearest;
-  } else if (nearestSeen != nullptr && nearestSeen != current) {
+  } else if (nearestSeen != nullptr && nearestSeen != current && frame.now - targetSince_ >= kKeepTarget) {
+    // Another robot only once this one has had its moment: what the camera sees changes as it turns,
+    // and two robots each in sight in turn must not take the aim from each other every frame.
     const float currentDistance = glm::length(current->transform().position() - frame.position);
     if (!currentSeen || seenDistance < currentDistance * kSwitchShare) choice = nearestSeen;
   }
@@ -267,9 +271,8 @@ void AutopilotFighter::Shoot(const Frame& frame, float offBy) {
   if (frame.now - targetSince_ < skill_.reactionSeconds || !CanSee(frame, *target)) return;
   const float distance = std::max(glm::length(AimPointOf(*target) - frame.eye), 1.0f);
   const float size = glm::degrees(std::atan(kTargetRadius / distance));
-  const float sway = glm::length(sway_);
-  // It fires where it believes the target is: its sway is what it does not know about.
-  if (offBy - sway <= size + skill_.fireCone && distance <= gun->Distance) controls_.SetAxis("Fire", 1.0f);
+  // It fires once it believes it is on the target: its sway is what it does not know about.
+  if (offBy <= size + skill_.fireCone && distance <= gun->Distance) controls_.SetAxis("Fire", 1.0f);
 }
 
 void AutopilotFighter::Reload(const Frame& frame) {
