@@ -344,7 +344,7 @@ glm::vec3 CharacterMotor::Fall(glm::vec3 position, float deltaTime) {
   if (grounded_ && velocity_.y <= 0.0f) {
     // Still on the ground: follow it down a step or a slope, or start falling off an edge.
     glm::vec3 normal{0.0f};
-    const std::optional<float> below = Sweep(position, -engine::kUp, kGroundProbe, &normal);
+    const std::optional<float> below = GroundBelow(position, normal);
     if (below && normal.y >= kGroundNormalY) {
       position.y -= *below;
       velocity_.y = 0.0f;
@@ -375,6 +375,25 @@ glm::vec3 CharacterMotor::Fall(glm::vec3 position, float deltaTime) {
   }
   position.y += drop;
   return position;
+}
+
+std::optional<float> CharacterMotor::GroundBelow(glm::vec3 position, glm::vec3& normal) const {
+  // A ray from the centre of the lower sphere finds ordinary ground for a fraction of what a sweep
+  // ending on it costs; the sweep still settles what the ray cannot see, such as a ledge the
+  // capsule rests on by its rim.
+  const float lift = Radius + kSkin;
+  const auto ray = sceneObject().world().Get<engine::PhysicsWorld>().Raycast(
+      position + engine::kUp * lift, -engine::kUp, lift / kGroundNormalY + kGroundProbe,
+      engine::QueryTriggers::Ignore, &transform().root().sceneObject());
+  if (ray && ray->normal.y >= kGroundNormalY) {
+    // Where the sphere, kept a skin away from the ground's plane, comes to rest.
+    const float drop = ray->distance - lift / ray->normal.y;
+    if (drop <= kGroundProbe) {
+      normal = ray->normal;
+      return std::max(0.0f, drop);
+    }
+  }
+  return Sweep(position, -engine::kUp, kGroundProbe, &normal);
 }
 
 bool CharacterMotor::IsFreeToMove(glm::vec3 direction) const {

@@ -158,6 +158,8 @@ class CharacterMotor : public engine::Behaviour {
   void Move(float deltaTime);
   glm::vec3 Slide(glm::vec3 position, glm::vec3 delta) const;
   glm::vec3 Fall(glm::vec3 position, float deltaTime);
+  // How far the ground lies below a grounded character (within the probe), and its normal.
+  std::optional<float> GroundBelow(glm::vec3 position, glm::vec3& normal) const;
   std::optional<float> Sweep(glm::vec3 position, glm::vec3 direction, float distance,
                              glm::vec3* normal = nullptr) const;
   void UpdateCover();

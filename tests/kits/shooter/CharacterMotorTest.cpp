@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kits/shooter/Cover.hpp"
 #include "kits/shooter/ShooterTestKit.hpp"
 #include "kits/shooter/Util.hpp"
@@ -47,6 +49,34 @@ TEST_F(CharacterMotorTest, CharactersMadeInsideEachOtherStepApartAndReachTheGrou
   };
   EXPECT_GE(apart(first, second), first.Radius + second.Radius);
   EXPECT_GE(apart(standing, late), standing.Radius + late.Radius);
+}
+
+// The ground under a standing character is found by a ray where it can be and by a sweep where
+// only the capsule's rim rests on something: both keep it on a slope and on a ledge, neither in them.
+TEST_F(CharacterMotorTest, StandsOnASlopeAndOnTheRimOfALedgeAndFallsOffIt) {
+  engine::SceneObject& ramp = Box("Ramp", {0, 0, 10}, {4, 1, 8});
+  ramp.transform().SetRotation(engine::Euler(-20, 0, 0));
+  CharacterMotor& climber = Character("Climber", {0, 3, 10});
+  world().RunFor(1.0f, kFrame);
+  ASSERT_TRUE(climber.IsGrounded());
+  const float rise = std::tan(glm::radians(20.0f));
+  const float surface = 0.5f / std::cos(glm::radians(20.0f)) + rise * (climber.transform().position().z - 10);
+  // The lower sphere rests on the slope: its centre is a radius off the plane.
+  const float expected = surface + 0.35f / std::cos(glm::radians(20.0f)) - 0.35f;
+  EXPECT_NEAR(climber.transform().position().y, expected, 0.04f);
+  world().RunFor(1.0f, kFrame);
+  EXPECT_NEAR(climber.transform().position().y, expected, 0.04f) << "it does not slide into the slope";
+
+  Box("Ledge", {-10, 0.5f, 0}, {2, 1, 2});
+  CharacterMotor& rim = Character("Rim", {-8.75f, 2, 0});  // its centre beyond the edge, its rim over it
+  world().RunFor(1.0f, kFrame);
+  EXPECT_TRUE(rim.IsGrounded());
+  // The lower sphere rests on the edge, 0.25 from its centre: a little below the ledge's top.
+  const float onRim = 1.0f + std::sqrt(0.35f * 0.35f - 0.25f * 0.25f) - 0.35f;
+  EXPECT_NEAR(rim.transform().position().y, onRim, 0.03f) << "on the ledge by its rim";
+  controller(rim).BodyTargetInput = {100, 1, 0};
+  Drive(rim, CharacterMovement{{1, 0, 0}, 1.0f}, 1.5f);
+  EXPECT_NEAR(rim.transform().position().y, 0.02f, 0.03f) << "off the ledge, down on the floor";
 }
 
 struct GaitCase {

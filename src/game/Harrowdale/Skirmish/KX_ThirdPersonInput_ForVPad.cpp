@@ -34,7 +34,8 @@ constexpr std::array<int, 10> kDigitKeys{49, 50, 51, 52, 53, 54, 55, 56, 57, 48}
 
 }  // namespace
 
-void KX_ThirdPersonInput_ForVPad::Describe(engine::TypeBuilder<KX_ThirdPersonInput_ForVPad, engine::Behaviour>& t) {
+void KX_ThirdPersonInput_ForVPad::Describe(
+    engine::TypeBuilder<KX_ThirdPersonInput_ForVPad, engine::Behaviour>& t) {
   t.Field("AutoRotateCamera", &KX_ThirdPersonInput_ForVPad::AutoRotateCamera);
   t.Field("AutoRotateMultiplier", &KX_ThirdPersonInput_ForVPad::AutoRotateMultiplier);
   t.Field("RunWithoutInput", &KX_ThirdPersonInput_ForVPad::RunWithoutInput);
@@ -54,14 +55,16 @@ void KX_ThirdPersonInput_ForVPad::OnCreate() {
   _motor = GetComponent<shooter::CharacterMotor>();
   _inventory = GetComponent<shooter::CharacterInventory>();
   if (!_controller || !_motor) {
-    engine::Log::Error("KX_ThirdPersonInput_ForVPad on " + sceneObject().name() +
-                       " needs a ThirdPersonController and a CharacterMotor on its object; it drives nothing");
+    engine::Log::Error(
+        "KX_ThirdPersonInput_ForVPad on " + sceneObject().name() +
+        " needs a ThirdPersonController and a CharacterMotor on its object; it drives nothing");
   }
   if (_controller) _controller->WaitForUpdateCall = true;
 }
 
 void KX_ThirdPersonInput_ForVPad::OnUpdate() {
-  if (const engine::SceneObject* disabler = Disabler.Get(); disabler != nullptr && disabler->activeSelf()) return;
+  if (const engine::SceneObject* disabler = Disabler.Get(); disabler != nullptr && disabler->activeSelf())
+    return;
   if (!_controller || !_motor) return;
   UpdateCamera();
   UpdateTarget();
@@ -103,7 +106,8 @@ void KX_ThirdPersonInput_ForVPad::UpdateCamera() {
     float horizontal = Input::GetAxis("Mouse X");
     // The magnitude the movement step wrote last frame: it runs after this one.
     if (AutoRotateCamera)
-      horizontal += Input::GetAxis("Horizontal") * (AutoRotateMultiplier * _controller->MovementInput.Magnitude);
+      horizontal +=
+          Input::GetAxis("Horizontal") * (AutoRotateMultiplier * _controller->MovementInput.Magnitude);
     camera->HorizontalAngle += scale * (horizontal * HorizontalRotateSpeed);
     camera->VerticalAngle -= scale * (Input::GetAxis("Mouse Y") * VerticalRotateSpeed);
     camera->UpdatePosition();
@@ -129,7 +133,8 @@ void KX_ThirdPersonInput_ForVPad::UpdateTarget() {
   _controller->AimTargetInput = aim;
   const glm::vec3 forward = camera->transform().forward();
   _controller->GrenadeHorizontalAngleInput = Util::HorizontalAngle(forward);
-  _controller->GrenadeVerticalAngleInput = std::asin(glm::clamp(forward.y, -1.0f, 1.0f)) * 180.0f / glm::pi<float>();
+  _controller->GrenadeVerticalAngleInput =
+      std::asin(glm::clamp(forward.y, -1.0f, 1.0f)) * 180.0f / glm::pi<float>();
 }
 
 float KX_ThirdPersonInput_ForVPad::aimAngle() const {

@@ -15,6 +15,7 @@ void PlayerInterface::LevelStateChangeHandler(LevelStates state) {
 void PlayerInterface::PlayerCreatedHandler(engine::Transform& player) {
   playerInput = player.sceneObject().GetComponent<Harrowdale::Skirmish::KX_ThirdPersonInput_ForVPad>();
   // The level may have entered its first state before the player existed.
-  if (const LevelManager* level = sceneObject().world().FindFirst<LevelManager>(); level != nullptr && playerInput)
+  if (const LevelManager* level = sceneObject().world().FindFirst<LevelManager>();
+      level != nullptr && playerInput)
     playerInput->SetEnabled(level->currentState == LevelStates::GamePlay);
 }

@@ -70,5 +70,6 @@ class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
   engine::Subscription stateChange_{*this, LevelManager::OnLevelStateChange,
                                     &StoryMode::OnLevelStateChangeHandler};
   engine::Subscription bossDeath_{*this};
-  engine::Subscription playerCreated_{*this, CharacterSpawner::OnPlayerCreated, &StoryMode::PlayerCreatedHandler};
+  engine::Subscription playerCreated_{*this, CharacterSpawner::OnPlayerCreated,
+                                      &StoryMode::PlayerCreatedHandler};
 };

@@ -51,8 +51,8 @@ void KX_CharacterHealth::SetupHitColliders(engine::Animator& animator) {
   removeHitColliders(transform());
   RegisterHits = false;
   for (const HitBoxRow& row : kRig) {
-    addColliderBetween(row.damage, animator.GetBoneTransform(row.a), animator.GetBoneTransform(row.b), row.radius,
-                       row.extension, row.offset);
+    addColliderBetween(row.damage, animator.GetBoneTransform(row.a), animator.GetBoneTransform(row.b),
+                       row.radius, row.extension, row.offset);
   }
 }
 
@@ -73,8 +73,8 @@ void KX_CharacterHealth::removeHitColliders(engine::Transform& transform) {
   }
 }
 
-void KX_CharacterHealth::addColliderBetween(float damage, engine::Transform* a, engine::Transform* b, float radius,
-                                            float extension, float offset) {
+void KX_CharacterHealth::addColliderBetween(float damage, engine::Transform* a, engine::Transform* b,
+                                            float radius, float extension, float offset) {
   if (a == nullptr || b == nullptr) return;
   // Made under the bone but turned back to the world's axes, as a box made unrotated and moved under
   // the bone keeping its world pose would be; then exactly at the bone.

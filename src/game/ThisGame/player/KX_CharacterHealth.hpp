@@ -22,8 +22,8 @@ class KX_CharacterHealth : public shooter::CharacterHealth {
 
  private:
   void removeHitColliders(engine::Transform& transform);
-  void addColliderBetween(float damage, engine::Transform* a, engine::Transform* b, float radius, float extension,
-                          float offset);
+  void addColliderBetween(float damage, engine::Transform* a, engine::Transform* b, float radius,
+                          float extension, float offset);
   // The one of the bone's six axis directions that points most nearly along `diff`.
   static glm::vec3 findLocal(const engine::Transform& transform, glm::vec3 diff);
   static void compare(glm::vec3& current, glm::vec3 value, glm::vec3 diff);

@@ -14,7 +14,8 @@ void KX_GunIcon::Describe(engine::TypeBuilder<KX_GunIcon, engine::Behaviour>& t)
 
 void KX_GunIcon::OnCreate() {
   _Image = GetComponent<engine::Image>();
-  if (!_Image) engine::Log::Error("KX_GunIcon on " + sceneObject().name() + " finds no Image to show the weapon on");
+  if (!_Image)
+    engine::Log::Error("KX_GunIcon on " + sceneObject().name() + " finds no Image to show the weapon on");
 }
 
 void KX_GunIcon::ReportForeign(const engine::SceneObject& item, const char* expected) {
@@ -38,7 +39,8 @@ void KX_GunIcon::OnLateUpdate() {
   }
   if (gun != nullptr) {
     image->picture = gun->Icon;
-  } else if (shooter::Melee* blade = weapon.rightMelee() != nullptr ? weapon.rightMelee() : weapon.leftMelee()) {
+  } else if (shooter::Melee* blade =
+                 weapon.rightMelee() != nullptr ? weapon.rightMelee() : weapon.leftMelee()) {
     const auto* melee = dynamic_cast<const KX_Melee*>(blade);
     if (melee == nullptr) {
       ReportForeign(blade->sceneObject(), "KX_Melee");
