@@ -52,7 +52,11 @@ constexpr float kGrenadeAimDegrees = 2.0f;
 constexpr float kCoverSearch = 25.0f;
 // Seconds between two presses of the weapon button: the new weapon is in hand by then.
 constexpr float kWeaponChangeSeconds = 0.3f;
-constexpr int kOpenSpotTries = 10;
+constexpr int kOpenSpotTries = 12;
+// Seconds without a sight of the target before it looks for a spot that has one.
+constexpr float kBlindSeconds = 1.5f;
+// What a spot without a sight of the target counts against it, in metres of a spot's other faults.
+constexpr float kOutOfSightCost = 100.0f;
 
 float PitchDown(glm::vec3 direction) {
   const float length = glm::length(direction);
@@ -156,12 +160,17 @@ glm::vec3 AutopilotFighter::AimPointOf(const shooter::CharacterHealth& target) c
 }
 
 bool AutopilotFighter::CanSee(const Frame& frame, const shooter::CharacterHealth& target) const {
-  const glm::vec3 way = AimPointOf(target) - frame.eye;
+  return CanSeeFrom(frame, frame.eye, target);
+}
+
+bool AutopilotFighter::CanSeeFrom(const Frame& frame, glm::vec3 eye,
+                                  const shooter::CharacterHealth& target) const {
+  const glm::vec3 way = AimPointOf(target) - eye;
   const float distance = glm::length(way);
   if (!(distance > 1e-3f)) return true;
-  const auto hit = world_.Get<engine::PhysicsWorld>().Raycast(frame.eye, way / distance, distance,
-                                                              engine::QueryTriggers::Ignore,
-                                                              &frame.motor->transform().root().sceneObject());
+  const auto hit =
+      world_.Get<engine::PhysicsWorld>().Raycast(eye, way / distance, distance, engine::QueryTriggers::Ignore,
+                                                 &frame.motor->transform().root().sceneObject());
   return !hit || (hit->object && &hit->object->transform().root() == &target.transform().root());
 }
 
@@ -170,6 +179,7 @@ void AutopilotFighter::ChooseTarget(const Frame& frame) {
   if (current != nullptr && (current->IsDead() || !world_.Get<shooter::Characters>().Contains(*current)))
     current = nullptr;
   const bool currentSeen = current != nullptr && CanSee(frame, *current);
+  if (currentSeen) lastSawTargetAt_ = frame.now;
   if (current != nullptr && !currentSeen && lostSightAt_ < 0.0) lostSightAt_ = frame.now;
   if (currentSeen) lostSightAt_ = -1.0;
   const bool lost = current != nullptr && !currentSeen && frame.now - lostSightAt_ > kOutOfSightSeconds;
@@ -206,6 +216,7 @@ void AutopilotFighter::ChooseTarget(const Frame& frame) {
   if (choice != target_.Get()) {
     target_ = choice;
     targetSince_ = frame.now;
+    lastSawTargetAt_ = frame.now;
     lostSightAt_ = -1.0;
   }
 }
@@ -371,7 +382,11 @@ void AutopilotFighter::Move(const Frame& frame) {
   const bool hurt = healthAtPlan_ - health > kHurtShare * maxHealth;
   const bool rested = arrivedAt_ >= 0.0 && frame.now >= leaveAt_;
   const bool stuck = hasPost_ && arrivedAt_ < 0.0 && frame.now - progressAt_ > kStuckSeconds;
-  if (!hasPost_ || hurt || rested || stuck) Plan(frame);
+  // Something stands between it and its target (the fallen tower before the boss, a wall): it goes
+  // where it can see the target from.
+  const bool blind =
+      target_ && frame.now - lastSawTargetAt_ > kBlindSeconds && frame.now - plannedAt_ > kBlindSeconds;
+  if (!hasPost_ || hurt || rested || stuck || blind) Plan(frame);
 
   const glm::vec3 way = Util::Flat(post_ - frame.position);
   const float distance = glm::length(way);
@@ -394,8 +409,10 @@ void AutopilotFighter::Move(const Frame& frame) {
 
 void AutopilotFighter::Plan(const Frame& frame) {
   const glm::vec3 threat = Threat(frame);
-  if (!PlanCover(frame, threat)) PlanOpenSpot(frame, threat);
+  const bool blind = target_ && frame.now - lastSawTargetAt_ > kBlindSeconds;
+  if (blind || !PlanCover(frame, threat)) PlanOpenSpot(frame, threat);
   hasPost_ = true;
+  plannedAt_ = frame.now;
   arrivedAt_ = -1.0;
   healthAtPlan_ = frame.health != nullptr ? frame.health->Health : 0.0f;
   bestDistanceToPost_ = glm::length(Util::Flat(post_ - frame.position));
@@ -437,11 +454,14 @@ void AutopilotFighter::PlanOpenSpot(const Frame& frame, glm::vec3 threat) {
   lastCover_.Reset();
   engine::PhysicsWorld& physics = world_.Get<engine::PhysicsWorld>();
   const glm::vec3 chest = frame.position + engine::kUp * frame.motor->ChestHeight;
+  // The camera looks from above and behind the character: about this high above a spot.
+  const glm::vec3 eyeAbove = engine::kUp * (frame.eye.y - frame.position.y);
+  const shooter::CharacterHealth* target = target_.Get();
   glm::vec3 best = frame.position;
   float bestScore = std::numeric_limits<float>::infinity();
   for (int i = 0; i < kOpenSpotTries; ++i) {
     const glm::vec3 way = Util::HorizontalVector(random_.Range(-180.0f, 180.0f));
-    float reach = random_.Range(4.0f, 9.0f);
+    float reach = random_.Range(4.0f, 10.0f);
     // Short of whatever is in the way.
     if (const auto hit = physics.Raycast(chest, way, reach + 1.0f, engine::QueryTriggers::Ignore,
                                          &frame.motor->transform().root().sceneObject()))
@@ -449,7 +469,8 @@ void AutopilotFighter::PlanOpenSpot(const Frame& frame, glm::vec3 threat) {
     if (reach < 1.5f) continue;
     const glm::vec3 spot = frame.position + way * reach;
     const float fromThreat = glm::length(Util::Flat(spot - threat));
-    const float score = std::abs(fromThreat - skill_.preferredDistance) + random_.Range(0.0f, 3.0f);
+    float score = std::abs(fromThreat - skill_.preferredDistance) + random_.Range(0.0f, 3.0f);
+    if (target != nullptr && !CanSeeFrom(frame, spot + eyeAbove, *target)) score += kOutOfSightCost;
     if (score < bestScore) {
       bestScore = score;
       best = spot;

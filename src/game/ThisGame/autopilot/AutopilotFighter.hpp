@@ -26,7 +26,8 @@ class AutopilotControls;
 // is close (robots keep coming while it stands) and onto the nearest robot it can see otherwise, at a
 // limited speed, with a hand that sways a little and a moment to react to a new target,
 // fires while the crosshair is on it, reloads an empty gun (and a half-empty one when nothing is in
-// sight), runs from cover to cover (or from one open spot to another where there is none), and
+// sight), runs from cover to cover (or from one open spot to another where there is none, and to a
+// spot with a sight of its target when something stands in the way), and
 // throws a grenade at robots that bunch up.
 class AutopilotFighter {
  public:
@@ -71,6 +72,7 @@ class AutopilotFighter {
   void ChooseWeapon(const Frame& frame);
   glm::vec3 AimPointOf(const shooter::CharacterHealth& target) const;
   bool CanSee(const Frame& frame, const shooter::CharacterHealth& target) const;
+  bool CanSeeFrom(const Frame& frame, glm::vec3 eye, const shooter::CharacterHealth& target) const;
   void Sway(float deltaTime);
   // Turns the camera towards looking along `look` (from the camera), plus `pitchUp` degrees; returns
   // the degrees it is still off.
@@ -96,6 +98,7 @@ class AutopilotFighter {
   engine::Ref<Harrowdale::Skirmish::KX_ThirdPersonInput_ForVPad> input_;
   engine::Ref<shooter::CharacterHealth> target_;
   double targetSince_ = 0.0;
+  double lastSawTargetAt_ = 0.0;
   double lostSightAt_ = -1.0;
 
   glm::vec2 sway_{0.0f};
@@ -107,6 +110,7 @@ class AutopilotFighter {
   engine::Ref<engine::SceneObject> postCover_;
   engine::Ref<engine::SceneObject> lastCover_;
   double arrivedAt_ = -1.0;
+  double plannedAt_ = 0.0;
   double leaveAt_ = 0.0;
   float healthAtPlan_ = 0.0f;
   float bestDistanceToPost_ = 0.0f;
