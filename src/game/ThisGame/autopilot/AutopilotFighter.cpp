@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Random.hpp"
@@ -11,6 +12,7 @@
 #include "engine/scene/World.hpp"
 #include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
 #include "game/ThisGame/autopilot/AutopilotControls.hpp"
+#include "game/ThisGame/level/EnemySpaceShip.hpp"
 #include "game/ThisGame/level/TowerHealth.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/CharacterInventory.hpp"
@@ -140,6 +142,10 @@ void AutopilotFighter::Think() {
     if (const shooter::CharacterHealth* target = target_.Get()) {
       const glm::vec3 aim = AimPointOf(*target) - frame.eye;
       offBy = TurnTowards(frame, Util::HorizontalAngle(aim) + sway_.x, PitchDown(aim) + sway_.y);
+    } else if (const std::optional<glm::vec3> coming = Threat(frame)) {
+      // Nothing to shoot: an eye on where the next robots come from.
+      const glm::vec3 look = *coming - frame.eye;
+      TurnTowards(frame, Util::HorizontalAngle(look), 0.0f);
     }
     if (!StartGrenade(frame)) Shoot(frame, offBy);
   }
@@ -361,7 +367,7 @@ void AutopilotFighter::ThrowGrenade(const Frame& frame) {
 
 // --- Moving
 
-glm::vec3 AutopilotFighter::Threat(const Frame& frame) const {
+std::optional<glm::vec3> AutopilotFighter::Threat(const Frame& frame) const {
   const shooter::CharacterHealth* nearest = nullptr;
   float best = std::numeric_limits<float>::infinity();
   for (const shooter::CharacterHealth* robot : frame.robots) {
@@ -372,15 +378,27 @@ glm::vec3 AutopilotFighter::Threat(const Frame& frame) const {
     }
   }
   if (nearest == nullptr) nearest = frame.tower;
-  if (nearest == nullptr) return frame.position + frame.motor->transform().forward() * 10.0f;
-  return nearest->transform().root().position();
+  if (nearest != nullptr) return nearest->transform().root().position();
+  // Between waves: away from where the next robots come down, under a ship.
+  const EnemySpaceShip* ship = nullptr;
+  for (const EnemySpaceShip* each : world_.FindAll<EnemySpaceShip>()) {
+    const float distance = glm::length(Util::Flat(each->transform().position() - frame.position));
+    if (distance < best) {
+      best = distance;
+      ship = each;
+    }
+  }
+  if (ship == nullptr) return std::nullopt;
+  const glm::vec3 over = ship->transform().position();
+  return glm::vec3(over.x, frame.position.y, over.z);
 }
 
 void AutopilotFighter::Move(const Frame& frame) {
   const float health = frame.health != nullptr ? frame.health->Health : 0.0f;
   const float maxHealth = frame.health != nullptr ? frame.health->MaxHealth : 1.0f;
   const bool hurt = healthAtPlan_ - health > kHurtShare * maxHealth;
-  const bool rested = arrivedAt_ >= 0.0 && frame.now >= leaveAt_;
+  // With nothing to fight and nothing coming it stays where it is.
+  const bool rested = arrivedAt_ >= 0.0 && frame.now >= leaveAt_ && Threat(frame).has_value();
   const bool stuck = hasPost_ && arrivedAt_ < 0.0 && frame.now - progressAt_ > kStuckSeconds;
   // Something stands between it and its target (the fallen tower before the boss, a wall): it goes
   // where it can see the target from.
@@ -408,7 +426,8 @@ void AutopilotFighter::Move(const Frame& frame) {
 }
 
 void AutopilotFighter::Plan(const Frame& frame) {
-  const glm::vec3 threat = Threat(frame);
+  const glm::vec3 threat =
+      Threat(frame).value_or(frame.position + frame.motor->transform().forward() * 10.0f);
   const bool blind = target_ && frame.now - lastSawTargetAt_ > kBlindSeconds;
   if (blind || !PlanCover(frame, threat)) PlanOpenSpot(frame, threat);
   hasPost_ = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 
@@ -46,7 +48,7 @@ class AutopilotFighter {
     float holdSeconds = 5.0f;
     float preferredDistance = 14.0f;
     // A robot seen this close is shot before the tower.
-    float closeRange = 12.0f;
+    float closeRange = 20.0f;
     // Robots this close together, and this far off, get a grenade.
     float groupRadius = 3.5f;
     float grenadeMinDistance = 7.0f;
@@ -81,7 +83,8 @@ class AutopilotFighter {
   void Reload(const Frame& frame);
   void Move(const Frame& frame);
   void Plan(const Frame& frame);
-  glm::vec3 Threat(const Frame& frame) const;
+  // Where danger comes from: the nearest robot, the tower, the nearest ship; none in a quiet level.
+  std::optional<glm::vec3> Threat(const Frame& frame) const;
   bool PlanCover(const Frame& frame, glm::vec3 threat);
   void PlanOpenSpot(const Frame& frame, glm::vec3 threat);
   void Steer(const Frame& frame, glm::vec3 way, float push);
