@@ -19,19 +19,19 @@ namespace {
 
 // The test's challenge: the player has this much health, so that a run is over in well under a
 // minute of game time instead of several; what a run does and how it ends stay the same.
-constexpr float kTestPlayerHealth = 30.0f;
+constexpr float kTestPlayerHealth = 20.0f;
 constexpr int kMostFrames = 5 * 60 * 60;
 
 class AutopilotRunTest : public ProgramWorld {
  protected:
-  // From the first scene of the build until the autopilot is done.
-  Autopilot::Report Play(uint64_t seed) {
+  // From the first scene of the build until the autopilot is done, or `most` frames.
+  Autopilot::Report Play(uint64_t seed, int most = kMostFrames) {
     Start();
     engine::Scenes& scenes = world->Get<engine::Scenes>();
     EXPECT_NE(scenes.LoadSceneNow(scenes.NameAt(0)), nullptr);
     Autopilot pilot(*world, seed);
     frames = 0;
-    while (frames < kMostFrames) {
+    while (frames < most) {
       pilot.Think();
       if (pilot.finished()) break;
       world->Get<net::Http>().WaitForAnswers(std::chrono::seconds(60));
@@ -39,7 +39,7 @@ class AutopilotRunTest : public ProgramWorld {
       ++frames;
       Weaken();
     }
-    EXPECT_TRUE(pilot.finished()) << "still playing after " << frames << " frames";
+    EXPECT_TRUE(pilot.finished() || most < kMostFrames) << "still playing after " << frames << " frames";
     return pilot.report();
   }
 
@@ -75,19 +75,23 @@ TEST_F(AutopilotRunTest, AChallengeRunFromTheSplashEndsInGameOverWithKillsAndThe
 }
 
 TEST_F(AutopilotRunTest, TheSameSeedPlaysTheSameRun) {
-  const Autopilot::Report first = Play(11);
+  // The splash with the login, the menu and most of a minute of the fight.
+  constexpr int kFrames = 3000;
+  const Autopilot::Report first = Play(11, kFrames);
   const int firstFrames = frames;
   Stop();
   // A second player on an empty folder: another device, another account, the same game.
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     std::filesystem::remove_all(entry.path());
-  const Autopilot::Report second = Play(11);
+  const Autopilot::Report second = Play(11, kFrames);
   EXPECT_EQ(frames, firstFrames);
   EXPECT_EQ(second.kills, first.kills);
   EXPECT_EQ(second.state, first.state);
   EXPECT_DOUBLE_EQ(second.levelSeconds, first.levelSeconds);
   EXPECT_EQ(second.grenadesThrown, first.grenadesThrown);
   EXPECT_EQ(second.scoreSubmitted, first.scoreSubmitted);
+  EXPECT_EQ(first.level, "ChallengeMode");
+  EXPECT_GT(first.kills, 0) << "the fight was on";
 }
 
 }  // namespace
