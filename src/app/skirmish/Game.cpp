@@ -35,8 +35,8 @@ constexpr std::chrono::seconds kAnswerWait{60};
 
 // The autopilot's run as one line of JSON: what scripts comparing runs and seeds read.
 std::string RunSummary(const Autopilot::Report& pilot, const std::string& scene, int frames, double seconds,
-                       uint64_t seed, size_t errors) {
-  const nlohmann::json summary = {
+                       uint64_t seed, size_t errors, int signal) {
+  nlohmann::json summary = {
       {"scene", scene},
       {"level", pilot.level},
       {"mode", pilot.level.empty() ? "none" : (pilot.challenge ? "challenge" : "story")},
@@ -50,6 +50,7 @@ std::string RunSummary(const Autopilot::Report& pilot, const std::string& scene,
       {"frames", frames},
       {"seed", seed},
       {"errors", errors}};
+  if (signal != 0) summary["stopped_by"] = std::string(QuitSignals::Name(signal));
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -86,7 +87,7 @@ int Game::Run() {
   if (outcome.autopilot) {
     std::fprintf(summary, "run summary: %s\n",
                  RunSummary(*outcome.autopilot, outcome.scene, outcome.frames, outcome.gameSeconds,
-                            line_.seed(), errors)
+                            line_.seed(), errors, outcome.signal)
                      .c_str());
   } else {
     std::fprintf(summary, "skirmish: %d frames, %.2f s of game time, scene %s, %zu error lines%s\n",

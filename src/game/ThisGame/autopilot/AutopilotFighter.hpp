@@ -76,8 +76,8 @@ class AutopilotFighter {
   bool CanSee(const Frame& frame, const shooter::CharacterHealth& target) const;
   bool CanSeeFrom(const Frame& frame, glm::vec3 eye, const shooter::CharacterHealth& target) const;
   void Sway(float deltaTime);
-  // Turns the camera towards looking along `look` (from the camera), plus `pitchUp` degrees; returns
-  // the degrees it is still off.
+  // Turns the camera, as far as a thumb does in a frame, towards a heading and a pitch (degrees,
+  // the pitch down positive as the camera's); returns the degrees it is still off.
   float TurnTowards(const Frame& frame, float wantedYaw, float wantedPitchDown);
   void Shoot(const Frame& frame, float offBy);
   void Reload(const Frame& frame);
