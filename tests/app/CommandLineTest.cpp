@@ -156,6 +156,8 @@ TEST(CommandLineUsage, ListsEveryFlag) {
   for (const char* flag : {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S",
                            "--backend URL", "--automation", "--autopilot", "--seed N", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+  EXPECT_NE(usage.find("(default " + std::to_string(app::CommandLine::kDefaultSeed) + ")"), std::string::npos)
+      << "the seed a run has without --seed";
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ constexpr std::array kFlags{
          "no window: the frame loop with a fixed frame time, as fast as it runs (the default without a "
          "display)"},
     Flag{"--frames", "N", "a positive whole number",
-         "stop after N frames (default: 600 headless, until the window is closed with a window)"},
+         "stop after N frames (default: 600 headless, until the window is closed with a window, until "
+         "its level is over with the autopilot)"},
     Flag{"--seconds", "S", "a positive number", "stop after S seconds of game time, at 60 frames a second"},
     Flag{"--backend", "URL", "an http:// or https:// address",
          "the game backend to talk to (default: the settings' backendUrl, else the backend bundled with "
