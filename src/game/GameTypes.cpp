@@ -36,6 +36,7 @@
 #include "game/ThisGame/level/EnemyEvents.hpp"
 #include "game/ThisGame/level/EnemyHealthBar.hpp"
 #include "game/ThisGame/level/EnemySpaceShip.hpp"
+#include "game/ThisGame/level/FightHud.hpp"
 #include "game/ThisGame/level/GameData.hpp"
 #include "game/ThisGame/level/GameOverPanel.hpp"
 #include "game/ThisGame/level/GameWinPanel.hpp"
@@ -128,6 +129,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<GameWinPanel>();
   registry.Register<GameplayPanel>();
   registry.Register<GameplayCanvas>();
+  registry.Register<FightHud>();
   registry.Register<GameplayObjectsController>();
   registry.Register<PlayerInterface>();
   registry.Register<MenuInterface>();

@@ -263,4 +263,45 @@ TEST_F(AutomationSession, MalformedLinesGetErrorAnswersAndTheGameGoesOnUntilItsI
                             << ReadFile(folder.path() / "errors.txt");
 }
 
+// The shipped game driven the way a script drives it: through the splash to the menu, into a
+// challenge run by its button, and on until the first robots are down in the arena.
+TEST(AutomationOfTheGame, TheChallengeButtonStartsARunWhoseRobotsComeAndWhoseScoreShows) {
+  TempDir folder;
+  Session game({"--headless", "--automation", "--data-dir", (folder.path() / "data").string()},
+               SKIRMISH_SOURCE_CONTENT_DIR, folder.path() / "errors.txt");
+  ASSERT_TRUE(game.started());
+  auto ask = [&](const std::string& line) { return json::parse(game.Ask(line), nullptr, false); };
+  // The objects of the active scene, by path, with their tags.
+  auto objects = [&] {
+    std::vector<std::pair<std::string, std::string>> found;
+    const json list = ask(R"({"op": "list"})");
+    for (const json& scene : list["scenes"]) {
+      if (scene["active"] != true) continue;
+      for (const json& object : scene["objects"])
+        found.emplace_back(object["path"], object["tag"]);
+    }
+    return found;
+  };
+
+  ASSERT_EQ(ask(R"({"op": "step", "frames": 400})")["ok"], true) << "the splash, then the menu";
+  std::string button;
+  for (const auto& [path, tag] : objects()) {
+    if (path.ends_with("/ChallengeModeButton")) button = path;
+  }
+  ASSERT_FALSE(button.empty()) << "the menu has a challenge button";
+  ASSERT_EQ(ask(R"({"op": "click", "path": ")" + button + R"("})")["ok"], true);
+
+  bool robots = false;
+  for (int second = 0; second < 30 && !robots; ++second) {
+    ASSERT_EQ(ask(R"({"op": "step", "frames": 60})")["ok"], true);
+    for (const auto& [path, tag] : objects())
+      robots = robots || tag == "Enemy";
+  }
+  EXPECT_TRUE(robots) << "a ship dropped robots into the arena";
+  const json score = ask(R"({"op": "text", "path": "Canvas/Score"})");
+  EXPECT_EQ(score["text"], "0") << score.dump();
+  EXPECT_EQ(ask(R"({"op": "quit"})")["ok"], true);
+  EXPECT_EQ(game.Wait(), 0) << ReadFile(folder.path() / "errors.txt");
+}
+
 }  // namespace

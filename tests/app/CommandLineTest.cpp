@@ -25,6 +25,8 @@ std::string Summary(const app::CommandLine& line) {
   if (line.scene()) add("scene=" + *line.scene());
   add("frames=" + std::to_string(line.frames()));
   if (line.automation()) add("automation");
+  if (line.autopilot()) add("autopilot");
+  if (line.seed() != app::CommandLine::kDefaultSeed) add("seed=" + std::to_string(line.seed()));
   if (line.help()) add("help");
   if (line.backend()) add("backend=" + *line.backend());
   return out;
@@ -64,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"Backend",
                  {"--backend", "https://example.test/api"},
                  "frames=600 backend=https://example.test/api"},
-        GoodLine{"Help", {"--help"}, "frames=600 help"}),
+        GoodLine{"Help", {"--help"}, "frames=600 help"},
+        GoodLine{"Autopilot", {"--autopilot", "--seed", "7"}, "frames=600 autopilot seed=7"},
+        GoodLine{"LargestSeed", {"--seed=18446744073709551615"}, "frames=600 seed=18446744073709551615"}),
     CaseName());
 
 struct BadLine {
@@ -124,8 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"FramesAndSeconds",
                 {"--frames", "5", "--seconds", "1"},
                 "--frames and --seconds exclude each other"},
-        BadLine{
-            "Autopilot", {"--autopilot"}, "--autopilot is not available: this build has no autopilot yet"},
+        BadLine{"AutopilotUnderAutomation",
+                {"--autopilot", "--automation"},
+                "--autopilot and --automation exclude each other: both would work the controls"},
+        BadLine{"SeedText",
+                {"--seed", "lucky"},
+                "--seed needs a whole number from 0 to 18446744073709551615, got 'lucky'"},
+        BadLine{"SeedNegative",
+                {"--seed=-1"},
+                "--seed needs a whole number from 0 to 18446744073709551615, got '-1'"},
+        BadLine{"SeedTooLarge",
+                {"--seed", "18446744073709551616"},
+                "--seed needs a whole number from 0 to 18446744073709551615, got '18446744073709551616'"},
         BadLine{"BackendOfAnotherScheme",
                 {"--backend", "ftp://127.0.0.1:8080"},
                 "--backend needs an http:// or https:// address, got 'ftp://127.0.0.1:8080'"},
@@ -137,12 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "--backend needs an http:// or https:// address, got 'http://a b'"}),
     CaseName());
 
-TEST(CommandLineUsage, ListsTheFlagsThatWorkAndNoOther) {
+TEST(CommandLineUsage, ListsEveryFlag) {
   const std::string usage = app::CommandLine::Usage();
   for (const char* flag : {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S",
-                           "--backend URL", "--automation", "--help"})
+                           "--backend URL", "--automation", "--autopilot", "--seed N", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
-  EXPECT_EQ(usage.find("--autopilot"), std::string::npos);
+  EXPECT_NE(usage.find("(default " + std::to_string(app::CommandLine::kDefaultSeed) + ")"), std::string::npos)
+      << "the seed a run has without --seed";
 }
 
 }  // namespace

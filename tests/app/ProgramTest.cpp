@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +156,34 @@ TEST_F(ProgramTest, SettingsOfTheWrongKindAreErrorsAndUnknownOnesWarnings) {
   EXPECT_NE(run.lastLine.find("1 error lines"), std::string::npos) << run.output;
 }
 
+TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOne) {
+  // Two players at once, each with a data folder (and so an account on a bundled backend) of its
+  // own: the run waits for every answer, so how fast each backend is changes nothing.
+  auto start = [&](const std::string& name) {
+    return std::make_unique<Child>(std::vector<std::string>{"--data-dir", (folder.path() / name).string(),
+                                                            "--autopilot", "--seed", "3", "--seconds", "25"},
+                                   folder.path() / (name + ".txt"), folder.path() / "xdg");
+  };
+  const std::unique_ptr<Child> first = start("first");
+  const std::unique_ptr<Child> second = start("second");
+  ASSERT_EQ(first->Wait(), 0) << first->Output();
+  ASSERT_EQ(second->Wait(), 0) << second->Output();
+  EXPECT_EQ(first->LastLine(), second->LastLine()) << first->Output() << second->Output();
+
+  const std::string line = first->LastLine();
+  ASSERT_EQ(line.rfind("run summary: ", 0), 0u) << first->Output();
+  const nlohmann::json summary = nlohmann::json::parse(line.substr(13), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << line;
+  EXPECT_EQ(summary["frames"], 1500);
+  EXPECT_EQ(summary["seconds"], 25.0);
+  EXPECT_EQ(summary["scene"], "ChallengeMode") << "the autopilot pressed the challenge button";
+  EXPECT_EQ(summary["state"], "GamePlay") << "the run stopped after 25 s, in the middle of the fight";
+  EXPECT_EQ(summary["score"], summary["kills"]);
+  EXPECT_EQ(summary["score_submitted"], false);
+  EXPECT_EQ(summary["seed"], 3);
+  EXPECT_EQ(summary["errors"], 0);
+}
+
 struct RefusedCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -182,10 +212,11 @@ TEST_P(RefusedRun, SaysWhyAndFails) {
 INSTANTIATE_TEST_SUITE_P(
     Program, RefusedRun,
     testing::Values(
-        RefusedCase{"Autopilot",
-                    {"--autopilot"},
-                    2,
-                    "skirmish: --autopilot is not available: this build has no autopilot yet"},
+        RefusedCase{
+            "AutopilotUnderAutomation",
+            {"--autopilot", "--automation"},
+            2,
+            "skirmish: --autopilot and --automation exclude each other: both would work the controls"},
         RefusedCase{"BackendOfAnotherScheme",
                     {"--backend", "file:///etc/passwd"},
                     2,

@@ -29,37 +29,26 @@ constexpr std::array kFlags{
          "no window: the frame loop with a fixed frame time, as fast as it runs (the default without a "
          "display)"},
     Flag{"--frames", "N", "a positive whole number",
-         "stop after N frames (default: 600 headless, until the window is closed with a window)"},
+         "stop after N frames (default: 600 headless, until the window is closed with a window, until "
+         "its level is over with the autopilot)"},
     Flag{"--seconds", "S", "a positive number", "stop after S seconds of game time, at 60 frames a second"},
     Flag{"--backend", "URL", "an http:// or https:// address",
          "the game backend to talk to (default: the settings' backendUrl, else the backend bundled with "
          "the game, on this machine)"},
     Flag{"--automation", "", "",
          "read one JSON request a line on standard input, answer one a line on standard output (see README)"},
+    Flag{"--autopilot", "", "",
+         "a bot plays: from the menu through a challenge run to its game-over screen (or the --scene "
+         "stage to its win or loss); the run ends there with a \"run summary:\" line of JSON"},
+    Flag{"--seed", "N", "a whole number from 0 to 18446744073709551615",
+         "the seed of the game's random numbers and of the autopilot (default 24301)"},
     Flag{"--help", "", "", "print this and stop"},
-};
-
-// Flags of features this build does not have yet. Refused, so that nobody takes a run for one with
-// the feature; they come back with their features.
-struct Missing {
-  std::string_view name;
-  std::string_view feature;
-};
-
-constexpr std::array kMissing{
-    Missing{"--autopilot", "autopilot"},
 };
 
 const Flag* FindFlag(std::string_view name) {
   const auto found =
       std::find_if(kFlags.begin(), kFlags.end(), [&](const Flag& flag) { return flag.name == name; });
   return found == kFlags.end() ? nullptr : &*found;
-}
-
-const Missing* FindMissing(std::string_view name) {
-  const auto found = std::find_if(kMissing.begin(), kMissing.end(),
-                                  [&](const Missing& missing) { return missing.name == name; });
-  return found == kMissing.end() ? nullptr : &*found;
 }
 
 std::string OutOfRange(std::string_view name, std::string_view text, std::string_view limit) {
@@ -130,11 +119,6 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    if (const Missing* missing = FindMissing(name)) {
-      error = std::string(name) + " is not available: this build has no " + std::string(missing->feature) +
-              " yet";
-      return std::nullopt;
-    }
     const Flag* flag = FindFlag(name);
     if (flag == nullptr) {
       error = "unknown flag " + engine::Quoted(name) + " (see --help)";
@@ -153,6 +137,10 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     error = "--frames and --seconds exclude each other";
     return std::nullopt;
   }
+  if (line.autopilot_ && line.automation_) {
+    error = "--autopilot and --automation exclude each other: both would work the controls";
+    return std::nullopt;
+  }
   return line;
 }
 
@@ -166,6 +154,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     }
     if (name == "--headless") headless_ = true;
     if (name == "--automation") automation_ = true;
+    if (name == "--autopilot") autopilot_ = true;
     if (name == "--help") help_ = true;
     return true;
   }
@@ -186,6 +175,14 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     return true;
   }
   if (name == "--backend") return ApplyBackend(text, wrong, error);
+  if (name == "--seed") {
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seed_);
+    if (failure != std::errc() || end != text.data() + text.size()) {
+      error = wrong;
+      return false;
+    }
+    return true;
+  }
   if (name == "--data-dir") dataDir_ = text;
   if (name == "--scene") scene_ = std::string(text);
   return true;
@@ -206,7 +203,7 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation]\n";
+      "[--backend URL] [--automation | --autopilot] [--seed N]\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);
     if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);

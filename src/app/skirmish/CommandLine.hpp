@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace app {
 
-// The flags of the game executable (argv[0] is the program). Only flags whose feature exists are
-// accepted; the ones of features still to come are refused with a line saying so.
+// The flags of the game executable (argv[0] is the program).
 class CommandLine {
  public:
   // A headless run steps this many frames a second of game time.
@@ -15,6 +15,7 @@ class CommandLine {
   static constexpr int kDefaultFrames = 600;
   // The frame count is an int; --seconds is held to the same bound.
   static constexpr int kMaxFrames = 2147483647;
+  static constexpr uint64_t kDefaultSeed = 0x5eed;
 
   // Nothing for a bad command line, with `error` naming the flag, the value and what is wrong.
   static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
@@ -31,6 +32,11 @@ class CommandLine {
   // its window is closed).
   bool lengthGiven() const { return framesGiven_ || secondsGiven_; }
   bool automation() const { return automation_; }
+  // A bot plays the game (see game/ThisGame/autopilot); the run ends when its level is over.
+  bool autopilot() const { return autopilot_; }
+  // The world's random numbers and the autopilot's start from it: the same seed and flags give the
+  // same headless run.
+  uint64_t seed() const { return seed_; }
   bool help() const { return help_; }
   // The game backend's address from --backend; over the settings file's.
   const std::optional<std::string>& backend() const { return backend_; }
@@ -43,6 +49,8 @@ class CommandLine {
   std::optional<std::string> scene_;
   bool headless_ = false;
   bool automation_ = false;
+  bool autopilot_ = false;
+  uint64_t seed_ = kDefaultSeed;
   int frames_ = kDefaultFrames;
   bool framesGiven_ = false;
   bool secondsGiven_ = false;

@@ -1,9 +1,12 @@
 #include "app/skirmish/Game.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/skirmish/Automation.hpp"
@@ -21,8 +24,37 @@
 #include "game/GameTypes.hpp"
 #include "kits/touch/InputState.hpp"
 #include "platform/sdl/SdlBackend.hpp"
+#include "services/net/Http.hpp"
 
 namespace app {
+namespace {
+
+// A service that has not answered by then has failed under its own time limit (ten seconds by
+// default); the run goes on without waiting for it.
+constexpr std::chrono::seconds kAnswerWait{60};
+
+// The autopilot's run as one line of JSON: what scripts comparing runs and seeds read.
+std::string RunSummary(const Autopilot::Report& pilot, const std::string& scene, int frames, double seconds,
+                       uint64_t seed, size_t errors, int signal) {
+  nlohmann::json summary = {
+      {"scene", scene},
+      {"level", pilot.level},
+      {"mode", pilot.level.empty() ? "none" : (pilot.challenge ? "challenge" : "story")},
+      {"state", engine::NameOf(pilot.state)},
+      {"kills", pilot.kills},
+      {"score", pilot.score},
+      {"score_submitted", pilot.scoreSubmitted},
+      {"grenades", pilot.grenadesThrown},
+      {"level_seconds", std::round(pilot.levelSeconds * 100.0) / 100.0},
+      {"seconds", std::round(seconds * 100.0) / 100.0},
+      {"frames", frames},
+      {"seed", seed},
+      {"errors", errors}};
+  if (signal != 0) summary["stopped_by"] = std::string(QuitSignals::Name(signal));
+  return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
 
 int Game::Run() {
   // Alive from before the settings file is read until after the teardown: every error line counts.
@@ -52,8 +84,15 @@ int Game::Run() {
   if (outcome.signal != 0) stopped = ", stopped by " + std::string(QuitSignals::Name(outcome.signal));
   // Under automation standard output carries the answers only.
   FILE* summary = line_.automation() ? stderr : stdout;
-  std::fprintf(summary, "skirmish: %d frames, %.2f s of game time, scene %s, %zu error lines%s\n",
-               outcome.frames, outcome.gameSeconds, outcome.scene.c_str(), errors, stopped.c_str());
+  if (outcome.autopilot) {
+    std::fprintf(summary, "run summary: %s\n",
+                 RunSummary(*outcome.autopilot, outcome.scene, outcome.frames, outcome.gameSeconds,
+                            line_.seed(), errors, outcome.signal)
+                     .c_str());
+  } else {
+    std::fprintf(summary, "skirmish: %d frames, %.2f s of game time, scene %s, %zu error lines%s\n",
+                 outcome.frames, outcome.gameSeconds, outcome.scene.c_str(), errors, stopped.c_str());
+  }
   std::fflush(summary);
   if (outcome.signal != 0) return QuitSignals::ExitCode(outcome.signal);
   return errors == 0 ? 0 : 1;
@@ -78,6 +117,7 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   engine::World::Options options;
   options.contentRoot = Identity::DefaultContentDir();
   options.dataDir = dataDir;
+  options.seed = line_.seed();
   // A game shown in real time lets a scene load in the background; runs that step frames keep
   // every run the same.
   options.deterministicLoading = !wantWindow || line_.automation();
@@ -119,22 +159,48 @@ platform::SdlBackend* Game::OpenWindow(engine::World& world) const {
   return nullptr;
 }
 
+int Game::FrameLimit() const {
+  if (line_.lengthGiven() || !line_.autopilot()) return line_.frames();
+  return kAutopilotFrames;
+}
+
+bool Game::AnotherFrame(const Outcome& outcome, Autopilot* pilot) const {
+  if (QuitSignals::received() != 0 || outcome.frames >= FrameLimit()) return false;
+  if (pilot == nullptr) return true;
+  pilot->Think();
+  return !pilot->finished();
+}
+
 void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
-  engine::Log::Info("skirmish: scene " + outcome.scene + ", " + std::to_string(line_.frames()) +
-                    " frames, headless; SIGINT or SIGTERM stops the run after the current frame");
-  while (outcome.frames < line_.frames() && QuitSignals::received() == 0) {
+  engine::Log::Info(
+      "skirmish: scene " + outcome.scene + ", " +
+      (line_.autopilot() ? "the autopilot playing" : std::to_string(line_.frames()) + " frames") +
+      ", headless; SIGINT or SIGTERM stops the run after the current frame");
+  std::unique_ptr<Autopilot> pilot;
+  if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  while (AnotherFrame(outcome, pilot.get())) {
+    if (const auto* http = world.GetSubsystem<net::Http>();
+        http != nullptr && !http->WaitForAnswers(kAnswerWait))
+      engine::Log::Warning("skirmish: an outside service has not answered in " +
+                           std::to_string(kAnswerWait.count()) + " s; the run goes on without it");
     world.Tick(kFrameSeconds);
     ++outcome.frames;
   }
+  if (pilot) outcome.autopilot = pilot->report();
 }
 
 void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const {
-  engine::Log::Info("skirmish: scene " + outcome.scene +
-                    " in a window; closing it, SIGINT or SIGTERM ends the run after the current frame");
+  engine::Log::Info("skirmish: scene " + outcome.scene + " in a window" +
+                    (line_.autopilot() ? ", the autopilot playing" : "") +
+                    "; closing it, SIGINT or SIGTERM ends the run after the current frame");
+  std::unique_ptr<Autopilot> pilot;
+  if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
   Clock::time_point last = Clock::now();
   auto more = [&] {
-    return !backend.quitRequested() && QuitSignals::received() == 0 &&
-           (!line_.lengthGiven() || outcome.frames < line_.frames());
+    if (backend.quitRequested()) return false;
+    // Without a length or a bot the window decides when the run ends.
+    if (!line_.lengthGiven() && !pilot) return QuitSignals::received() == 0;
+    return AnotherFrame(outcome, pilot.get());
   };
   while (more()) {
     if (!backend.focused()) {
@@ -152,6 +218,7 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
                         " ms after the start");
     }
   }
+  if (pilot) outcome.autopilot = pilot->report();
 }
 
 void Game::RunAutomation(engine::World& world, Outcome& outcome) const {

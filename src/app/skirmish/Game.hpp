@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/skirmish/CommandLine.hpp"
 #include "engine/platform/Settings.hpp"
+#include "game/ThisGame/autopilot/Autopilot.hpp"
 
 namespace engine {
 class World;
@@ -21,10 +23,16 @@ namespace app {
 // first scene, the frame loop, the teardown and the summary line, which comes last. With a display
 // (and without --headless) the frames are shown in a window and run in real time until the window
 // is closed; without one they run headless with a fixed frame time. With --automation the frames
-// run when a request asks for them.
+// run when a request asks for them; with --autopilot a bot plays until its level is over.
+//
+// A headless run depends on nothing but its flags and seed: before each frame it waits for the
+// answers of the requests under way, so that every answer of an outside service comes in the frame
+// after its request, however long the service took.
 class Game {
  public:
   static constexpr float kFrameSeconds = 1.0f / CommandLine::kFramesPerSecond;
+  // An autopilot run without --frames or --seconds stops after an hour of game time at the latest.
+  static constexpr int kAutopilotFrames = 60 * 60 * CommandLine::kFramesPerSecond;
 
   using Clock = std::chrono::steady_clock;
 
@@ -49,6 +57,7 @@ class Game {
     int frames = 0;
     double gameSeconds = 0;
     int signal = 0;  // the one that stopped the loop, if any
+    std::optional<Autopilot::Report> autopilot;
   };
 
   // The world lives in here, so that its teardown is over when this returns.
@@ -58,6 +67,10 @@ class Game {
   void RunHeadless(engine::World& world, Outcome& outcome) const;
   void RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const;
   void RunAutomation(engine::World& world, Outcome& outcome) const;
+  // Whether the run goes on for another frame; the autopilot takes its look before it.
+  bool AnotherFrame(const Outcome& outcome, Autopilot* pilot) const;
+  // --frames or --seconds, else the default of the kind of run.
+  int FrameLimit() const;
 
   CommandLine line_;
   Clock::time_point started_;

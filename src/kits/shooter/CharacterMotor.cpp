@@ -11,6 +11,7 @@
 #include "engine/scene/World.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/CharacterInventory.hpp"
+#include "kits/shooter/Characters.hpp"
 #include "kits/shooter/Cover.hpp"
 #include "kits/shooter/Covers.hpp"
 #include "kits/shooter/Grenade.hpp"
@@ -222,6 +223,7 @@ void CharacterMotor::Step(float deltaTime) {
   crouching_ = crouchAsked_;
   UpdateCover();
   Face(deltaTime);
+  StandApart();
   Move(deltaTime);
   UseWeapons(deltaTime);
   horizontalRecoil_ = Util::Lerp(horizontalRecoil_, 0.0f, RecoilRecovery, deltaTime);
@@ -254,6 +256,28 @@ void CharacterMotor::Face(float deltaTime) {
   const bool immediate = equipped_ && weapon_.Aiming == WeaponAiming::alwaysImmediateTurn;
   const float yaw = immediate ? wanted : current + turn * Util::SmoothingFraction(TurnSpeed, deltaTime);
   transform().SetRotation(engine::Euler(0.0f, yaw, 0.0f));
+}
+
+// Two characters made at one spot (two robots of one drop, a spawn point still taken) start inside
+// each other, where each one's capsule holds the other up for good: each steps out of the other by
+// half of what they overlap, straight away from it (a way of its own when they stand exactly as one).
+void CharacterMotor::StandApart() {
+  const glm::vec3 position = transform().position();
+  glm::vec3 shift{0.0f};
+  for (const CharacterHealth* other : sceneObject().world().Get<Characters>().Living()) {
+    const auto* motor = other->transform().root().sceneObject().GetComponent<CharacterMotor>();
+    if (motor == nullptr || motor == this) continue;
+    const glm::vec3 there = motor->transform().position();
+    if (there.y >= position.y + currentHeight() || position.y >= there.y + motor->currentHeight()) continue;
+    glm::vec3 away = Util::Flat(position - there);
+    const float gap = glm::length(away);
+    const float overlap = Radius + motor->Radius - gap;
+    if (overlap <= 0.0f) continue;
+    away = gap > 1e-4f ? away / gap
+                       : Util::HorizontalVector(sceneObject().world().random().Range(-180.0f, 180.0f));
+    shift += away * (overlap * 0.5f + kSkin);
+  }
+  if (shift != glm::vec3(0.0f) && engine::IsFinite(shift)) transform().SetPosition(position + shift);
 }
 
 void CharacterMotor::Move(float deltaTime) {

@@ -156,6 +156,8 @@ class CharacterMotor : public engine::Behaviour {
   float SpeedFor(float magnitude) const;
   float currentHeight() const { return crouching_ ? CrouchHeight : Height; }
   void Face(float deltaTime);
+  // Steps out of any living character it stands inside.
+  void StandApart();
   void Move(float deltaTime);
   glm::vec3 Slide(glm::vec3 position, glm::vec3 delta) const;
   bool StepUp(glm::vec3& position, glm::vec3 delta) const;

@@ -47,6 +47,9 @@ class Gun : public engine::Behaviour {
   glm::vec3 MuzzlePosition() const;
 
   bool IsReloading() const;
+  // What the magazine holds, counting a reload whose time is up as done (LoadedBullets catches up at
+  // the next shot or reload): what an ammunition display shows.
+  int32_t RoundsReady() const;
   // Loaded, not reloading and ready for the next shot.
   bool CanFire() const;
   bool IsFull() const;
@@ -65,8 +68,6 @@ class Gun : public engine::Behaviour {
 
  private:
   double now() const;
-  // What the magazine holds, counting a reload whose time is up as done.
-  int32_t RoundsReady() const;
   // Finishes a reload whose time is up.
   void Settle();
   void ShowShot(glm::vec3 muzzle);

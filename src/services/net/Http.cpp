@@ -1,5 +1,7 @@
 #include "services/net/Http.hpp"
 
+#include <thread>
+
 #include "engine/scene/MainThreadQueue.hpp"
 #include "engine/scene/World.hpp"
 #include "services/net/CurlTransport.hpp"
@@ -34,6 +36,15 @@ void Http::Send(HttpRequest request, engine::Ref<engine::Object> addressee, Answ
 
 size_t Http::inFlight() const {
   return inFlight_;
+}
+
+bool Http::WaitForAnswers(std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (worker_->pending() != 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
 }
 
 void Http::BeginFrame(engine::World& world) {

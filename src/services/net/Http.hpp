@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,10 @@ class Http : public engine::Subsystem {
 
   // Requests sent whose answers have not yet run.
   size_t inFlight() const;
+  // Waits, up to `limit` of real time, until every request sent so far has its answer in, to be
+  // handed over at the start of the next frame: a run that must replay exactly, whatever the
+  // services' speed, calls it before each frame. False when the limit came first.
+  bool WaitForAnswers(std::chrono::milliseconds limit) const;
 
   engine::FrameOrder frameOrder() const override { return engine::FrameOrder::Services; }
 

@@ -32,6 +32,25 @@ TEST_F(CharacterMotorTest, FallsUnderGravityAndStandsOnTheGround) {
   EXPECT_NEAR(motor.transform().position().y, 0.02f, 0.03f) << "and it stays there";
 }
 
+TEST_F(CharacterMotorTest, CharactersMadeInsideEachOtherStepApartAndReachTheGround) {
+  // Two robots of one drop, made at the very same spot in the air, and one made where another stands.
+  CharacterMotor& first = Character("First", {0, 6, 0});
+  CharacterMotor& second = Character("Second", {0, 6, 0});
+  CharacterMotor& standing = Character("Standing", {5, 0, 0});
+  world().RunFor(0.5f, kFrame);
+  CharacterMotor& late = Character("Late", {5.2f, 0, 0});
+  world().RunFor(1.5f, kFrame);
+  for (const CharacterMotor* motor : {&first, &second, &standing, &late}) {
+    EXPECT_TRUE(motor->IsGrounded()) << motor->sceneObject().name();
+    EXPECT_NEAR(motor->transform().position().y, 0.02f, 0.03f) << motor->sceneObject().name();
+  }
+  const auto apart = [](const CharacterMotor& a, const CharacterMotor& b) {
+    return glm::length(shooter::Util::Flat(a.transform().position() - b.transform().position()));
+  };
+  EXPECT_GE(apart(first, second), first.Radius + second.Radius);
+  EXPECT_GE(apart(standing, late), standing.Radius + late.Radius);
+}
+
 // The ground under a standing character is found by a ray where it can be and by a sweep where
 // only the capsule's rim rests on something: both keep it on a slope and on a ledge, neither in them.
 TEST_F(CharacterMotorTest, StandsOnASlopeAndOnTheRimOfALedgeAndFallsOffIt) {
