@@ -10,6 +10,7 @@
 #include "app/ProgramWorld.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/scene/World.hpp"
+#include "game/Harrowdale/HeyzapMediation/HeyzapSingleton.hpp"
 #include "game/ThisGame/autopilot/Autopilot.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
@@ -57,6 +58,8 @@ class AutopilotRunTest : public ProgramWorld {
 TEST_F(AutopilotRunTest, AChallengeRunFromTheSplashEndsInGameOverWithKillsAndTheScoreOnTheBundledBackend) {
   const Autopilot::Report report = Play(7);
   EXPECT_EQ(report.level, "ChallengeMode") << "the challenge button was pressed";
+  EXPECT_TRUE(Harrowdale::HeyzapMediation::HeyzapSingleton::Instance().heyzapData->HasConsentAnswer())
+      << "the ad question over the menu was answered before it";
   EXPECT_TRUE(report.challenge);
   EXPECT_EQ(report.state, LevelStates::GameOver);
   EXPECT_GT(report.kills, 0);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
 #include "game/ThisGame/autopilot/AutopilotControls.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
@@ -60,9 +61,25 @@ void Autopilot::InMenu(MenuInterface& menu) {
     menuClicked_ = false;
   }
   if (menuClicked_ || world_.time().time() - menuSeenAt_ < kMenuLook) return;
+  // A question over the menu is answered first, as a player must before the buttons under it.
+  if (AnswerTheAdQuestion()) {
+    menuSeenAt_ = world_.time().time();
+    return;
+  }
   // Pressed once, as a player taps it: a second press would start a second load.
   if (engine::Button* button = menu.challengeModeButton.Get(); button != nullptr && button->Click())
     menuClicked_ = true;
+}
+
+bool Autopilot::AnswerTheAdQuestion() {
+  auto* question = world_.FindFirst<Harrowdale::HeyzapMediation::ConsentQuestion>();
+  engine::SceneObject* panel = question != nullptr ? question->panel.Get() : nullptr;
+  if (panel == nullptr || !panel->activeInHierarchy()) return false;
+  // Personalised ads are declined, which is also what an unanswered question means.
+  const engine::Transform* decline = panel->transform().Find("Decline");
+  auto* button = decline != nullptr ? decline->sceneObject().GetComponent<engine::Button>() : nullptr;
+  if (button == nullptr || !button->Click()) question->OnClick_Decline();
+  return true;
 }
 
 void Autopilot::InLevel() {

@@ -63,6 +63,7 @@ class Autopilot {
   };
 
   void InMenu(MenuInterface& menu);
+  bool AnswerTheAdQuestion();
   void InLevel();
   void AtTheEnd();
   void CheckScore();
