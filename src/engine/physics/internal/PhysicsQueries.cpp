@@ -39,14 +39,22 @@ bool WhollyIgnored(const btBroadphaseProxy* proxy, const SceneObject* ignore) {
   return owner != nullptr && owner->transform().IsChildOf(ignore->transform());
 }
 
-struct ClosestRay final : btCollisionWorld::RayResultCallback {
-  ClosestRay(int mask, const SceneObject* ignored) : ignore(ignored) {
-    m_collisionFilterGroup = group::kAll;
-    m_collisionFilterMask = mask;
-  }
+// A Bullet result callback that passes over what lies wholly under the ignored object.
+template <typename Callback>
+struct Ignoring : Callback {
+  explicit Ignoring(const SceneObject* ignored) : ignore(ignored) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return RayResultCallback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
+    return Callback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
+  }
+
+  const SceneObject* ignore;
+};
+
+struct ClosestRay final : Ignoring<btCollisionWorld::RayResultCallback> {
+  ClosestRay(int mask, const SceneObject* ignored) : Ignoring(ignored) {
+    m_collisionFilterGroup = group::kAll;
+    m_collisionFilterMask = mask;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -62,19 +70,14 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     return result.m_hitFraction;
   }
 
-  const SceneObject* ignore;
   ColliderRecord* record = nullptr;
   btVector3 normal{0, 0, 0};
 };
 
-struct EveryRayHit final : btCollisionWorld::RayResultCallback {
-  EveryRayHit(int mask, const SceneObject* ignored) : ignore(ignored) {
+struct EveryRayHit final : Ignoring<btCollisionWorld::RayResultCallback> {
+  EveryRayHit(int mask, const SceneObject* ignored) : Ignoring(ignored) {
     m_collisionFilterGroup = group::kAll;
     m_collisionFilterMask = mask;
-  }
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return RayResultCallback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -94,19 +97,14 @@ struct EveryRayHit final : btCollisionWorld::RayResultCallback {
     float fraction;
     btVector3 normal;
   };
-  const SceneObject* ignore;
   std::vector<Found> hits;
 };
 
-struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+struct ClosestSweep final : Ignoring<btCollisionWorld::ConvexResultCallback> {
   ClosestSweep(glm::vec3 sweepDirection, const SceneObject* ignored)
-      : direction(bullet::ToBullet(sweepDirection)), ignore(ignored) {
+      : Ignoring(ignored), direction(bullet::ToBullet(sweepDirection)) {
     m_collisionFilterGroup = group::kAll;
     m_collisionFilterMask = group::kSolid;
-  }
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ConvexResultCallback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -128,7 +126,6 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
   }
 
   btVector3 direction;
-  const SceneObject* ignore;
   ColliderRecord* record = nullptr;
   btVector3 normal{0, 0, 0};
   btVector3 point{0, 0, 0};
