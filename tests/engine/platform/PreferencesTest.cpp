@@ -23,6 +23,7 @@
 #include "engine/scene/Behaviour.hpp"
 #include "support/AnotherUser.hpp"
 #include "support/CaseName.hpp"
+#include "support/ChildReport.hpp"
 #include "support/Files.hpp"
 #include "support/TempDir.hpp"
 #include "support/WorldTest.hpp"
@@ -587,28 +588,13 @@ TEST(PreferencesCrashTest, AKilledProcessLosesAtMostItsCurrentFrame) {
 
 // Runs `play` in a child process whose files may not grow past `fileBytes` (what a full disk looks like
 // to it: writes fail with EFBIG instead of a signal), and gives back the text it returned.
+// The child's files may grow to `fileBytes` at most, as on a disk that is full.
 std::string ReportOfAChildWithAFullDisk(rlim_t fileBytes, const std::function<std::string()>& play) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child < 0) return "no child";
-  if (child == 0) {
-    close(pipeFds[0]);
+  return ReportOfAChild([&]() -> std::string {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{fileBytes, fileBytes};
-    std::string report = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? play() : "no limit";
-    const ssize_t written = write(pipeFds[1], report.data(), report.size());
-    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<size_t>(got));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return report;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? play() : "no limit";
+  });
 }
 
 TEST(PreferencesDiskFullTest, ACommitThatFindsTheDiskFullSaysSoKeepsTheStoreAndTheGameGoesOn) {
