@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +9,7 @@
 
 #include "app/backend/GameBackend.hpp"
 #include "app/backend/Store.hpp"
+#include "support/KilledChild.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -48,18 +46,12 @@ backend::GameBackend BackendOver(backend::Store& store) {
            {{{"StatisticName", "highscore"}, {"Value", score}}, {{"StatisticName", "kills"}, {"Value", 1}}}}};
       if (game.Handle("UpdatePlayerStatistics", "application/json", ticket, body.dump()).status != 200)
         _exit(3);
-      if (write(reportFd, &score, sizeof score) != sizeof score) _exit(4);
+      if (!ReportDone(reportFd, score)) _exit(4);
     }
   } catch (...) {
     _exit(5);
   }
   _exit(0);
-}
-
-bool NextReport(int fd, int32_t& score) {
-  pollfd watched{fd, POLLIN, 0};
-  if (poll(&watched, 1, 10000) != 1) return false;
-  return read(fd, &score, sizeof score) == sizeof score;
 }
 
 std::string IntegrityOf(const fs::path& file) {
@@ -85,27 +77,10 @@ TEST(StoreCrashTest, AKilledBackendKeepsEveryAnsweredWrite) {
   // Waits of different lengths after a report spread the kills over a call, its commit included.
   for (const int waitMicroseconds : {0, 90, 210, 370, 560, 980}) {
     SCOPED_TRACE("killed " + std::to_string(waitMicroseconds) + " µs after a report");
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipeFds[0]);
-      SubmitUntilKilled(file, pipeFds[1]);
-    }
-    close(pipeFds[1]);
-    int32_t reported = stored;
-    int32_t score = 0;
-    for (int reports = 0; reports < 100 && NextReport(pipeFds[0], score); ++reports)
-      reported = score;
-    usleep(static_cast<useconds_t>(waitMicroseconds));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    while (NextReport(pipeFds[0], score))  // calls answered before the kill landed
-      reported = score;
-    close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped early: " << status;
+    const KilledRun run = KillWhileWorking([&](int reportFd) { SubmitUntilKilled(file, reportFd); }, stored,
+                                           100, waitMicroseconds);
+    const int32_t reported = run.lastReported;
+    ASSERT_TRUE(run.killed) << "the child stopped early";
     ASSERT_GE(reported, stored + 100);
 
     EXPECT_EQ(IntegrityOf(file), "ok");

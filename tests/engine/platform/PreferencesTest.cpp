@@ -1,11 +1,9 @@
 #include "engine/platform/Preferences.hpp"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -25,6 +23,7 @@
 #include "support/CaseName.hpp"
 #include "support/ChildReport.hpp"
 #include "support/Files.hpp"
+#include "support/KilledChild.hpp"
 #include "support/TempDir.hpp"
 #include "support/WorldTest.hpp"
 
@@ -524,19 +523,12 @@ std::string Tail(int32_t frame) {
       store.SetString("text", "frame-" + std::to_string(frame));
       store.SetString("tail", Tail(frame));
       world.Tick(1.0f / 60);
-      if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(2);
+      if (!ReportDone(reportFd, frame)) _exit(2);
     }
   } catch (...) {
     _exit(3);
   }
   _exit(0);
-}
-
-// The next reported frame, or false at the end of the pipe or after ten silent seconds.
-bool NextReport(int fd, int32_t& frame) {
-  pollfd watched{fd, POLLIN, 0};
-  if (poll(&watched, 1, 10000) != 1) return false;
-  return read(fd, &frame, sizeof frame) == sizeof frame;
 }
 
 TEST(PreferencesCrashTest, AKilledProcessLosesAtMostItsCurrentFrame) {
@@ -547,27 +539,11 @@ TEST(PreferencesCrashTest, AKilledProcessLosesAtMostItsCurrentFrame) {
   // of a frame; waits of different lengths spread the kills over the frame, the commit included.
   for (const int waitMicroseconds : {0, 130, 270, 410, 690, 1100}) {
     SCOPED_TRACE("killed " + std::to_string(waitMicroseconds) + " µs after a report");
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipeFds[0]);
-      WriteFramesUntilKilled(folder.path(), pipeFds[1]);
-    }
-    close(pipeFds[1]);
-    int32_t reported = stored;
-    int32_t frame = 0;
-    for (int reports = 0; reports < 200 && NextReport(pipeFds[0], frame); ++reports)
-      reported = frame;
-    usleep(static_cast<useconds_t>(waitMicroseconds));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    while (NextReport(pipeFds[0], frame))  // frames finished before the kill landed
-      reported = frame;
-    close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped early: " << status;
+    const KilledRun run =
+        KillWhileWorking([&](int reportFd) { WriteFramesUntilKilled(folder.path(), reportFd); }, stored, 200,
+                         waitMicroseconds);
+    const int32_t reported = run.lastReported;
+    ASSERT_TRUE(run.killed) << "the child stopped early";
     ASSERT_GE(reported, stored + 200);
 
     LaterRun later(folder.path());
