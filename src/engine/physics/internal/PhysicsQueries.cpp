@@ -48,6 +48,17 @@ struct Ignoring : Callback {
     return Callback::needsCollision(proxy) && !WhollyIgnored(proxy, ignore);
   }
 
+  // The collider a result names, or null when it is none of ours or lies under the ignored object.
+  ColliderRecord* Accepted(const btCollisionObject* object,
+                           const btCollisionWorld::LocalShapeInfo* shape) const {
+    ColliderRecord* hit = ColliderAt(object, shape != nullptr ? shape->m_triangleIndex : -1);
+    return hit != nullptr && !Ignored(*hit, ignore) ? hit : nullptr;
+  }
+
+  static btVector3 WorldNormal(const btCollisionObject* object, const btVector3& normal, bool inWorldSpace) {
+    return inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
+  }
+
   const SceneObject* ignore;
 };
 
@@ -58,15 +69,12 @@ struct ClosestRay final : Ignoring<btCollisionWorld::RayResultCallback> {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRecord* hit = ColliderAt(result.m_collisionObject, child);
-    if (hit == nullptr || Ignored(*hit, ignore)) return m_closestHitFraction;
+    ColliderRecord* hit = Accepted(result.m_collisionObject, result.m_localShapeInfo);
+    if (hit == nullptr) return m_closestHitFraction;
     m_closestHitFraction = result.m_hitFraction;
     m_collisionObject = result.m_collisionObject;
     record = hit;
-    normal = normalInWorldSpace
-                 ? result.m_hitNormalLocal
-                 : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    normal = WorldNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace);
     return result.m_hitFraction;
   }
 
@@ -81,13 +89,10 @@ struct EveryRayHit final : Ignoring<btCollisionWorld::RayResultCallback> {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRecord* hit = ColliderAt(result.m_collisionObject, child);
-    if (hit == nullptr || Ignored(*hit, ignore)) return m_closestHitFraction;
-    const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                                : result.m_collisionObject->getWorldTransform().getBasis() *
-                                                      result.m_hitNormalLocal;
-    hits.push_back({hit, result.m_hitFraction, normal});
+    ColliderRecord* hit = Accepted(result.m_collisionObject, result.m_localShapeInfo);
+    if (hit == nullptr) return m_closestHitFraction;
+    hits.push_back({hit, result.m_hitFraction,
+                    WorldNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace)});
     // Not narrowed: every collider along the whole ray is wanted.
     return m_closestHitFraction;
   }
@@ -108,13 +113,10 @@ struct ClosestSweep final : Ignoring<btCollisionWorld::ConvexResultCallback> {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderRecord* hit = ColliderAt(result.m_hitCollisionObject, child);
-    if (hit == nullptr || Ignored(*hit, ignore)) return m_closestHitFraction;
+    ColliderRecord* hit = Accepted(result.m_hitCollisionObject, result.m_localShapeInfo);
+    if (hit == nullptr) return m_closestHitFraction;
     const btVector3 surface =
-        normalInWorldSpace
-            ? result.m_hitNormalLocal
-            : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        WorldNormal(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace);
     // A surface the shape slides along or moves away from does not stop it (the ground under a
     // walking character).
     if (surface.dot(direction) >= -1e-4f) return m_closestHitFraction;
