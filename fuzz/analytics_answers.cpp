@@ -28,11 +28,6 @@ void Settle(engine::World& world) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MuteLogUnlessAsked();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto answers =
       std::make_shared<fuzz::ScriptedAnswers>(std::string_view(reinterpret_cast<const char*>(data), size));

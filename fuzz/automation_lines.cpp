@@ -54,11 +54,6 @@ std::string Tamed(const std::string& line) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MuteLogUnlessAsked();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzWorld world;
   if (world->Get<engine::Scenes>().LoadSceneNow("MainMenu") == nullptr) std::abort();

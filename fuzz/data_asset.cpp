@@ -34,11 +34,6 @@ std::string StandInFor(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MuteLogUnlessAsked();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::FuzzContent content;
   const std::string standIn = StandInFor(data, size);

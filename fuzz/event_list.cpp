@@ -48,11 +48,6 @@ HostScene MakeHost() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MuteLogUnlessAsked();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::FuzzContent content;
   static const HostScene host = MakeHost();

@@ -25,11 +25,6 @@ constexpr int kMostRounds = 4;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MuteLogUnlessAsked();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto answers =
       std::make_shared<fuzz::ScriptedAnswers>(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -21,11 +21,6 @@
 
 namespace {}  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MuteLogUnlessAsked();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::ScratchFolder dataFolder;
   const std::filesystem::path file = dataFolder.path() / engine::Settings::kFileName;

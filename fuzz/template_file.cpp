@@ -8,11 +8,6 @@
 #include "support/FuzzContent.hpp"
 #include "support/FuzzWorld.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MuteLogUnlessAsked();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::FuzzContent content;
   content.Replace("Resources/Fuzz/Input.json", data, size);
