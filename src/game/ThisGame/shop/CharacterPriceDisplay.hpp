@@ -5,7 +5,7 @@
 #include "engine/core/Ref.hpp"
 #include "engine/scene/Subscription.hpp"
 #include "game/ThisGame/data/CharacterPurchaser.hpp"
-#include "game/ThisGame/data/CharacterSelection.hpp"
+#include "game/ThisGame/shop/CharacterSelection.hpp"
 
 namespace engine {
 class Text;

@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/LevelNameDisplay.hpp"
+#include "game/ThisGame/levels/LevelNameDisplay.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 

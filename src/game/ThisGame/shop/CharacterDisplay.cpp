@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/CharacterDisplay.hpp"
+#include "game/ThisGame/shop/CharacterDisplay.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 

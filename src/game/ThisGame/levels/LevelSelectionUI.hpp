@@ -4,7 +4,7 @@
 
 #include "engine/core/Ref.hpp"
 #include "engine/scene/Subscription.hpp"
-#include "game/ThisGame/data/LevelSelection.hpp"
+#include "game/ThisGame/levels/LevelSelection.hpp"
 
 class LevelData;
 

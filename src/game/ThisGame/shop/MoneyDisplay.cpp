@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/MoneyDisplay.hpp"
+#include "game/ThisGame/shop/MoneyDisplay.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 

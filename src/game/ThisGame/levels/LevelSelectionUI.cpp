@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/LevelSelectionUI.hpp"
+#include "game/ThisGame/levels/LevelSelectionUI.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 

@@ -3,11 +3,11 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTest.hpp"
-#include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
-#include "game/ThisGame/data/CharacterDisplay.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
 #include "game/ThisGame/data/EconomyData.hpp"
+#include "game/ThisGame/shop/CharacterAttributesDisplay.hpp"
+#include "game/ThisGame/shop/CharacterDisplay.hpp"
 #include "game/data/MenuScene.hpp"
 #include "kits/touch/ScriptedInput.hpp"
 

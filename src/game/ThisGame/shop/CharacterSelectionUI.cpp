@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/CharacterSelectionUI.hpp"
+#include "game/ThisGame/shop/CharacterSelectionUI.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 

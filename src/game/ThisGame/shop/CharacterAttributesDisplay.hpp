@@ -5,10 +5,10 @@
 #include "engine/core/Ref.hpp"
 #include "engine/scene/Subscription.hpp"
 #include "game/ThisGame/data/CharacterPurchaser.hpp"
-#include "game/ThisGame/data/CharacterSelection.hpp"
 #include "game/ThisGame/data/CharacterUpgrades.hpp"
 #include "game/ThisGame/data/UpgradePurchaser.hpp"
 #include "game/ThisGame/data/UpgradeType.hpp"
+#include "game/ThisGame/shop/CharacterSelection.hpp"
 
 namespace engine {
 class Slider;

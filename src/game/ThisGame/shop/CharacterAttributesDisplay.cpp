@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/CharacterAttributesDisplay.hpp"
+#include "game/ThisGame/shop/CharacterAttributesDisplay.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/CharacterPriceDisplay.hpp"
+#include "game/ThisGame/shop/CharacterPriceDisplay.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/LevelSelection.hpp"
+#include "game/ThisGame/levels/LevelSelection.hpp"
 
 #include "game/ThisGame/data/LevelData.hpp"
 

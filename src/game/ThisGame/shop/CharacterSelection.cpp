@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/CharacterSelection.hpp"
+#include "game/ThisGame/shop/CharacterSelection.hpp"
 
 #include "engine/core/Log.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"

@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/CharacterUpgradesUI.hpp"
+#include "game/ThisGame/shop/CharacterUpgradesUI.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 
 #include "game/ThisGame/data/CharacterData.hpp"

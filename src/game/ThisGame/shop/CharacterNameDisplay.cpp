@@ -1,4 +1,4 @@
-#include "game/ThisGame/data/CharacterNameDisplay.hpp"
+#include "game/ThisGame/shop/CharacterNameDisplay.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 
