@@ -25,9 +25,12 @@ function(skirmish_module module)
 
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${module}/*.cpp)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${module}/*.hpp)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${module}/*.cpp
                                         ${PROJECT_SOURCE_DIR}/src/${module}/internal/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${module}/*.hpp
+                                        ${PROJECT_SOURCE_DIR}/src/${module}/internal/*.hpp)
   endif()
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -35,6 +38,7 @@ function(skirmish_module module)
     target_link_libraries(${target} PUBLIC ${uses} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     skirmish_warnings(${target})
     skirmish_unity(${target})
+    skirmish_compile_alone(${target} HEADERS ${headers})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -56,8 +60,12 @@ endfunction()
 
 # Compiles a target's sources in a few large units: each header is read and each inline function
 # compiled once per unit instead of once per file, which is most of a clean build's cost.
+# Since a unit hides what one file takes from another, each of the target's sources is also compiled
+# on its own by the compile_alone check.
 function(skirmish_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 16)
+  get_target_property(sources ${target} SOURCES)
+  skirmish_compile_alone(${target} SOURCES ${sources})
 endfunction()
 
 # Every module with the modules it may include (itself, those it uses and theirs), one a line, for the
