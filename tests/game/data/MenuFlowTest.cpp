@@ -71,7 +71,7 @@ TEST_F(MenuFlowTest, WhatThePlayerBoughtSurvivesARestartAndTheStartingMoneyComes
   EXPECT_EQ(Nova().upgrades[0].currentUpgrade(), 1);
   EXPECT_EQ(Nova().upgrades[0].price(), 180);
   EXPECT_TRUE(DataHolder::GetCharacterData()->Characters()[2].isLocked());
-  EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacterIndex(), 0) << "the choice lasts one run";
+  EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacter().name, "Nova") << "the player's choice holds";
 
   Press("NextCharacter");
   EXPECT_EQ(ShopText("Name"), "Nova");
