@@ -20,15 +20,13 @@
 template <class Base>
 class GameTestOf : public Base {
  protected:
-  GameTestOf() {
-    RegisterGameTypes(this->world().template Get<engine::TypeRegistry>());
-    this->world().template Get<gameanalytics::Analytics>().Use(
-        std::make_unique<gameanalytics::RecordingClient>());
-    this->world().template Get<playfab::Backend>().Use(
-        std::make_unique<playfab::RecordingClient>(this->world()));
-    this->world().template Get<sharesheet::Sharing>().Use(
-        std::make_unique<sharesheet::RecordingShareSheet>());
-    this->world().template Get<engine::Platform>().SetRecordOpenedAddresses(true);
+  GameTestOf() { Equip(); }
+
+  // A new run of the game: a new world over the same folders, equipped as the first one.
+  void RestartGame() {
+    const engine::World::Options options = this->world().options();
+    this->RestartWorld(options);
+    Equip();
   }
 
   gameanalytics::RecordingClient& analytics() {
@@ -57,6 +55,19 @@ class GameTestOf : public Base {
   }
   playfab::RecordingClient& backend() {
     return dynamic_cast<playfab::RecordingClient&>(this->world().template Get<playfab::Backend>().client());
+  }
+
+ private:
+  // The recording clients in place of the services, as every test of the game wants them.
+  void Equip() {
+    RegisterGameTypes(this->world().template Get<engine::TypeRegistry>());
+    this->world().template Get<gameanalytics::Analytics>().Use(
+        std::make_unique<gameanalytics::RecordingClient>());
+    this->world().template Get<playfab::Backend>().Use(
+        std::make_unique<playfab::RecordingClient>(this->world()));
+    this->world().template Get<sharesheet::Sharing>().Use(
+        std::make_unique<sharesheet::RecordingShareSheet>());
+    this->world().template Get<engine::Platform>().SetRecordOpenedAddresses(true);
   }
 };
 

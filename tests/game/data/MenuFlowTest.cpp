@@ -2,7 +2,6 @@
 
 #include "engine/content/Scenes.hpp"
 #include "engine/platform/Preferences.hpp"
-#include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTest.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
@@ -27,9 +26,7 @@ class MenuFlowTest : public GameTest {
     Tick();
   }
   void Restart() {
-    RestartWorld(OptionsFor(dataDir));
-    RegisterGameTypes(world().Get<engine::TypeRegistry>());
-    world().Get<gameanalytics::Analytics>().Use(std::make_unique<gameanalytics::RecordingClient>());
+    RestartGame();
     input = std::make_unique<touch::ScriptedInput>(world());
   }
   void Press(const char* button) {
