@@ -174,6 +174,15 @@ TEST_F(PlayFabManagerTest, AScoreTheBackendDidNotTakeIsSentAgainAtTheNextLoginTh
   EXPECT_FALSE(Preferences().HasKey(UnsentScores::KEY));
 }
 
+TEST_F(PlayFabManagerTest, AScoreUnderWayWhenTheGameStopsIsSentAtTheNextLogin) {
+  LogIn();
+  Manager().SubmitScoreRequest(9);
+  Tick();  // the frame's writes reach the store
+  RestartGame();
+  LogIn();
+  EXPECT_EQ(ScoresSent(backend()), std::vector<std::string>{"highscore=9"});
+}
+
 TEST_F(PlayFabManagerTest, AScoreSubmittedWhileLoggedOutWaitsForTheNextLogin) {
   Manager().SubmitScoreRequest(12, "highscore");  // before the login's answer
   FailLogin();

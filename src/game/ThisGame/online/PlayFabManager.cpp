@@ -135,16 +135,17 @@ void PlayFabManager::GetLeaderboardAroundPlayerRequest(const std::string& leader
 
 void PlayFabManager::SubmitScoreRequest(int score, const std::string& leaderboardName) {
   if (!isLoggedIn) {
-    UnsentScores::Keep(leaderboardName, score);
+    UnsentScores::KeepForTheNextLogin(leaderboardName, score);
     return;
   }
   SendScore(score, leaderboardName);
 }
 
 void PlayFabManager::SendScore(int score, const std::string& leaderboardName) {
+  // Kept until the backend has taken it, so that a score under way when the game stops is sent again.
+  UnsentScores::Keep(leaderboardName, score);
   protocol::UpdatePlayerStatisticsRequest request;
   request.Statistics.push_back({leaderboardName, score, std::nullopt});
-  // Kept until the backend has taken it: a score under way when the game stops is sent again.
   TheBackend().UpdatePlayerStatistics(
       request,
       [score, leaderboardName](const protocol::UpdatePlayerStatisticsResult& result) {
@@ -152,7 +153,7 @@ void PlayFabManager::SendScore(int score, const std::string& leaderboardName) {
         UnsentScores::Sent(leaderboardName, score);
       },
       Warned("UpdatePlayerStatistics", [score, leaderboardName](const playfab::PlayFabError&) {
-        UnsentScores::Keep(leaderboardName, score);
+        UnsentScores::KeepForTheNextLogin(leaderboardName, score);
       }));
 }
 

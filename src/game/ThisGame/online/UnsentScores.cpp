@@ -77,23 +77,29 @@ ScoresByBoard ReadUnsentScores() {
 
 }  // namespace
 
-void UnsentScores::Keep(const std::string& board, int32_t score) {
+bool UnsentScores::Keep(const std::string& board, int32_t score) {
   ScoresByBoard scores = ReadUnsentScores();
   auto waiting = scores.find(board);
   if (waiting != scores.end()) {
-    if (waiting->second >= score) return;
+    if (waiting->second >= score) return true;
     waiting->second = score;
   } else if (scores.size() >= kMaxBoards) {
-    engine::Log::Warning("The score " + std::to_string(score) + " for " + board +
-                         " is not kept: the scores of " + std::to_string(kMaxBoards) +
-                         " boards wait already");
-    return;
+    return false;
   } else {
     scores.emplace(board, score);
   }
   WriteUnsentScores(scores);
-  engine::Log::Info("The score " + std::to_string(score) + " for " + board +
-                    " is kept to send at the next login");
+  return true;
+}
+
+void UnsentScores::KeepForTheNextLogin(const std::string& board, int32_t score) {
+  const std::string what = "The score " + std::to_string(score) + " for " + board;
+  if (Keep(board, score)) {
+    engine::Log::Info(what + " is kept to send at the next login");
+  } else {
+    engine::Log::Warning(what + " is not kept: the scores of " + std::to_string(kMaxBoards) +
+                         " boards wait already");
+  }
 }
 
 void UnsentScores::Sent(const std::string& board, int32_t score) {

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-// Scores the backend has not taken (the call failed, or the game was not logged in), kept in the
-// preference store so that the next login sends them again, after a restart too. Only the best
-// score waiting for each board counts, and at most kMaxBoards boards wait; a board beyond them is
-// not kept, with a warning. Stored under KEY as one JSON object from board name to score, so that a
-// frame's commit writes the whole set or nothing of it.
+// Scores the backend has not taken yet (the call is under way or failed, or the game was not logged
+// in), kept in the preference store so that the next login sends them again, after a restart too.
+// Only the best score waiting for each board counts, and at most kMaxBoards boards wait. Stored under
+// KEY as one JSON object from board name to score, so that a frame's commit writes the whole set or
+// nothing of it.
 class UnsentScores {
  public:
   static constexpr std::string_view KEY = "US00";
@@ -19,8 +19,11 @@ class UnsentScores {
 
   UnsentScores() = delete;
 
-  // Keeps `score` for `board`, unless one at least as good waits for it already.
-  static void Keep(const std::string& board, int32_t score);
+  // Keeps `score` for `board`, unless one at least as good waits for it already; false when the
+  // board cannot wait, kMaxBoards others doing so already.
+  static bool Keep(const std::string& board, int32_t score);
+  // The same for a score the backend did not take, with a line saying where it went.
+  static void KeepForTheNextLogin(const std::string& board, int32_t score);
   // The backend took `score` for `board`: one waiting for it that is no better is done.
   static void Sent(const std::string& board, int32_t score);
   // The scores waiting, one per board, in the order of the boards' names.
