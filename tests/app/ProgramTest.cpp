@@ -335,6 +335,24 @@ TEST_F(ProgramTest, AFileSizeLimitIsAFullDiskForEveryWriterAndTheRunEndsWithItsS
   EXPECT_EQ(world.Get<engine::Preferences>().GetString("earlier"), "kept");
 }
 
+TEST_F(ProgramTest, TheGameLogsInToASkirmishBackendNamedByItsAddressAlone) {
+  // The README's recipe: a backend started on its own, the game pointed at it with --backend.
+  Child backend(
+      CommandWords{{SKIRMISH_BACKEND_PROGRAM, "--port", "0", "--db", (folder.path() / "b.sqlite").string()}},
+      folder.path() / "backend.txt", folder.path() / "xdg");
+  ASSERT_TRUE(backend.Says("listening on ")) << backend.Output();
+  const std::string said = backend.Output();
+  const size_t at = said.find("http://");
+  const std::string address = said.substr(at, said.find('\n', at) - at);
+  const Run run = RunToTheEnd(
+      WithData({"--headless", "--scene", "OnlineCheck", "--frames", "120", "--backend", address}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Something went wrong"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("bundled backend"), std::string::npos) << run.output;
+  EXPECT_TRUE(run.lastLine.ends_with(", scene OnlineCheck, 0 error lines")) << run.output;
+  backend.Signal(SIGTERM);
+  EXPECT_EQ(backend.Wait(), 0) << backend.Output();
+}
 
 TEST(GameSettings, HoldThePackageIdUnlessTheFileSaysOtherwise) {
   TempDir dataDir;
