@@ -209,6 +209,8 @@ class Session {
     const std::string sent = line + "\n";
     ASSERT_EQ(write(toGame_, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
   }
+  // The next answer line, for a line sent before.
+  std::string NextAnswer() { return ReadLine(); }
   void CloseInput() {
     if (toGame_ >= 0) close(toGame_);
     toGame_ = -1;
@@ -332,8 +334,10 @@ TEST_P(AutomationSignal, EndsTheSessionWithoutWaitingForTheNextLine) {
   ASSERT_EQ(Parse(game.Ask(R"({"op": "step", "frames": 3})"))["frames"], 3);
   for (int i = 0; i < GetParam().longSteps; ++i)
     game.Send(R"({"op": "step", "frames": 100000})");
-  if (GetParam().longSteps > 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into them
+  // The signal comes once the steps are under way, with nearly all of them still to go.
+  if (GetParam().longSteps > 0) {
+    ASSERT_EQ(Parse(game.NextAnswer())["frames"], 100003);
+  }
   game.Signal(SIGTERM);
   // The input stays open and silent: before, the game waited on it for the next line.
   ASSERT_TRUE(game.EndsWithin(std::chrono::seconds(20))) << ReadFile(folder.path() / "errors.txt");
@@ -352,7 +356,7 @@ TEST_P(AutomationSignal, EndsTheSessionWithoutWaitingForTheNextLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Automation, AutomationSignal,
-                         testing::Values(SignalWhile{"IdleOnItsInput", 0}, SignalWhile{"InLongSteps", 20}),
+                         testing::Values(SignalWhile{"IdleOnItsInput", 0}, SignalWhile{"InLongSteps", 200}),
                          CaseName());
 
 TEST_F(AutomationSession, StopsWithAnErrorLineWhenItsAnswersHaveNoReader) {
