@@ -321,14 +321,19 @@ TEST_F(ProgramTest, AFileSizeLimitIsAFullDiskForEveryWriterAndTheRunEndsWithItsS
     engine::World world(options);
     world.Get<engine::Preferences>().SetString("earlier", "kept");
   }
-  // As `ulimit -f 64` would: past 64 KB a write fails (the bundled backend's store gets there).
-  Child child(CommandWords{{"/bin/sh", "-c", "ulimit -f 64 && exec \"$@\"", "sh", SKIRMISH_PROGRAM,
+  // Past 16 KB a write fails: every store's shared-memory index (32 KB) gets there, whatever the
+  // stores hold.
+  Child child(CommandWords{{"/bin/sh", "-c", "ulimit -f 16 && exec \"$@\"", "sh", SKIRMISH_PROGRAM,
                             "--data-dir", dataDir().string(), "--headless", "--frames", "400"}},
               folder.path() / "output.txt", folder.path() / "xdg");
-  EXPECT_EQ(child.Wait(), 1) << "the failed writes are error lines, and no signal ends the run: "
-                             << child.Output();
+  const int code = child.Wait();
+  const std::string output = child.Output();
+  EXPECT_NE(code, 128 + SIGXFSZ) << output;
+  // The writes that failed are error lines; the run goes on to its summary.
+  EXPECT_NE(output.find("[error] "), std::string::npos) << output;
+  EXPECT_EQ(code, 1) << output;
   EXPECT_TRUE(child.LastLine().starts_with("skirmish: 400 frames, 6.67 s of game time, scene MainMenu, "))
-      << child.Output();
+      << output;
   engine::World::Options options;
   options.dataDir = dataDir();
   engine::World world(options);
