@@ -340,6 +340,14 @@ TEST_F(ProgramTest, AFileSizeLimitIsAFullDiskForEveryWriterAndTheRunEndsWithItsS
   EXPECT_EQ(world.Get<engine::Preferences>().GetString("earlier"), "kept");
 }
 
+TEST_F(ProgramTest, SkirmishBackendUnderAFileSizeLimitSaysWhyItCannotStart) {
+  Child backend(CommandWords{{"/bin/sh", "-c", "ulimit -f 16 && exec \"$@\"", "sh", SKIRMISH_BACKEND_PROGRAM,
+                              "--port", "0", "--db", (folder.path() / "b.sqlite").string()}},
+                folder.path() / "backend.txt", folder.path() / "xdg");
+  EXPECT_EQ(backend.Wait(), 1) << "not ended by SIGXFSZ: " << backend.Output();
+  EXPECT_TRUE(backend.LastLine().starts_with("skirmish-backend: ")) << backend.Output();
+}
+
 TEST_F(ProgramTest, TheGameLogsInToASkirmishBackendNamedByItsAddressAlone) {
   // The README's recipe: a backend started on its own, the game pointed at it with --backend.
   Child backend(

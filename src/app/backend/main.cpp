@@ -46,6 +46,9 @@ bool ParsePort(std::string_view text, int& port) {
 
 int main(int argc, char** argv) {
   umask(077);  // the store and its logs are the owner's alone
+  // Past a file-size limit a write fails as on a full disk, which the store reports, instead of the
+  // signal ending the server without a word.
+  signal(SIGXFSZ, SIG_IGN);
   backend::Server::Options options;
   // What the game logs in with when it is given this backend's address alone.
   options.titleId = std::string(protocol::kDefaultTitleId);
