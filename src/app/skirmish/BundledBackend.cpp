@@ -10,9 +10,10 @@ std::unique_ptr<backend::Server> BundledBackend::Configure(engine::Settings& set
                                                            const CommandLine& line,
                                                            const std::filesystem::path& dataDir) {
   if (line.backend()) settings.Set(playfab::Backend::kUrlSetting, *line.backend());
-  const bool outside = !settings.GetString(playfab::Backend::kUrlSetting).value_or("").empty() ||
-                       !settings.GetString(playfab::Backend::kTitleIdSetting).value_or("").empty();
-  if (outside) return nullptr;
+  const bool urlNamed = !settings.GetString(playfab::Backend::kUrlSetting).value_or("").empty();
+  const bool titleNamed = !settings.GetString(playfab::Backend::kTitleIdSetting).value_or("").empty();
+  if (urlNamed && !titleNamed) settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitleId));
+  if (urlNamed || titleNamed) return nullptr;
 
   backend::Server::Options options;
   options.database = dataDir.empty() ? std::filesystem::path(":memory:") : dataDir / kStoreFile;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -265,11 +266,14 @@ TEST_F(AudioContentTest, AClipIsASoundFileOfTheResourcesOrASoundMadeInCode) {
 
 TEST_F(AudioContentTest, AMissingOrBadClipIsOneErrorLineAndNoSound) {
   Write("Resources/Sounds/Broken.wav", "RIFF....WAVEjunk");
+  ASSERT_EQ(mkfifo((content.path() / "Resources/Sounds/Pipe.wav").c_str(), 0600), 0);
   Load(R"("Sounds/Missing")");
   Load(R"("Sounds/Broken")");
+  Load(R"("Sounds/Pipe")");  // never waited on
   Load(R"({"synth": "Laser"})");
   Load("42");
-  EXPECT_EQ(log.Count(engine::Log::Level::Error), 4u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 5u);
+  EXPECT_TRUE(log.Contains("Pipe.wav: cannot be read: it is a FIFO, not a regular file"));
   EXPECT_TRUE(log.Contains(
       "no sound made in code is called 'Laser' (Shot, Hit, Explosion, EngineHum, Click, Jingle)"));
   for (const engine::AudioSource* source : world().FindAll<engine::AudioSource>())

@@ -38,6 +38,9 @@ TEST(RefTest, StillAliveAfterTellsWhetherTheCallDestroyedTheObject) {
 }
 
 TEST(RefDeathTest, UsingTheTargetOfAnEmptyHandleIsAProgrammerError) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "release builds compile the checks out";
+#endif
   Target target;
   const engine::Ref<Target> handle(target);
   target.Destroy();

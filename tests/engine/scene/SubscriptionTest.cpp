@@ -130,6 +130,9 @@ TEST_F(SubscriptionTest, AnEventThatGoesAwayFirstEndsTheSubscription) {
 using SubscriptionDeathTest = SubscriptionTest;
 
 TEST_F(SubscriptionDeathTest, FollowingWithAnotherClassesHandlerIsAProgrammerError) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "release builds compile the checks out";
+#endif
   EXPECT_DEATH(hearer.local.Follow(announcer.OnLocal, &Stranger::Heard),
                "member function of the subscribing");
 }
