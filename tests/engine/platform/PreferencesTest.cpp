@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/sqlite/RowChecksum.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "support/AnotherUser.hpp"
 #include "support/CaseName.hpp"
@@ -51,7 +52,11 @@ class LaterRun {
 // A plain SQLite connection to the store, to look at the file from outside or to get in its way.
 class RawStore {
  public:
-  explicit RawStore(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+  // It writes as the game does, checksums and all.
+  explicit RawStore(const fs::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    engine::sqlite::AddRowChecksumFunction(db_);
+  }
   ~RawStore() { sqlite3_close(db_); }
   RawStore(const RawStore&) = delete;
   RawStore& operator=(const RawStore&) = delete;
@@ -345,19 +350,21 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const fs::path& file) { fs::create_directories(file / "inside"); }}),
     CaseName{});
 
-// Random bytes over the first page of the free list: reading every value still works, and only a
-// write that needs a page meets the damage.
+// A store with free pages: 400 entries written and deleted again, and two that stay.
+void MakeStoreWithFreePages(const fs::path& file) {
+  LaterRun run(file.parent_path());
+  for (int i = 0; i < 400; ++i)
+    run.prefs().SetString("spare " + std::to_string(i), std::string(100, 's'));
+  run.prefs().SetInt("money", 5);
+  run.prefs().SetString("username", "Rook");
+  run.prefs().Commit();
+  for (int i = 0; i < 400; ++i)
+    run.prefs().DeleteKey("spare " + std::to_string(i));
+}  // the last connection folds the log into the file
+
+// Random bytes over the first page of the free list, in place: reading every value still works, and
+// only a write that needs a page meets the damage.
 void DamageTheFreeList(const fs::path& file) {
-  {
-    LaterRun run(file.parent_path());
-    for (int i = 0; i < 400; ++i)
-      run.prefs().SetString("spare " + std::to_string(i), std::string(100, 's'));
-    run.prefs().SetInt("money", 5);
-    run.prefs().SetString("username", "Rook");
-    run.prefs().Commit();
-    for (int i = 0; i < 400; ++i)
-      run.prefs().DeleteKey("spare " + std::to_string(i));
-  }  // the last connection folds the log into the file
   std::string bytes = ReadFile(file);
   auto number = [&](size_t at, size_t size) {
     size_t value = 0;
@@ -371,20 +378,29 @@ void DamageTheFreeList(const fs::path& file) {
   std::mt19937 random(7);
   for (size_t i = 0; i < pageSize; ++i)
     bytes[(firstTrunk - 1) * pageSize + i] = static_cast<char>(random() & 0xff);
-  WriteFile(file, bytes);
+  std::fstream(file, std::ios::binary | std::ios::in | std::ios::out).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The file is damaged while the game runs (a disk going bad, another program): the next commit meets it.
 TEST_F(PreferencesTest, DamageFoundByACommitSetsTheFileAsideOnceAndKeepsEveryValue) {
+  TearDownWorld();
+  MakeStoreWithFreePages(storeFile());
+  LaterRun game(dataDir.path());
+  EXPECT_EQ(game.prefs().GetInt("money"), 5);
+  {
+    // Another program's commit makes the game read the file anew at its next transaction.
+    RawStore other(storeFile());
+    other.Exec("INSERT INTO preferences (key, value) VALUES ('other', 1)");
+    other.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
   DamageTheFreeList(storeFile());
   const std::string damagedBytes = ReadFile(storeFile());
   log.Clear();
-  EXPECT_EQ(prefs().GetInt("money"), 5) << "the values are read as usual";
-  EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 
   const std::string big(20000, 'b');  // needs new pages, so the free list is read
-  prefs().SetString("big", big);
-  prefs().SetInt("money", 6);
-  Tick();
+  game.prefs().SetString("big", big);
+  game.prefs().SetInt("money", 6);
+  game.prefs().Commit();
   const auto errors = log.texts(Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(storeFile().string() + " is damaged"), std::string::npos) << errors[0];
@@ -392,10 +408,9 @@ TEST_F(PreferencesTest, DamageFoundByACommitSetsTheFileAsideOnceAndKeepsEveryVal
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file is kept as it was";
 
-  prefs().SetInt("later", 1);
-  Tick(3);
+  game.prefs().SetInt("later", 1);
+  game.prefs().Commit();
   EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "the fresh store takes the later commits";
-  TearDownWorld();
   LaterRun later(dataDir.path());
   EXPECT_EQ(later.prefs().GetInt("money"), 6);
   EXPECT_EQ(later.prefs().GetString("username"), "Rook") << "a value read at the start is kept";

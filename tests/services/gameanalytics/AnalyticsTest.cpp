@@ -11,6 +11,7 @@
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/platform/sqlite/RowChecksum.hpp"
 #include "protocol/Gzip.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
 #include "services/gameanalytics/RestClient.hpp"
@@ -200,15 +201,18 @@ TEST_F(RestClientTest, ASessionCountThatIsNoNumberStartsAgainAndTheEventsStillQu
   for (const char* stored : {"many", "", "12abc", "-4", "99999999999999999999"}) {
     SCOPED_TRACE(stored);
     {
+      // Written as the game writes it, checksum and all: a value the game itself could have put there.
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(options.queueFile.c_str(), &db), SQLITE_OK);
+      engine::sqlite::AddRowChecksumFunction(db);
       sqlite3_exec(db,
                    "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
                    nullptr, nullptr, nullptr);
       const std::string sql =
-          std::string("INSERT OR REPLACE INTO state VALUES ('session_num', '") + stored + "')";
-      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+          std::string("INSERT OR REPLACE INTO state (key, value) VALUES ('session_num', '") + stored + "')";
+      const int written = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
       sqlite3_close(db);
+      ASSERT_EQ(written, SQLITE_OK);
     }
     log.Clear();
     RestClient client(world(), options);

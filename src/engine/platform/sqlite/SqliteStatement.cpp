@@ -1,9 +1,17 @@
 #include "engine/platform/sqlite/SqliteStatement.hpp"
 
+#include "engine/platform/sqlite/StoreFile.hpp"
+
 namespace engine::sqlite {
 
 Statement::Statement(sqlite3* db, const char* sql) {
-  sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+  prepared_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+  if (prepared_ == SQLITE_OK && statement_ == nullptr) prepared_ = SQLITE_MISUSE;  // no statement in `sql`
+}
+
+Statement::Statement(StoreFile& file, const char* sql) : Statement(static_cast<sqlite3*>(file), sql) {
+  file_ = &file;
+  file.Note(prepared_);
 }
 
 Statement::~Statement() {
@@ -20,13 +28,20 @@ Statement& Statement::Bind(int index, int64_t value) {
   return *this;
 }
 
+Statement& Statement::Bind(int index, const sqlite3_value* value) {
+  sqlite3_bind_value(statement_, index, value);
+  return *this;
+}
+
 Statement& Statement::BindBlob(int index, const void* data, size_t size) {
   sqlite3_bind_blob(statement_, index, data, static_cast<int>(size), SQLITE_TRANSIENT);
   return *this;
 }
 
 int Statement::Step() {
-  return ok() ? sqlite3_step(statement_) : SQLITE_ERROR;
+  const int code = ok() ? sqlite3_step(statement_) : prepared_;
+  if (file_ != nullptr) file_->Note(code);
+  return code;
 }
 
 void Statement::Reset() {
@@ -48,6 +63,10 @@ std::string Statement::Blob(int column) const {
   const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
   return data == nullptr ? std::string()
                          : std::string(data, static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+sqlite3_value* Statement::Value(int column) const {
+  return sqlite3_column_value(statement_, column);
 }
 
 }  // namespace engine::sqlite

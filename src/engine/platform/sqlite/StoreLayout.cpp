@@ -1,0 +1,154 @@
+#include "engine/platform/sqlite/StoreLayout.hpp"
+
+#include <utility>
+
+#include "engine/platform/sqlite/RowChecksum.hpp"
+#include "engine/platform/sqlite/SqliteStatement.hpp"
+
+namespace engine::sqlite {
+namespace {
+
+Outcome Run(sqlite3* db, const std::string& sql) {
+  const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  return code == SQLITE_OK ? Outcome{} : Outcome::Of(db, code);
+}
+
+const TableShape* Named(const std::vector<TableShape>& tables, const std::string& name) {
+  for (const TableShape& table : tables) {
+    if (table.name == name) return &table;
+  }
+  return nullptr;
+}
+
+// The trigger that writes the checksum of every row an insert or an update of its values leaves.
+std::string ChecksumTrigger(const TableShape& table, bool onUpdate) {
+  const std::string name = Quoted(table.name + (onUpdate ? "_checksum_update" : "_checksum_insert"));
+  const std::string event = onUpdate ? "UPDATE OF " + table.ColumnList() : std::string("INSERT");
+  return "CREATE TRIGGER " + name + " AFTER " + event + " ON " + Quoted(table.name) + " BEGIN UPDATE " +
+         Quoted(table.name) + " SET " + Quoted(kChecksumColumn) + " = row_checksum(" + table.ColumnList("NEW.") +
+         ") WHERE " + table.SameKey("NEW.") + "; END";
+}
+
+Outcome KeepTrigger(sqlite3* db, const TableShape& table, bool onUpdate) {
+  const std::string name = table.name + (onUpdate ? "_checksum_update" : "_checksum_insert");
+  const std::string wanted = ChecksumTrigger(table, onUpdate);
+  Statement stored(db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+  stored.Bind(1, name);
+  const int code = stored.Step();
+  if (code == SQLITE_ROW && stored.Text(0) == wanted) return {};
+  if (code != SQLITE_ROW && code != SQLITE_DONE) return Outcome::Of(db, code);
+  Outcome dropped = Run(db, "DROP TRIGGER IF EXISTS " + Quoted(name));
+  return dropped.ok() ? Run(db, wanted) : dropped;
+}
+
+}  // namespace
+
+StoreLayout::StoreLayout(std::string what, std::string schema, std::string eachConnection)
+    : what_(std::move(what)), schema_(std::move(schema)), eachConnection_(std::move(eachConnection)) {
+  sqlite3* model = nullptr;
+  if (sqlite3_open_v2(":memory:", &model, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      Run(model, schema_).ok())
+    TableShape::Read(model, tables_);
+  sqlite3_close(model);
+}
+
+Outcome StoreLayout::Prepare(sqlite3* db) const {
+  if (!AddRowChecksumFunction(db)) return Outcome::Of(db, sqlite3_errcode(db));
+  return eachConnection_.empty() ? Outcome{} : Run(db, eachConnection_);
+}
+
+Outcome StoreLayout::Recognise(sqlite3* db, const std::vector<TableShape>& found) const {
+  const Outcome otherData{SQLITE_FORMAT, "it holds other data than " + what_};
+  bool ours = false;
+  for (const TableShape& wanted : tables_) {
+    const TableShape* table = Named(found, wanted.name);
+    if (table == nullptr) continue;
+    if (table->withoutRowid != wanted.withoutRowid || table->key != wanted.key) return otherData;
+    ours = true;
+  }
+  if (ours) return {};
+  Statement objects(db, "SELECT count(*) FROM sqlite_master");
+  const int code = objects.Step();
+  if (code != SQLITE_ROW) return Outcome::Of(db, code);
+  return objects.Int(0) == 0 ? Outcome{} : otherData;
+}
+
+Outcome StoreLayout::Verify(sqlite3* db) const {
+  if (tables_.empty()) return {SQLITE_MISUSE, "the layout of " + what_ + " is broken"};
+  // The first read of the file: one that is no database fails here.
+  Statement check(db, "PRAGMA integrity_check(1)");
+  int code = check.Step();
+  if (code != SQLITE_ROW) return Outcome::Of(db, code);
+  if (const std::string verdict = check.Text(0); verdict != "ok")
+    return {SQLITE_CORRUPT, "its integrity check says: " + verdict};
+  std::vector<TableShape> found;
+  if (Outcome read = TableShape::Read(db, found); !read.ok()) return read;
+  if (Outcome recognised = Recognise(db, found); !recognised.ok()) return recognised;
+  for (const TableShape& table : found) {
+    if (!table.checksummed || Named(tables_, table.name) == nullptr) continue;
+    Statement wrong(db, ("SELECT count(*) FROM " + Quoted(table.name) + " WHERE NOT (" + table.ChecksumHolds() +
+                         ")")
+                            .c_str());
+    code = wrong.Step();
+    if (code != SQLITE_ROW) return Outcome::Of(db, code);
+    if (const int64_t rows = wrong.Int(0); rows > 0) {
+      return {SQLITE_CORRUPT, std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of its table " +
+                                  table.name + " fail their checksum"};
+    }
+  }
+  return {};
+}
+
+Outcome StoreLayout::Fit(sqlite3* db) const {
+  if (Outcome begun = Run(db, "BEGIN"); !begun.ok()) return begun;
+  std::vector<TableShape> found;
+  Outcome outcome = TableShape::Read(db, found);
+  if (outcome.ok()) outcome = Recognise(db, found);
+  if (outcome.ok()) outcome = Run(db, schema_);
+  for (const TableShape& wanted : tables_) {
+    if (!outcome.ok()) break;
+    if (const TableShape* before = Named(found, wanted.name)) outcome = AddColumns(db, wanted, *before);
+  }
+  if (outcome.ok()) outcome = TableShape::Read(db, found);
+  for (const TableShape& wanted : tables_) {
+    if (!outcome.ok()) break;
+    const TableShape* table = Named(found, wanted.name);
+    if (table == nullptr) {
+      outcome = {SQLITE_FORMAT, "its table " + wanted.name + " cannot be made"};
+    } else {
+      outcome = AddChecksums(db, *table);
+    }
+  }
+  if (outcome.ok()) outcome = Run(db, "COMMIT");
+  if (!outcome.ok() && sqlite3_get_autocommit(db) == 0) Run(db, "ROLLBACK");
+  return outcome;
+}
+
+Outcome StoreLayout::AddColumns(sqlite3* db, const TableShape& wanted, const TableShape& found) const {
+  for (const TableShape::Column& column : wanted.columns) {
+    if (found.Find(column.name) != nullptr) continue;
+    if (column.notNull && column.defaultValue.empty())
+      return {SQLITE_FORMAT, "its table " + wanted.name + " lacks the column " + column.name};
+    std::string sql = "ALTER TABLE " + Quoted(wanted.name) + " ADD COLUMN " + Quoted(column.name) + " " + column.type;
+    if (column.notNull) sql += " NOT NULL";
+    if (!column.defaultValue.empty()) sql += " DEFAULT " + column.defaultValue;
+    if (Outcome added = Run(db, sql); !added.ok()) return added;
+  }
+  return {};
+}
+
+// A table of an older build gets its checksums here, once: they vouch for the rows as they are now,
+// which the integrity check has just passed.
+Outcome StoreLayout::AddChecksums(sqlite3* db, const TableShape& table) const {
+  if (!table.checksummed) {
+    Outcome added = Run(db, "ALTER TABLE " + Quoted(table.name) + " ADD COLUMN " + Quoted(kChecksumColumn) + " INTEGER");
+    if (added.ok())
+      added = Run(db, "UPDATE " + Quoted(table.name) + " SET " + Quoted(kChecksumColumn) + " = row_checksum(" +
+                          table.ColumnList() + ")");
+    if (!added.ok()) return added;
+  }
+  Outcome kept = KeepTrigger(db, table, false);
+  return kept.ok() ? KeepTrigger(db, table, true) : kept;
+}
+
+}  // namespace engine::sqlite
