@@ -68,10 +68,12 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::strin
   options.openWaitMilliseconds = kBusyWaitMilliseconds;
   options.useWaitMilliseconds = kBusyWaitMilliseconds;
   options.openFlags = SQLITE_OPEN_FULLMUTEX;
-  options.report = report ? std::move(report)
-                          : [](const std::string& line) { std::fprintf(stderr, "skirmish-backend: %s\n", line.c_str()); };
+  options.report = report ? std::move(report) : [](const std::string& line) {
+    std::fprintf(stderr, "skirmish-backend: %s\n", line.c_str());
+  };
   const engine::sqlite::StoreFile::Opened opened = store->db_.Open(
-      file, engine::sqlite::StoreLayout("the backend store", kSchema, "PRAGMA foreign_keys = ON"), std::move(options));
+      file, engine::sqlite::StoreLayout("the backend store", kSchema, "PRAGMA foreign_keys = ON"),
+      std::move(options));
   if (opened.state != engine::sqlite::StoreFile::State::Writable &&
       opened.state != engine::sqlite::StoreFile::State::InMemory) {
     error = "cannot open the backend store " + file.string() + ": " + opened.why.message;

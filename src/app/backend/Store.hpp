@@ -45,7 +45,8 @@ class Store {
 
   // A new file is made readable by its owner only. Nothing, with `error` saying why, when the file
   // cannot be opened or written.
-  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error, Report report = {});
+  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error,
+                                     Report report = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;

@@ -28,7 +28,8 @@ PreferenceDatabase::Status StatusOf(int code) {
     case SQLITE_ROW:
       return PreferenceDatabase::Status::Ok;
     default:
-      return sqlite::IsDamage(code) ? PreferenceDatabase::Status::Damaged : PreferenceDatabase::Status::Unavailable;
+      return sqlite::IsDamage(code) ? PreferenceDatabase::Status::Damaged
+                                    : PreferenceDatabase::Status::Unavailable;
   }
 }
 

@@ -38,8 +38,8 @@ void Preferences::OpenFile(const std::filesystem::path& folder) {
     case PreferenceDatabase::Status::NotSaved:  // said when the damage was found
       break;
     case PreferenceDatabase::Status::ReadOnly:
-      Log::Error("the preference store " + file_.string() + " can be read but not written (" + opened.message +
-                 "); saving is off and progress will not be saved");
+      Log::Error("the preference store " + file_.string() + " can be read but not written (" +
+                 opened.message + "); saving is off and progress will not be saved");
       break;
     case PreferenceDatabase::Status::Damaged:
     case PreferenceDatabase::Status::Unavailable:
@@ -68,8 +68,9 @@ void Preferences::ReplaceDamagedFile(const std::string& reason) {
   for (const auto& [key, value] : values_)
     dirty_.insert(key);
   cleared_ = true;
-  const PreferenceDatabase::Result written =
-      replaced.status == PreferenceDatabase::Status::Ok ? database_->Write(values_, dirty_, cleared_) : replaced;
+  const PreferenceDatabase::Result written = replaced.status == PreferenceDatabase::Status::Ok
+                                                 ? database_->Write(values_, dirty_, cleared_)
+                                                 : replaced;
   if (written.status != PreferenceDatabase::Status::Ok) {
     Log::Error("cannot save preferences to the fresh store " + file_.string() + " yet (" + written.message +
                "); they are kept and saved at the next commit");

@@ -280,12 +280,15 @@ TEST(PreferencesWithoutDataFolder, KeepsValuesInMemory) {
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path& file)> damage;
+  bool keepsRows;  // whether rows outside the damage still read
   friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DamagedStoreTest : public PreferencesTest, public testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStarts) {
+constexpr int kStoredKeys = 400;
+
+TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStartsFromWhatStillReads) {
   GetParam().damage(storeFile());
   const bool wasFile = fs::is_regular_file(storeFile());
   const std::string damagedBytes = wasFile ? ReadFile(storeFile()) : "";
@@ -293,18 +296,35 @@ TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStarts) {
 
   prefs().SetInt("fresh", 1);
   EXPECT_EQ(prefs().GetInt("fresh"), 1);
-  EXPECT_FALSE(prefs().HasKey("money"));
+  int kept = 0;
+  for (int i = 0; i < kStoredKeys; ++i) {
+    const std::string key = "key " + std::to_string(i);
+    if (!prefs().HasKey(key)) continue;
+    ++kept;
+    EXPECT_EQ(prefs().GetString(key), std::string(100, 'v')) << "a row read back is the row written";
+  }
+  if (prefs().HasKey("money")) {
+    EXPECT_EQ(prefs().GetInt("money"), 5);
+  }
+  if (GetParam().keepsRows) {
+    EXPECT_GT(kept, kStoredKeys / 4) << "the rows outside the damage still read";
+  } else {
+    EXPECT_FALSE(prefs().HasKey("money"));
+  }
   Tick();
 
   const auto errors = log.texts(Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find(storeFile().string()), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(storeFile().string() + " is damaged"), std::string::npos) << errors[0];
   const auto aside = SetAsideFiles(dataDir.path());
   ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(errors[0].find("set aside as " + aside[0].string()), std::string::npos) << errors[0];
   if (wasFile) {
     EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file is kept as it was";
   }
-  EXPECT_EQ(LaterRun(dataDir.path()).prefs().GetInt("fresh"), 1);
+  LaterRun later(dataDir.path());
+  EXPECT_EQ(later.prefs().GetInt("fresh"), 1);
+  EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "the fresh store is sound";
 }
 
 void MakeStore(const fs::path& file, int entries) {
@@ -322,32 +342,56 @@ INSTANTIATE_TEST_SUITE_P(
                                  for (int i = 0; i < 300; ++i)
                                    bytes += "money=5\n";
                                  WriteFile(file, bytes);
-                               }},
+                               },
+                               false},
                     DamageCase{"OtherDatabase",
                                [](const fs::path& file) {
                                  RawStore(file).Exec("CREATE TABLE scores (name TEXT, points INTEGER)");
-                               }},
+                               },
+                               false},
                     DamageCase{"WrongColumns",
                                [](const fs::path& file) {
                                  RawStore(file).Exec(
                                      "CREATE TABLE preferences (name TEXT, data); INSERT INTO preferences "
                                      "VALUES ('money', 5)");
-                               }},
+                               },
+                               false},
+                    // A store that was there and is now empty: no new player, but a lost store.
+                    DamageCase{"Emptied",
+                               [](const fs::path& file) {
+                                 MakeStore(file, 3);
+                                 fs::resize_file(file, 0);
+                               },
+                               false},
+                    // A changed value that the file's structure does not show: its row's checksum does.
+                    DamageCase{"ChangedValue",
+                               [](const fs::path& file) {
+                                 MakeStore(file, kStoredKeys);
+                                 std::string bytes = ReadFile(file);
+                                 const size_t at = bytes.find("money");
+                                 ASSERT_NE(at, std::string::npos);
+                                 ASSERT_EQ(bytes[at + 5], 5) << "the value follows its key";
+                                 bytes[at + 5] = 7;
+                                 WriteFile(file, bytes);
+                               },
+                               true},
                     DamageCase{"OverwrittenPages",
                                [](const fs::path& file) {
-                                 MakeStore(file, 400);
+                                 MakeStore(file, kStoredKeys);
                                  std::string bytes = ReadFile(file);
                                  ASSERT_GT(bytes.size(), 3u * 4096);
                                  bytes.replace(4096, 2 * 4096, std::string(2 * 4096, '\xab'));
                                  WriteFile(file, bytes);
-                               }},
+                               },
+                               true},
                     DamageCase{"Truncated",
                                [](const fs::path& file) {
-                                 MakeStore(file, 400);
+                                 MakeStore(file, kStoredKeys);
                                  fs::resize_file(file, fs::file_size(file) / 2);
-                               }},
+                               },
+                               true},
                     DamageCase{"NotAFile",
-                               [](const fs::path& file) { fs::create_directories(file / "inside"); }}),
+                               [](const fs::path& file) { fs::create_directories(file / "inside"); }, false}),
     CaseName{});
 
 // A store with free pages: 400 entries written and deleted again, and two that stay.
@@ -378,7 +422,8 @@ void DamageTheFreeList(const fs::path& file) {
   std::mt19937 random(7);
   for (size_t i = 0; i < pageSize; ++i)
     bytes[(firstTrunk - 1) * pageSize + i] = static_cast<char>(random() & 0xff);
-  std::fstream(file, std::ios::binary | std::ios::in | std::ios::out).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::fstream(file, std::ios::binary | std::ios::in | std::ios::out)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The file is damaged while the game runs (a disk going bad, another program): the next commit meets it.
@@ -627,5 +672,78 @@ TEST(PreferencesDiskFullTest, ACommitThatFindsTheDiskFullSaysSoKeepsTheStoreAndT
   EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
   EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 }
+
+struct FullDiskCase {
+  const char* name;
+  // Leaves the store as a run before left it: cleanly, or killed with its last commits in the log.
+  std::function<void(const fs::path& folder)> leave;
+  friend void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FullDiskAtTheStartTest : public testing::TestWithParam<FullDiskCase> {};
+
+// No room even for the log's index: the store is still read, the player sees what was saved, and one
+// line says that saving is off.
+TEST_P(FullDiskAtTheStartTest, TheStoreIsReadAndOneLineSaysSavingIsOff) {
+  TempDir folder;
+  GetParam().leave(folder.path());
+  const fs::path file = folder.path() / "preferences.sqlite";
+  const std::string bytes = ReadFile(file);
+  const std::string report = ReportOfAChildWithAFullDisk(1024, [&] {
+    Log::Capture log;
+    std::string out;
+    {
+      engine::World world(OptionsAt(folder.path()));
+      auto& store = world.Get<engine::Preferences>();
+      out += "money=" + std::to_string(store.GetInt("money")) + "\n";
+      out += "username=" + store.GetString("username") + "\n";
+      out += "saving=" + std::to_string(store.saving()) + "\n";
+      store.SetInt("money", 9);
+      world.Tick(1.0f / 60);
+    }
+    for (const std::string& error : log.texts(Log::Level::Error))
+      out += "error: " + error + "\n";
+    return out;
+  });
+  EXPECT_NE(report.find("money=4321\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("username=Rook\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("saving=0\n"), std::string::npos) << report;
+  const size_t error = report.find("\nerror: ");
+  ASSERT_NE(error, std::string::npos) << report;
+  EXPECT_EQ(report.find("\nerror: ", error + 1), std::string::npos) << "one line: " << report;
+  EXPECT_NE(report.find("the disk is full", error), std::string::npos) << report;
+  EXPECT_NE(report.find("saving is off", error), std::string::npos) << report;
+  EXPECT_EQ(report.find("damaged"), std::string::npos) << "a full disk is no damage: " << report;
+  EXPECT_TRUE(ReadFile(file) == bytes) << "the store is left as it was";
+  EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, FullDiskAtTheStartTest,
+                         testing::Values(FullDiskCase{"AfterACleanExit",
+                                                      [](const fs::path& folder) {
+                                                        LaterRun run(folder);
+                                                        run.prefs().SetInt("money", 4321);
+                                                        run.prefs().SetString("username", "Rook");
+                                                      }},
+                                         // The last commits are only in the log, whose index is gone.
+                                         FullDiskCase{
+                                             "AfterAKill",
+                                             [](const fs::path& folder) {
+                                               {
+                                                 LaterRun run(folder);
+                                                 run.prefs().SetInt("money", 150);
+                                                 run.prefs().SetString("username", "Rook");
+                                               }
+                                               ReportOfAChild([&]() -> std::string {
+                                                 engine::World world(OptionsAt(folder));
+                                                 world.Get<engine::Preferences>().SetInt("money", 4321);
+                                                 world.Tick(1.0f / 60);
+                                                 _exit(0);  // no teardown: the log keeps the commit
+                                               });
+                                               fs::remove(folder / "preferences.sqlite-shm");
+                                               ASSERT_GT(fs::file_size(folder / "preferences.sqlite-wal"),
+                                                         0u);
+                                             }}),
+                         CaseName{});
 
 }  // namespace

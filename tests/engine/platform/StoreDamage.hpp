@@ -25,7 +25,8 @@ using Entries = std::vector<std::pair<std::string, Value>>;
 
 // A player's store after some play: the data model's 53 keys for four levels and four characters.
 inline Entries PlayersEntries() {
-  Entries entries{{"SettingDataForTheFirstTime", 1}, {"DCS111", 1}, {"IM00", 1}, {"M000", 4321}, {"CS_879877", 3}};
+  Entries entries{
+      {"SettingDataForTheFirstTime", 1}, {"DCS111", 1}, {"IM00", 1}, {"M000", 4321}, {"CS_879877", 3}};
   int32_t step = 0;
   for (const char* level : {"Outskirts", "Harbour", "Foundry", "Citadel"}) {
     const int32_t unlocked = step++ < 3 ? 1 : 0;
@@ -97,9 +98,11 @@ struct Damage {
 // record, so a byte just after a key's text is in that key's value.
 inline Damage DamageOf(const std::string& store, const Entries& entries, uint32_t seed, int index) {
   std::mt19937 random(seed * 7919u + static_cast<uint32_t>(index));
-  const auto below = [&](size_t bound) { return bound == 0 ? size_t{0} : static_cast<size_t>(random() % bound); };
+  const auto below = [&](size_t bound) {
+    return bound == 0 ? size_t{0} : static_cast<size_t>(random() % bound);
+  };
   // One in twenty leaves the file empty; the first is the truncation seen from outside first.
-  const Kind kind = index == 0        ? Kind::Truncated
+  const Kind kind = index == 0         ? Kind::Truncated
                     : index % 20 == 19 ? Kind::Emptied
                                        : static_cast<Kind>(below(5));
   std::string bytes = store;
@@ -165,7 +168,8 @@ inline std::vector<std::filesystem::path> CopiesIn(const std::filesystem::path& 
   std::vector<std::filesystem::path> copies;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("preferences.sqlite.damaged-") && !name.ends_with("-wal")) copies.push_back(entry.path());
+    if (name.starts_with("preferences.sqlite.damaged-") && !name.ends_with("-wal"))
+      copies.push_back(entry.path());
   }
   return copies;
 }
@@ -176,7 +180,8 @@ inline std::string IntegrityOf(const std::filesystem::path& file) {
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* check = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (sqlite3_step(check) == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    if (sqlite3_step(check) == SQLITE_ROW)
+      verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     sqlite3_finalize(check);
   }
   sqlite3_close(db);
@@ -228,7 +233,8 @@ inline Outcome Judge(const Damage& damage, const Entries& entries) {
   }
   if (!log.texts(engine::Log::Level::Error).empty())
     outcome.fault += " the later run says: " + log.texts(engine::Log::Level::Error)[0];
-  if (const std::string verdict = IntegrityOf(file); verdict != "ok") outcome.fault += " the store is " + verdict;
+  if (const std::string verdict = IntegrityOf(file); verdict != "ok")
+    outcome.fault += " the store is " + verdict;
   return outcome;
 }
 

@@ -47,6 +47,7 @@ Outcome Outcome::Of(sqlite3* db, int code) {
   // "unable to open database file" alone does not say whether the file is missing or forbidden.
   if (outcome.systemError != 0 && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR))
     outcome.message += ": " + std::string(std::strerror(outcome.systemError));
+  if (outcome.diskFull()) outcome.message = "the disk is full; " + outcome.message;
   return outcome;
 }
 

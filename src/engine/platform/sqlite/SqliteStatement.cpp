@@ -33,6 +33,28 @@ Statement& Statement::Bind(int index, const sqlite3_value* value) {
   return *this;
 }
 
+Statement& Statement::Bind(int index, const RowValue& value) {
+  switch (value.type) {
+    case SQLITE_INTEGER:
+      sqlite3_bind_int64(statement_, index, value.integer);
+      break;
+    case SQLITE_FLOAT:
+      sqlite3_bind_double(statement_, index, value.real);
+      break;
+    case SQLITE_TEXT:
+      sqlite3_bind_text64(statement_, index, value.bytes.data(), value.bytes.size(), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
+      break;
+    case SQLITE_BLOB:
+      sqlite3_bind_blob64(statement_, index, value.bytes.data(), value.bytes.size(), SQLITE_TRANSIENT);
+      break;
+    default:
+      sqlite3_bind_null(statement_, index);
+      break;
+  }
+  return *this;
+}
+
 Statement& Statement::BindBlob(int index, const void* data, size_t size) {
   sqlite3_bind_blob(statement_, index, data, static_cast<int>(size), SQLITE_TRANSIENT);
   return *this;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/sqlite/RowChecksum.hpp"
+
 namespace engine::sqlite {
 
 class StoreFile;
@@ -25,6 +27,7 @@ class Statement {
   Statement& Bind(int index, const std::string& text);
   Statement& Bind(int index, int64_t value);
   Statement& Bind(int index, const sqlite3_value* value);
+  Statement& Bind(int index, const RowValue& value);
   Statement& BindBlob(int index, const void* data, size_t size);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();

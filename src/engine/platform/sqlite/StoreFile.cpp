@@ -73,11 +73,13 @@ std::string Rows(int64_t count) {
 }
 
 std::string Taken(const Salvaged& salvaged) {
-  std::string taken = salvaged.rows == 0 ? "starts empty"
-                                         : "starts from the " + Rows(salvaged.rows) +
-                                               (salvaged.rows == 1 ? " that still reads" : " that still read");
+  std::string taken = salvaged.rows == 0
+                          ? "starts empty"
+                          : "starts from the " + Rows(salvaged.rows) +
+                                (salvaged.rows == 1 ? " that still reads" : " that still read");
   if (salvaged.failed > 0)
-    taken += " (" + Rows(salvaged.failed) + " failed " + (salvaged.failed == 1 ? "its" : "their") + " checksum)";
+    taken +=
+        " (" + Rows(salvaged.failed) + " failed " + (salvaged.failed == 1 ? "its" : "their") + " checksum)";
   return taken;
 }
 
@@ -154,9 +156,9 @@ StoreFile::Opened StoreFile::OpenFile() {
     const Outcome writing = opened;
     // On a full disk no write-ahead-log index can be made, but a connection that holds the file alone
     // keeps the index in memory and so still reads what the log holds.
-    const std::vector<Mode> modes = writing.diskFull()
-                                        ? std::vector<Mode>{Mode::ReadExclusive, Mode::Read, Mode::ReadImmutable}
-                                        : std::vector<Mode>{Mode::Read, Mode::ReadImmutable};
+    const std::vector<Mode> modes =
+        writing.diskFull() ? std::vector<Mode>{Mode::ReadExclusive, Mode::Read, Mode::ReadImmutable}
+                           : std::vector<Mode>{Mode::Read, Mode::ReadImmutable};
     for (const Mode mode : modes) {
       Close(false);
       opened = Connect(file_, mode);
@@ -203,10 +205,12 @@ Outcome StoreFile::Connect(const std::filesystem::path& file, Mode mode) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options_.openWaitMilliseconds);
   // SQLite falls back to reading a file it may not write; that is the read-only modes' business.
-  if (mode == Mode::Write && sqlite3_db_readonly(db_, "main") == 1) return {SQLITE_READONLY, "no right to write it"};
+  if (mode == Mode::Write && sqlite3_db_readonly(db_, "main") == 1)
+    return {SQLITE_READONLY, "no right to write it"};
   if (mode == Mode::ReadExclusive) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    const int set = sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    const int set = sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA query_only = 1", nullptr,
+                                 nullptr, nullptr);
     if (set != SQLITE_OK) return Outcome::Of(db_, set);
   }
   return layout_->Prepare(db_);
@@ -259,7 +263,8 @@ std::string StoreFile::ChecksumHolds(const std::string& table) const {
   return "1";
 }
 
-// `readable`: the connection still reads the damaged file, so rows can be taken from it.
+// `readable`: the connection still reads the damaged file, so SQLite can give rows from it; the
+// file's pages are read besides.
 void StoreFile::Recover(const std::string& reason, bool readable) {
   const std::string damaged = layout_->what() + " " + file_.string() + " is damaged (" + reason + ")";
   sqlite3* fresh = nullptr;
@@ -276,11 +281,12 @@ void StoreFile::Recover(const std::string& reason, bool readable) {
     Report(damaged + " and no fresh store can be made (" + made.message + "); nothing is saved");
     return;
   }
-  Salvaged salvaged;
-  if (readable && db_ != nullptr) {
-    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    salvaged = Salvage(db_, fresh);
-  }
+  if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  std::error_code error;
+  const bool isFile = std::filesystem::is_regular_file(file_, error);
+  const Salvaged salvaged =
+      Salvage(readable ? db_ : nullptr, isFile ? file_ : std::filesystem::path(), fresh);
   Close(true);
 
   const std::filesystem::path freshFile = Suffixed(file_, kFreshSuffix);
@@ -300,7 +306,8 @@ void StoreFile::Recover(const std::string& reason, bool readable) {
   db_ = fresh;
   state_ = State::InMemory;
   Report(damaged + " and cannot be set aside (" + moved.message + "); this run " +
-         (salvaged.rows > 0 ? "keeps its " + Rows(salvaged.rows) + " that still read in memory" : "starts empty") +
+         (salvaged.rows > 0 ? "keeps its " + Rows(salvaged.rows) + " that still read in memory"
+                            : "starts empty") +
          " and saving is off");
 }
 

@@ -50,8 +50,8 @@ class StoreFile {
   };
   struct Opened {
     State state = State::Closed;
-    Outcome why;                  // for ReadOnly and Unavailable: what stood in the way
-    bool writeAheadLog = true;    // false when the file system offers no write-ahead log
+    Outcome why;                // for ReadOnly and Unavailable: what stood in the way
+    bool writeAheadLog = true;  // false when the file system offers no write-ahead log
   };
 
   StoreFile() = default;

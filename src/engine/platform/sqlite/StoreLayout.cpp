@@ -1,5 +1,6 @@
 #include "engine/platform/sqlite/StoreLayout.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/platform/sqlite/RowChecksum.hpp"
@@ -25,8 +26,8 @@ std::string ChecksumTrigger(const TableShape& table, bool onUpdate) {
   const std::string name = Quoted(table.name + (onUpdate ? "_checksum_update" : "_checksum_insert"));
   const std::string event = onUpdate ? "UPDATE OF " + table.ColumnList() : std::string("INSERT");
   return "CREATE TRIGGER " + name + " AFTER " + event + " ON " + Quoted(table.name) + " BEGIN UPDATE " +
-         Quoted(table.name) + " SET " + Quoted(kChecksumColumn) + " = row_checksum(" + table.ColumnList("NEW.") +
-         ") WHERE " + table.SameKey("NEW.") + "; END";
+         Quoted(table.name) + " SET " + Quoted(kChecksumColumn) + " = " + table.ChecksumOf("NEW.") +
+         " WHERE " + table.SameKey("NEW.") + "; END";
 }
 
 Outcome KeepTrigger(sqlite3* db, const TableShape& table, bool onUpdate) {
@@ -54,6 +55,7 @@ StoreLayout::StoreLayout(std::string what, std::string schema, std::string eachC
 
 Outcome StoreLayout::Prepare(sqlite3* db) const {
   if (!AddRowChecksumFunction(db)) return Outcome::Of(db, sqlite3_errcode(db));
+  if (Outcome erasing = Run(db, "PRAGMA secure_delete = ON"); !erasing.ok()) return erasing;
   return eachConnection_.empty() ? Outcome{} : Run(db, eachConnection_);
 }
 
@@ -79,21 +81,26 @@ Outcome StoreLayout::Verify(sqlite3* db) const {
   Statement check(db, "PRAGMA integrity_check(1)");
   int code = check.Step();
   if (code != SQLITE_ROW) return Outcome::Of(db, code);
-  if (const std::string verdict = check.Text(0); verdict != "ok")
+  if (std::string verdict = check.Text(0); verdict != "ok") {
+    // "*** in database main ***\nPage 2: ..." is one line in the log.
+    if (const size_t named = verdict.find("***\n"); verdict.starts_with("***") && named != std::string::npos)
+      verdict.erase(0, named + 4);
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
     return {SQLITE_CORRUPT, "its integrity check says: " + verdict};
+  }
   std::vector<TableShape> found;
   if (Outcome read = TableShape::Read(db, found); !read.ok()) return read;
   if (Outcome recognised = Recognise(db, found); !recognised.ok()) return recognised;
   for (const TableShape& table : found) {
     if (!table.checksummed || Named(tables_, table.name) == nullptr) continue;
-    Statement wrong(db, ("SELECT count(*) FROM " + Quoted(table.name) + " WHERE NOT (" + table.ChecksumHolds() +
-                         ")")
-                            .c_str());
+    Statement wrong(
+        db, ("SELECT count(*) FROM " + Quoted(table.name) + " WHERE NOT (" + table.ChecksumHolds() + ")")
+                .c_str());
     code = wrong.Step();
     if (code != SQLITE_ROW) return Outcome::Of(db, code);
     if (const int64_t rows = wrong.Int(0); rows > 0) {
       return {SQLITE_CORRUPT, std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of its table " +
-                                  table.name + " fail their checksum"};
+                                  table.name + (rows == 1 ? " fails its checksum" : " fail their checksum")};
     }
   }
   return {};
@@ -105,9 +112,13 @@ Outcome StoreLayout::Fit(sqlite3* db) const {
   Outcome outcome = TableShape::Read(db, found);
   if (outcome.ok()) outcome = Recognise(db, found);
   if (outcome.ok()) outcome = Run(db, schema_);
+  std::vector<std::string> grown;  // tables that got columns, whose checksums now cover more
   for (const TableShape& wanted : tables_) {
     if (!outcome.ok()) break;
-    if (const TableShape* before = Named(found, wanted.name)) outcome = AddColumns(db, wanted, *before);
+    const TableShape* before = Named(found, wanted.name);
+    bool added = false;
+    if (before != nullptr) outcome = AddColumns(db, wanted, *before, added);
+    if (added) grown.push_back(wanted.name);
   }
   if (outcome.ok()) outcome = TableShape::Read(db, found);
   for (const TableShape& wanted : tables_) {
@@ -116,7 +127,7 @@ Outcome StoreLayout::Fit(sqlite3* db) const {
     if (table == nullptr) {
       outcome = {SQLITE_FORMAT, "its table " + wanted.name + " cannot be made"};
     } else {
-      outcome = AddChecksums(db, *table);
+      outcome = AddChecksums(db, *table, std::find(grown.begin(), grown.end(), table->name) != grown.end());
     }
   }
   if (outcome.ok()) outcome = Run(db, "COMMIT");
@@ -124,27 +135,32 @@ Outcome StoreLayout::Fit(sqlite3* db) const {
   return outcome;
 }
 
-Outcome StoreLayout::AddColumns(sqlite3* db, const TableShape& wanted, const TableShape& found) const {
+Outcome StoreLayout::AddColumns(sqlite3* db, const TableShape& wanted, const TableShape& found,
+                                bool& added) const {
   for (const TableShape::Column& column : wanted.columns) {
     if (found.Find(column.name) != nullptr) continue;
     if (column.notNull && column.defaultValue.empty())
       return {SQLITE_FORMAT, "its table " + wanted.name + " lacks the column " + column.name};
-    std::string sql = "ALTER TABLE " + Quoted(wanted.name) + " ADD COLUMN " + Quoted(column.name) + " " + column.type;
+    std::string sql =
+        "ALTER TABLE " + Quoted(wanted.name) + " ADD COLUMN " + Quoted(column.name) + " " + column.type;
     if (column.notNull) sql += " NOT NULL";
     if (!column.defaultValue.empty()) sql += " DEFAULT " + column.defaultValue;
-    if (Outcome added = Run(db, sql); !added.ok()) return added;
+    if (Outcome altered = Run(db, sql); !altered.ok()) return altered;
+    added = true;
   }
   return {};
 }
 
-// A table of an older build gets its checksums here, once: they vouch for the rows as they are now,
-// which the integrity check has just passed.
-Outcome StoreLayout::AddChecksums(sqlite3* db, const TableShape& table) const {
-  if (!table.checksummed) {
-    Outcome added = Run(db, "ALTER TABLE " + Quoted(table.name) + " ADD COLUMN " + Quoted(kChecksumColumn) + " INTEGER");
+// A table of an older build gets its checksums here, once (and again when it gets columns): they vouch
+// for the rows as they are now, which the integrity check has just passed.
+Outcome StoreLayout::AddChecksums(sqlite3* db, const TableShape& table, bool grown) const {
+  if (!table.checksummed || grown) {
+    Outcome added = table.checksummed ? Outcome{}
+                                      : Run(db, "ALTER TABLE " + Quoted(table.name) + " ADD COLUMN " +
+                                                    Quoted(kChecksumColumn) + " INTEGER");
     if (added.ok())
-      added = Run(db, "UPDATE " + Quoted(table.name) + " SET " + Quoted(kChecksumColumn) + " = row_checksum(" +
-                          table.ColumnList() + ")");
+      added = Run(db, "UPDATE " + Quoted(table.name) + " SET " + Quoted(kChecksumColumn) + " = " +
+                          table.ChecksumOf());
     if (!added.ok()) return added;
   }
   Outcome kept = KeepTrigger(db, table, false);

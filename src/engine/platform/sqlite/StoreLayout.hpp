@@ -25,7 +25,9 @@ class StoreLayout {
   // The tables as the schema makes them (no checksum column yet); empty when the schema is broken.
   const std::vector<TableShape>& tables() const { return tables_; }
 
-  // What every connection needs before its first use: the checksum function and `eachConnection`.
+  // What every connection needs before its first use: the checksum function, deleted rows and freed
+  // pages overwritten (so that no row read back from a damaged file is one that was deleted or
+  // replaced), and `eachConnection`.
   Outcome Prepare(sqlite3* db) const;
   // Checks the file without changing it: a sound database (SQLite's integrity check), holding this
   // store's tables (or nothing at all) with the rows whose checksums fit their values. Damage is an
@@ -36,8 +38,8 @@ class StoreLayout {
 
  private:
   Outcome Recognise(sqlite3* db, const std::vector<TableShape>& found) const;
-  Outcome AddColumns(sqlite3* db, const TableShape& wanted, const TableShape& found) const;
-  Outcome AddChecksums(sqlite3* db, const TableShape& table) const;
+  Outcome AddColumns(sqlite3* db, const TableShape& wanted, const TableShape& found, bool& added) const;
+  Outcome AddChecksums(sqlite3* db, const TableShape& table, bool grown) const;
 
   std::string what_;
   std::string schema_;

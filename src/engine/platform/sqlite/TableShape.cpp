@@ -25,15 +25,22 @@ Outcome TableShape::Read(sqlite3* db, std::vector<TableShape>& tables) {
                  "ORDER BY m.rowid");
   int code = SQLITE_OK;
   while ((code = list.Step()) == SQLITE_ROW)
-    tables.push_back({list.Text(0), list.Int(1) != 0, {}, {}, false});
+    tables.push_back({list.Text(0), list.Int(1) != 0, {}, {}, false, {}, -1, -1});
   if (code != SQLITE_DONE) return Outcome::Of(db, code);
   for (TableShape& table : tables) {
-    Statement columns(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1) ORDER BY cid");
+    Statement columns(
+        db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1) ORDER BY cid");
     columns.Bind(1, table.name);
     std::vector<std::pair<int64_t, std::string>> key;
+    std::vector<std::string> all;
+    std::string keyType;
     while ((code = columns.Step()) == SQLITE_ROW) {
       std::string name = columns.Text(0);
-      if (columns.Int(4) > 0) key.emplace_back(columns.Int(4), name);
+      all.push_back(name);
+      if (columns.Int(4) > 0) {
+        key.emplace_back(columns.Int(4), name);
+        keyType = columns.Text(1);
+      }
       if (name == kChecksumColumn) {
         table.checksummed = true;
         continue;
@@ -44,6 +51,18 @@ Outcome TableShape::Read(sqlite3* db, std::vector<TableShape>& tables) {
     std::sort(key.begin(), key.end());
     for (auto& [order, name] : key)
       table.key.push_back(std::move(name));
+    table.stored = table.withoutRowid ? table.key : std::vector<std::string>{};
+    for (const std::string& name : all) {
+      if (!table.withoutRowid || std::find(table.key.begin(), table.key.end(), name) == table.key.end())
+        table.stored.push_back(name);
+    }
+    for (size_t i = 0; i < table.stored.size(); ++i) {
+      if (table.stored[i] == kChecksumColumn) table.storedChecksum = static_cast<int>(i);
+      // Only a key declared exactly INTEGER is the rowid itself.
+      if (!table.withoutRowid && table.key.size() == 1 && table.stored[i] == table.key[0] &&
+          sqlite3_stricmp(keyType.c_str(), "INTEGER") == 0)
+        table.storedRowid = static_cast<int>(i);
+    }
   }
   return {};
 }
@@ -87,8 +106,17 @@ std::string TableShape::SameKey(std::string_view prefix) const {
   return condition;
 }
 
+std::string TableShape::ChecksumOf(std::string_view prefix) const {
+  std::string literal = "'";
+  for (const char c : name) {
+    literal += c;
+    if (c == '\'') literal += '\'';
+  }
+  return "row_checksum(" + literal + "', " + ColumnList(prefix) + ")";
+}
+
 std::string TableShape::ChecksumHolds() const {
-  return Quoted(kChecksumColumn) + " IS row_checksum(" + ColumnList() + ")";
+  return Quoted(kChecksumColumn) + " IS " + ChecksumOf();
 }
 
 }  // namespace engine::sqlite

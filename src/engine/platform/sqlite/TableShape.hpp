@@ -24,6 +24,12 @@ struct TableShape {
   std::vector<Column> columns;   // in order, the checksum column left out
   std::vector<std::string> key;  // the primary key's columns in key order; empty for a rowid table's rowid
   bool checksummed = false;      // whether its rows carry a checksum
+  // Every column, the checksum's included, in the order a record of the table holds them (a table
+  // without rowid puts its key first), and where the checksum and a rowid table's INTEGER PRIMARY KEY
+  // (which the record leaves empty: it is the rowid) are among them; -1 for none.
+  std::vector<std::string> stored;
+  int storedChecksum = -1;
+  int storedRowid = -1;
 
   // The tables of the connection's main database (SQLite's own left out), in the order they were made.
   static Outcome Read(sqlite3* db, std::vector<TableShape>& tables);
@@ -35,6 +41,8 @@ struct TableShape {
   std::string KeyOrder(bool descending) const;
   // The condition that finds the row whose key `prefix` holds (`"key" = NEW."key"`).
   std::string SameKey(std::string_view prefix) const;
+  // The SQL that computes a row's checksum from the table's name and the values `prefix` names.
+  std::string ChecksumOf(std::string_view prefix = {}) const;
   // SQL that is true when the row's checksum fits its values.
   std::string ChecksumHolds() const;
 };
