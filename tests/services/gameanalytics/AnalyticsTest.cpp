@@ -15,6 +15,7 @@
 #include "protocol/Gzip.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "support/Files.hpp"
 #include "support/ScriptedServer.hpp"
 #include "support/WorldTest.hpp"
 
@@ -223,6 +224,43 @@ TEST_F(RestClientTest, ASessionCountThatIsNoNumberStartsAgainAndTheEventsStillQu
               std::vector<std::string>{
                   "analytics: the stored session count is not a whole number; counting starts again"});
   }
+}
+
+// A queue file damaged on the disk is set aside, and the events that still read stay queued in a fresh
+// file for the runs after, rather than every later run keeping its events in memory only.
+TEST_F(RestClientTest, ADamagedQueueIsSetAsideAndTheEventsThatStillReadStayQueued) {
+  RestClient::Options options = Options();
+  options.url.clear();
+  {
+    RestClient client(world(), options);
+    client.Initialize();
+    client.AddDesignEvent("Clicked_StoryMode");
+    client.AddDesignEvent("Clicked_ChallengeMode");
+  }
+  std::string bytes = ReadFile(options.queueFile);
+  const size_t changed = bytes.find("Clicked_ChallengeMode");
+  ASSERT_NE(changed, std::string::npos);
+  bytes[changed] = 'X';  // one event's body changes, and nothing in the file's structure shows it
+  WriteFile(options.queueFile, bytes);
+  log.Clear();
+  {
+    RestClient client(world(), options);
+    client.Initialize();
+    EXPECT_EQ(client.queuedCategories(), (std::vector<std::string>{"user", "design", "session_end", "user"}));
+  }
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("analytics: the analytics queue " + options.queueFile.string() + " is damaged"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("set aside as " + options.queueFile.string() + ".damaged-"), std::string::npos)
+      << errors[0];
+  log.Clear();
+  RestClient later(world(), options);
+  later.Initialize();
+  EXPECT_EQ(later.queuedCategories(),
+            (std::vector<std::string>{"user", "design", "session_end", "user", "session_end", "user"}));
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
 TEST_F(RestClientTest, AFullQueueDropsNewEventsButKeepsSessionStartsAndEnds) {
