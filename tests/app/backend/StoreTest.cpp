@@ -12,6 +12,7 @@
 #include "engine/platform/sqlite/RowChecksum.hpp"
 #include "support/CaseName.hpp"
 #include "support/Files.hpp"
+#include "support/StoreFiles.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -19,16 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int64_t kLoginTime = 1700000000;
-
-std::vector<fs::path> CopiesIn(const fs::path& folder) {
-  std::vector<fs::path> copies;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".damaged-") != std::string::npos && !name.ends_with("-wal"))
-      copies.push_back(entry.path());
-  }
-  return copies;
-}
 
 // Overwrites the first page of the leaderboard's index in place: its rows are all in the table too.
 void OverwriteTheBoardIndex(const fs::path& file) {
@@ -79,7 +70,7 @@ class StoreDamageTest : public testing::Test {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("the backend store " + file.string() + " is damaged"), std::string::npos)
         << lines[0];
-    const std::vector<fs::path> copies = CopiesIn(folder.path());
+    const std::vector<fs::path> copies = CopiesSetAside(file);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(lines[0].find("set aside as " + copies[0].string()), std::string::npos) << lines[0];
   }
@@ -106,7 +97,7 @@ TEST_P(DamagedBackendStoreTest, IsSetAsideWithOneLineAndKeepsWhatStillReads) {
   const std::unique_ptr<backend::Store> store = Open();
   ASSERT_TRUE(store);
   ExpectOneLineAndACopy();
-  EXPECT_TRUE(ReadFile(CopiesIn(folder.path()).at(0)) == damaged) << "the damaged file is kept as it was";
+  EXPECT_TRUE(ReadFile(CopiesSetAside(file).at(0)) == damaged) << "the damaged file is kept as it was";
   if (GetParam().keepsThePlayer) {
     ExpectThePlayerKept(*store);
   } else {

@@ -25,6 +25,7 @@
 #include "support/ChildReport.hpp"
 #include "support/Files.hpp"
 #include "support/KilledChild.hpp"
+#include "support/StoreFiles.hpp"
 #include "support/TempDir.hpp"
 #include "support/WorldTest.hpp"
 
@@ -76,16 +77,6 @@ class RawStore {
  private:
   sqlite3* db_ = nullptr;
 };
-
-std::vector<fs::path> SetAsideFiles(const fs::path& folder) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("preferences.sqlite.damaged-") && !name.ends_with("-wal"))
-      found.push_back(entry.path());
-  }
-  return found;
-}
 
 class PreferencesTest : public WorldTest {
  protected:
@@ -316,7 +307,7 @@ TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStartsFromWhatStill
   const auto errors = log.texts(Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(storeFile().string() + " is damaged"), std::string::npos) << errors[0];
-  const auto aside = SetAsideFiles(dataDir.path());
+  const auto aside = CopiesSetAside(storeFile());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_NE(errors[0].find("set aside as " + aside[0].string()), std::string::npos) << errors[0];
   if (wasFile) {
@@ -449,7 +440,7 @@ TEST_F(PreferencesTest, DamageFoundByACommitSetsTheFileAsideOnceAndKeepsEveryVal
   const auto errors = log.texts(Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(storeFile().string() + " is damaged"), std::string::npos) << errors[0];
-  const auto aside = SetAsideFiles(dataDir.path());
+  const auto aside = CopiesSetAside(storeFile());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file is kept as it was";
 
@@ -461,7 +452,7 @@ TEST_F(PreferencesTest, DamageFoundByACommitSetsTheFileAsideOnceAndKeepsEveryVal
   EXPECT_EQ(later.prefs().GetString("username"), "Rook") << "a value read at the start is kept";
   EXPECT_EQ(later.prefs().GetString("big"), big);
   EXPECT_EQ(later.prefs().GetInt("later"), 1);
-  EXPECT_EQ(SetAsideFiles(dataDir.path()).size(), 1u);
+  EXPECT_EQ(CopiesSetAside(storeFile()).size(), 1u);
 }
 
 TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredWithOneError) {
@@ -476,7 +467,7 @@ TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredWithOneError) {
   for (const char* ignored : {"real", "blob", "wide"})
     EXPECT_FALSE(prefs().HasKey(ignored)) << ignored;
   EXPECT_EQ(log.Count(Log::Level::Error), 1u);
-  EXPECT_TRUE(SetAsideFiles(dataDir.path()).empty());
+  EXPECT_TRUE(CopiesSetAside(storeFile()).empty());
 }
 
 // --- Files the game may not write or read
@@ -544,7 +535,7 @@ TEST_P(StoreAccessTest, IsReadWhereItCanBeAndNeverSetAside) {
   EXPECT_EQ(report.find("error: ", firstError + 1), std::string::npos) << "one error line: " << report;
   EXPECT_NE(report.find(c.said), std::string::npos) << report;
   EXPECT_NE(report.find("progress will not be saved"), std::string::npos) << report;
-  EXPECT_TRUE(SetAsideFiles(folder).empty()) << "only damage sets a file aside";
+  EXPECT_TRUE(CopiesSetAside(file).empty()) << "only damage sets a file aside";
   EXPECT_TRUE(ReadFile(file) == bytes) << "the store is left as it was";
   if (c.folder == fs::perms(0555)) {
     EXPECT_EQ(Names(folder), names) << "nothing was added to the folder";
@@ -669,7 +660,7 @@ TEST(PreferencesDiskFullTest, ACommitThatFindsTheDiskFullSaysSoKeepsTheStoreAndT
   EXPECT_EQ(later.prefs().GetInt("money"), 5) << "the state committed before is intact";
   EXPECT_EQ(later.prefs().GetString("username"), "Before");
   EXPECT_EQ(later.prefs().GetString("tail"), "");
-  EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+  EXPECT_TRUE(CopiesSetAside(folder.path() / "preferences.sqlite").empty());
   EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 }
 
@@ -715,7 +706,7 @@ TEST_P(FullDiskAtTheStartTest, TheStoreIsReadAndOneLineSaysSavingIsOff) {
   EXPECT_NE(report.find("saving is off", error), std::string::npos) << report;
   EXPECT_EQ(report.find("damaged"), std::string::npos) << "a full disk is no damage: " << report;
   EXPECT_TRUE(ReadFile(file) == bytes) << "the store is left as it was";
-  EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+  EXPECT_TRUE(CopiesSetAside(folder.path() / "preferences.sqlite").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Preferences, FullDiskAtTheStartTest,

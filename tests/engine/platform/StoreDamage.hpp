@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -14,6 +12,7 @@
 #include "engine/platform/Preferences.hpp"
 #include "engine/scene/World.hpp"
 #include "support/Files.hpp"
+#include "support/StoreFiles.hpp"
 #include "support/TempDir.hpp"
 
 // Damages a player's preference store at random, opens it through the game's store, and says what the
@@ -164,30 +163,6 @@ inline bool SameValue(engine::Preferences& prefs, const std::string& key, const 
   return prefs.GetString(key, "\x01") == std::get<std::string>(value);
 }
 
-inline std::vector<std::filesystem::path> CopiesIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> copies;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("preferences.sqlite.damaged-") && !name.ends_with("-wal"))
-      copies.push_back(entry.path());
-  }
-  return copies;
-}
-
-inline std::string IntegrityOf(const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  std::string verdict = "no answer";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* check = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (sqlite3_step(check) == SQLITE_ROW)
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    sqlite3_finalize(check);
-  }
-  sqlite3_close(db);
-  return verdict;
-}
-
 // Puts the damaged file where the game looks, starts the game's store on it, and judges what it read;
 // then a second run must find a sound store that reads the same, with nothing to say.
 inline Outcome Judge(const Damage& damage, const Entries& entries) {
@@ -209,7 +184,7 @@ inline Outcome Judge(const Damage& damage, const Entries& entries) {
     }
     errors = log.texts(engine::Log::Level::Error);
   }
-  const std::vector<std::filesystem::path> copies = CopiesIn(folder.path());
+  const std::vector<std::filesystem::path> copies = CopiesSetAside(file);
   const bool named = errors.size() == 1 && errors[0].find(file.string()) != std::string::npos;
   const bool kept = copies.size() == 1 && ReadFile(copies[0]) == damage.bytes;
   if (named || !errors.empty() || !copies.empty()) {

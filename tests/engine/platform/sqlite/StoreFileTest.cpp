@@ -12,6 +12,7 @@
 #include "engine/platform/sqlite/SqliteStatement.hpp"
 #include "support/AnotherUser.hpp"
 #include "support/Files.hpp"
+#include "support/StoreFiles.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -42,15 +43,6 @@ class StoreFileTest : public testing::Test {
     while (rows.Step() == SQLITE_ROW)
       bodies.push_back(rows.Text(0));
     return bodies;
-  }
-  std::vector<fs::path> Copies() const {
-    std::vector<fs::path> copies;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-      const std::string name = entry.path().filename().string();
-      if (name.find(".damaged-") != std::string::npos && !name.ends_with("-wal"))
-        copies.push_back(entry.path());
-    }
-    return copies;
   }
 
   TempDir folder;
@@ -116,7 +108,7 @@ TEST_F(StoreFileTest, ADamagedTreeIsSalvagedFromItsPagesAsTheLogLeftThem) {
   ASSERT_EQ(note.Step(), SQLITE_ROW);
   EXPECT_TRUE(note.Text(0) == longText);
 
-  const std::vector<fs::path> copies = Copies();
+  const std::vector<fs::path> copies = CopiesSetAside(file);
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(ReadFile(copies[0]) == bytes) << "the damaged file is kept as it was";
   EXPECT_GT(fs::file_size(copies[0].string() + "-wal"), 0u) << "with its log";
@@ -150,7 +142,7 @@ TEST_F(StoreFileTest, DamageNotedByAUseReplacesTheFile) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("is damaged (the event 2 fails its checksum)"), std::string::npos) << lines[0];
   EXPECT_EQ(Bodies(store), std::vector<std::string>{"kept"});
-  EXPECT_EQ(Copies().size(), 1u);
+  EXPECT_EQ(CopiesSetAside(file).size(), 1u);
   EXPECT_EQ(Statement(store, "INSERT INTO events (id, body) VALUES (3, 'later')").Step(), SQLITE_DONE);
   EXPECT_FALSE(store.damaged());
 }
@@ -219,7 +211,7 @@ TEST_F(StoreFileTest, ADamagedFileThatCannotBeSetAsideIsUsedInMemory) {
   EXPECT_NE(report.find("saving is off"), std::string::npos) << report;
   EXPECT_EQ(report.find("line: ", report.find("line: ") + 1), std::string::npos) << "one line: " << report;
   EXPECT_TRUE(ReadFile(file) == bytes) << "the damaged file stays where it was, as it was";
-  EXPECT_TRUE(Copies().empty());
+  EXPECT_TRUE(CopiesSetAside(file).empty());
 }
 
 }  // namespace
