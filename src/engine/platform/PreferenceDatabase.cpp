@@ -96,9 +96,10 @@ PreferenceDatabase::Result PreferenceDatabase::Prepare() {
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
+      // With the row's checksum, which the store's trigger would otherwise write in a second step.
       {&upsert_,
-       "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+       "INSERT INTO preferences (key, value, checksum) VALUES (?1, ?2, row_checksum('preferences', ?1, ?2)) "
+       "ON CONFLICT (key) DO UPDATE SET value = excluded.value, checksum = excluded.checksum"},
       {&erase_, "DELETE FROM preferences WHERE key = ?1"},
       {&eraseAll_, "DELETE FROM preferences"},
   }};

@@ -112,6 +112,10 @@ TEST_P(DamagedBackendStoreTest, IsSetAsideWithOneLineAndKeepsWhatStillReads) {
 INSTANTIATE_TEST_SUITE_P(
     Store, DamagedBackendStoreTest,
     testing::Values(BackendDamage{"Emptied", [](const fs::path& file) { fs::resize_file(file, 0); }, false},
+                    // Once every later run played logged out.
+                    BackendDamage{"NotADatabase",
+                                  [](const fs::path& file) { WriteFile(file, std::string(5000, 'x')); },
+                                  false},
                     BackendDamage{"IndexOverwritten", OverwriteTheBoardIndex, true}),
     CaseName{});
 

@@ -21,13 +21,15 @@ const TableShape* Named(const std::vector<TableShape>& tables, const std::string
   return nullptr;
 }
 
-// The trigger that writes the checksum of every row an insert or an update of its values leaves.
+// The trigger that writes the checksum of every row an insert or an update of its values leaves, unless
+// the statement wrote the right one itself (which saves it a second write).
 std::string ChecksumTrigger(const TableShape& table, bool onUpdate) {
   const std::string name = Quoted(table.name + (onUpdate ? "_checksum_update" : "_checksum_insert"));
   const std::string event = onUpdate ? "UPDATE OF " + table.ColumnList() : std::string("INSERT");
-  return "CREATE TRIGGER " + name + " AFTER " + event + " ON " + Quoted(table.name) + " BEGIN UPDATE " +
-         Quoted(table.name) + " SET " + Quoted(kChecksumColumn) + " = " + table.ChecksumOf("NEW.") +
-         " WHERE " + table.SameKey("NEW.") + "; END";
+  const std::string checksum = table.ChecksumOf("NEW.");
+  return "CREATE TRIGGER " + name + " AFTER " + event + " ON " + Quoted(table.name) + " WHEN NEW." +
+         Quoted(kChecksumColumn) + " IS NOT " + checksum + " BEGIN UPDATE " + Quoted(table.name) + " SET " +
+         Quoted(kChecksumColumn) + " = " + checksum + " WHERE " + table.SameKey("NEW.") + "; END";
 }
 
 Outcome KeepTrigger(sqlite3* db, const TableShape& table, bool onUpdate) {

@@ -144,10 +144,11 @@ void StorePages::ReadLog(const std::string& log) {
     LogChecksum(frame.substr(kFrameHeader), bigEndian, first, second);
     if (first != Big32(frame, 16) || second != Big32(frame, 20)) break;
     pending[Big32(frame, 0)] = std::string(frame.substr(kFrameHeader));
-    if (Big32(frame, 4) != 0) {  // a commit
+    if (const uint32_t pages = Big32(frame, 4); pages != 0) {  // a commit, and the file's size after it
       for (auto& [number, page] : pending)
         logged_[number] = std::move(page);
       pending.clear();
+      logged_.erase(logged_.upper_bound(pages), logged_.end());
     }
   }
 }
