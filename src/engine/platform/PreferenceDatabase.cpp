@@ -55,17 +55,18 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
       result = database->Prepare();
       break;
     case sqlite::StoreFile::State::ReadOnly:
-      result = {Status::ReadOnly, opened.why.message, opened.why.code};
+      result = {Status::ReadOnly, opened.why.message, opened.why.code, true};
       break;
     case sqlite::StoreFile::State::InMemory:
-      result = {Status::NotSaved, {}, 0};
+      result = {Status::NotSaved, {}, 0, true};
       break;
     case sqlite::StoreFile::State::Closed:
     case sqlite::StoreFile::State::Unavailable:
-      result = {Status::Unavailable, opened.why.message, opened.why.code};
+      result = {Status::Unavailable, opened.why.message, opened.why.code, true};
       return nullptr;
   }
   if (result.status == Status::Unavailable) return nullptr;
+  result.writeAheadLog = opened.writeAheadLog;
   PreferenceTable loaded;
   if (const Result read = database->Load(loaded, foreign); read.status != Status::Ok) {
     result = read;
@@ -139,7 +140,7 @@ PreferenceDatabase::Result PreferenceDatabase::Load(PreferenceTable& values, siz
 
 PreferenceDatabase::Result PreferenceDatabase::Failed(int code) const {
   const sqlite::Outcome outcome = sqlite::Outcome::Of(file_, code);
-  return {StatusOf(code), outcome.message, code};
+  return {StatusOf(code), outcome.message, code, true};
 }
 
 // Runs a prepared statement to its end and makes it ready for the next use.
@@ -171,7 +172,7 @@ int PreferenceDatabase::WriteEntry(const PreferenceTable& values, const std::str
 
 PreferenceDatabase::Result PreferenceDatabase::Write(const PreferenceTable& values, const StringHashSet& keys,
                                                      bool cleared) {
-  if (readOnly()) return {Status::ReadOnly, "opened read-only", SQLITE_READONLY};
+  if (readOnly()) return {Status::ReadOnly, "opened read-only", SQLITE_READONLY, true};
   lastCode_ = SQLITE_OK;
   lastError_.clear();
   int code = Run(begin_);
@@ -180,7 +181,7 @@ PreferenceDatabase::Result PreferenceDatabase::Write(const PreferenceTable& valu
     code = WriteEntry(values, *key);
   if (code == SQLITE_DONE) code = Run(commit_);
   if (code == SQLITE_DONE) return {};
-  const Result failure{StatusOf(lastCode_), lastError_, lastCode_};
+  const Result failure{StatusOf(lastCode_), lastError_, lastCode_, true};
   if (sqlite3_get_autocommit(file_) == 0) Run(rollback_);
   return failure;
 }
@@ -189,7 +190,7 @@ PreferenceDatabase::Result PreferenceDatabase::Replace(const std::string& reason
   Finalize();  // no statement may outlive the connection
   file_.NoteDamage(reason);
   file_.Replace();
-  if (!file_.saving()) return {Status::NotSaved, {}, 0};
+  if (!file_.saving()) return {Status::NotSaved, {}, 0, true};
   return Prepare();
 }
 

@@ -39,8 +39,9 @@ class PreferenceDatabase {
   };
   struct Result {
     Status status = Status::Ok;
-    std::string message;  // SQLite's or the system's words; empty when all went well
-    int code = 0;         // SQLite's extended result code
+    std::string message;        // SQLite's or the system's words; empty when all went well
+    int code = 0;               // SQLite's extended result code
+    bool writeAheadLog = true;  // false where the file system offers none
   };
   using Report = std::function<void(const std::string& line)>;
 

@@ -49,6 +49,8 @@ void Preferences::OpenFile(const std::filesystem::path& folder) {
       file_.clear();
       return;
   }
+  if (!opened.writeAheadLog)
+    Log::Warning("the preference store " + file_.string() + " runs without a write-ahead log");
   if (foreign > 0) {
     Log::Error("the preference store " + file_.string() + " has " + std::to_string(foreign) +
                " entries of an unknown type; they were ignored");
