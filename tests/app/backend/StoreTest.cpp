@@ -21,22 +21,27 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kLoginTime = 1700000000;
 
-// Overwrites the first page of the leaderboard's index in place: its rows are all in the table too.
-void OverwriteTheBoardIndex(const fs::path& file) {
+// Overwrites the first `bytes` bytes of the first page of a table's or an index's tree, in place.
+void OverwriteRootPage(const fs::path& file, const char* name, size_t bytes) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* root = nullptr;
-  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'statistics_board'", -1, &root,
-                     nullptr);
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &root, nullptr);
+  sqlite3_bind_text(root, 1, name, -1, SQLITE_STATIC);
   const int64_t page = sqlite3_step(root) == SQLITE_ROW ? sqlite3_column_int64(root, 0) : 0;
   sqlite3_finalize(root);
   sqlite3_close(db);
   ASSERT_GT(page, 1);
-  std::string bytes = ReadFile(file);
-  ASSERT_GE(bytes.size(), static_cast<size_t>(page) * 4096);
-  bytes.replace(static_cast<size_t>(page - 1) * 4096, 4096, std::string(4096, '\x5a'));
+  std::string content = ReadFile(file);
+  ASSERT_GE(content.size(), static_cast<size_t>(page) * 4096);
+  content.replace(static_cast<size_t>(page - 1) * 4096, bytes, std::string(bytes, '\x5a'));
   std::fstream(file, std::ios::binary | std::ios::in | std::ios::out)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      .write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// The leaderboard's index: its rows are all in the table too.
+void OverwriteTheBoardIndex(const fs::path& file) {
+  OverwriteRootPage(file, "statistics_board", 4096);
 }
 
 class StoreDamageTest : public testing::Test {
@@ -116,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BackendDamage{"NotADatabase",
                                   [](const fs::path& file) { WriteFile(file, std::string(5000, 'x')); },
                                   false},
-                    BackendDamage{"IndexOverwritten", OverwriteTheBoardIndex, true}),
+                    BackendDamage{"IndexOverwritten", OverwriteTheBoardIndex, true},
+                    // SQLite no longer reads the players' page, whose row the pages still give, before
+                    // the scores that refer to it.
+                    BackendDamage{"PlayersPageHeader",
+                                  [](const fs::path& file) { OverwriteRootPage(file, "players", 8); }, true}),
     CaseName{});
 
 // The file is damaged while the backend runs: the call that meets it fails, and the calls after it find a

@@ -43,10 +43,11 @@ std::string KeyText(const TableShape& table) {
   return text;
 }
 
-void CopyTable(sqlite3* damaged, const TableShape& from, sqlite3* fresh, const TableShape& into,
+// The rows SQLite still reads; whether it read the whole table.
+bool CopyTable(sqlite3* damaged, const TableShape& from, sqlite3* fresh, const TableShape& into,
                Salvaged& salvaged) {
   const TableShape common = Common(into, from);
-  if (common.columns.empty()) return;
+  if (common.columns.empty()) return true;
   const int count = static_cast<int>(common.columns.size());
   const std::string checked = from.checksummed ? from.ChecksumHolds() : std::string("1");
   std::string placeholders;
@@ -56,6 +57,7 @@ void CopyTable(sqlite3* damaged, const TableShape& from, sqlite3* fresh, const T
                            ") VALUES (" + placeholders + ")")
                               .c_str());
   std::set<std::string> failed;
+  bool whole = false;
   for (const bool backwards : {false, true}) {
     Statement rows(damaged,
                    ("SELECT " + common.ColumnList() + ", " + checked + ", " + KeyText(from) + " FROM " +
@@ -72,9 +74,11 @@ void CopyTable(sqlite3* damaged, const TableShape& from, sqlite3* fresh, const T
       if (insert.Step() == SQLITE_DONE) salvaged.rows += sqlite3_changes(fresh);
       insert.Reset();
     }
-    if (code == SQLITE_DONE) break;  // read whole: no need to come from the other end
+    whole = code == SQLITE_DONE;
+    if (whole) break;  // no need to come from the other end
   }
   salvaged.failed += static_cast<int64_t>(failed.size());
+  return whole;
 }
 
 // Writes rows into one table of the fresh store, each given by its values in the order of a shape of
@@ -89,8 +93,6 @@ class Inserter {
                                                   into.ColumnList() + ") VALUES (" + placeholders + ")")
                                                      .c_str());
   }
-
-  const std::string& table() const { return into_.name; }
 
   // `values` in the order of `shape`'s columns; the columns `into` lacks are left out.
   int64_t Insert(const TableShape& shape, const std::vector<RowValue>& values) {
@@ -137,42 +139,88 @@ bool RowOf(const TableShape& shape, const StorePages::Record& record, std::vecto
   return true;
 }
 
-// Every page of the file, for the rows SQLite could not reach: each record tried as a row of every
-// table, in the shapes the damaged file gave (where it still said) and the fresh one has.
-void CopyPages(const std::filesystem::path& file, const std::vector<TableShape>& found,
-               const std::vector<TableShape>& wanted, sqlite3* fresh, Salvaged& salvaged) {
-  std::vector<std::unique_ptr<Inserter>> inserters;
-  std::vector<std::pair<const TableShape*, Inserter*>> shapes;
-  for (const TableShape& into : wanted) {
-    inserters.push_back(std::make_unique<Inserter>(fresh, into));
-    if (const TableShape* before = TableNamed(found, into.name))
-      shapes.emplace_back(before, inserters.back().get());
-    shapes.emplace_back(&into, inserters.back().get());
+// A row read from the pages, holding its own bytes, and the shape of its table it was read as.
+class PageRow {
+ public:
+  PageRow(const TableShape& shape, const std::vector<RowValue>& values) : shape_(&shape), values_(values) {
+    for (const RowValue& value : values_)
+      bytes_.emplace_back(value.bytes);
   }
+
+  const TableShape& shape() const { return *shape_; }
+  // The values, their bytes in this row.
+  std::vector<RowValue> values() const {
+    std::vector<RowValue> values = values_;
+    for (size_t i = 0; i < values.size(); ++i)
+      values[i].bytes = bytes_[i];
+    return values;
+  }
+
+ private:
+  const TableShape* shape_;
+  std::vector<RowValue> values_;
+  std::vector<std::string> bytes_;
+};
+
+// The rows of every page of the file, by table: each record tried as a row of every table, in the
+// shapes the damaged file gave (where it still said) and the fresh one has.
+std::vector<std::vector<PageRow>> ReadPages(const std::filesystem::path& file,
+                                            const std::vector<TableShape>& found,
+                                            const std::vector<TableShape>& wanted) {
+  std::vector<std::pair<const TableShape*, size_t>> shapes;
+  for (size_t table = 0; table < wanted.size(); ++table) {
+    if (const TableShape* before = TableNamed(found, wanted[table].name)) shapes.emplace_back(before, table);
+    shapes.emplace_back(&wanted[table], table);
+  }
+  std::vector<std::vector<PageRow>> rows(wanted.size());
   std::vector<RowValue> row;
   StorePages::Read(file).ForEachRecord([&](const StorePages::Record& record) {
-    for (const auto& [shape, inserter] : shapes) {
+    for (const auto& [shape, table] : shapes) {
       if (!RowOf(*shape, record, row)) continue;
-      salvaged.rows += inserter->Insert(*shape, row);
+      rows[table].emplace_back(*shape, row);
       return;
     }
   });
+  return rows;
+}
+
+// Every table in the fresh store's order (a row another refers to comes first): what SQLite reads,
+// then, where `pages` were read, the rows of the table's pages it did not reach.
+bool CopyTables(sqlite3* damaged, const std::vector<TableShape>& found, const std::vector<TableShape>& wanted,
+                const std::vector<std::vector<PageRow>>* pages, sqlite3* fresh, Salvaged& salvaged) {
+  bool whole = damaged != nullptr;
+  for (size_t table = 0; table < wanted.size(); ++table) {
+    const TableShape* from = TableNamed(found, wanted[table].name);
+    if (from != nullptr) whole = CopyTable(damaged, *from, fresh, wanted[table], salvaged) && whole;
+    if (pages == nullptr) continue;
+    Inserter inserter(fresh, wanted[table]);
+    for (const PageRow& row : (*pages)[table])
+      salvaged.rows += inserter.Insert(row.shape(), row.values());
+  }
+  return whole;
 }
 
 }  // namespace
 
 Salvaged Salvage(sqlite3* damaged, const std::filesystem::path& file, sqlite3* fresh) {
-  Salvaged salvaged;
   std::vector<TableShape> found;
   std::vector<TableShape> wanted;
-  if (!TableShape::Read(fresh, wanted).ok()) return salvaged;
-  if (damaged != nullptr && !TableShape::Read(damaged, found).ok()) found.clear();
-  sqlite3_exec(fresh, "BEGIN", nullptr, nullptr, nullptr);
-  for (const TableShape& into : wanted) {
-    if (const TableShape* from = TableNamed(found, into.name))
-      CopyTable(damaged, *from, fresh, into, salvaged);
+  if (!TableShape::Read(fresh, wanted).ok()) return {};
+  if (damaged != nullptr && !TableShape::Read(damaged, found).ok()) {
+    found.clear();
+    damaged = nullptr;
   }
-  if (!file.empty()) CopyPages(file, found, wanted, fresh, salvaged);
+  Salvaged salvaged;
+  sqlite3_exec(fresh, "BEGIN", nullptr, nullptr, nullptr);
+  // The pages are read only when SQLite could not read every table whole, and then the copy starts
+  // again, so that each table's rows from its pages come before the tables that refer to them.
+  if (!CopyTables(damaged, found, wanted, nullptr, fresh, salvaged) && !file.empty()) {
+    sqlite3_exec(fresh, "ROLLBACK", nullptr, nullptr, nullptr);
+    const std::vector<std::vector<PageRow>> pages = ReadPages(file, found, wanted);
+    salvaged = {};
+    sqlite3_exec(fresh, "BEGIN", nullptr, nullptr, nullptr);
+    CopyTables(damaged, found, wanted, &pages, fresh, salvaged);
+  }
   sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr);
   return salvaged;
 }
