@@ -35,24 +35,37 @@ std::string ChecksumTrigger(const TableShape& table, bool onUpdate) {
 Outcome KeepTrigger(sqlite3* db, const TableShape& table, bool onUpdate) {
   const std::string name = table.name + (onUpdate ? "_checksum_update" : "_checksum_insert");
   const std::string wanted = ChecksumTrigger(table, onUpdate);
-  Statement stored(db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
-  stored.Bind(1, name);
-  const int code = stored.Step();
-  if (code == SQLITE_ROW && stored.Text(0) == wanted) return {};
+  int code = SQLITE_OK;
+  std::string sql;
+  {
+    Statement stored(db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+    stored.Bind(1, name);
+    code = stored.Step();
+    if (code == SQLITE_ROW) sql = stored.Text(0);
+  }
+  if (code == SQLITE_ROW && sql == wanted) return {};
   if (code != SQLITE_ROW && code != SQLITE_DONE) return Outcome::Of(db, code);
-  Outcome dropped = Run(db, "DROP TRIGGER IF EXISTS " + Quoted(name));
-  return dropped.ok() ? Run(db, wanted) : dropped;
+  if (code == SQLITE_ROW) {
+    if (Outcome dropped = Run(db, "DROP TRIGGER " + Quoted(name)); !dropped.ok()) return dropped;
+  }
+  return Run(db, wanted);
 }
 
 }  // namespace
 
 StoreLayout::StoreLayout(std::string what, std::string schema, std::string eachConnection)
-    : what_(std::move(what)), schema_(std::move(schema)), eachConnection_(std::move(eachConnection)) {
+    : what_(std::move(what)), schema_(std::move(schema)), eachConnection_(std::move(eachConnection)) {}
+
+// Made when first needed: a store that starts empty never needs it.
+const std::vector<TableShape>& StoreLayout::tables() const {
+  if (tables_) return *tables_;
+  tables_.emplace();
   sqlite3* model = nullptr;
   if (sqlite3_open_v2(":memory:", &model, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
       Run(model, schema_).ok())
-    TableShape::Read(model, tables_);
+    TableShape::Read(model, *tables_);
   sqlite3_close(model);
+  return *tables_;
 }
 
 Outcome StoreLayout::Prepare(sqlite3* db) const {
@@ -64,7 +77,7 @@ Outcome StoreLayout::Prepare(sqlite3* db) const {
 Outcome StoreLayout::Recognise(sqlite3* db, const std::vector<TableShape>& found) const {
   const Outcome otherData{SQLITE_FORMAT, "it holds other data than " + what_};
   bool ours = false;
-  for (const TableShape& wanted : tables_) {
+  for (const TableShape& wanted : tables()) {
     const TableShape* table = Named(found, wanted.name);
     if (table == nullptr) continue;
     if (table->withoutRowid != wanted.withoutRowid || table->key != wanted.key) return otherData;
@@ -78,7 +91,7 @@ Outcome StoreLayout::Recognise(sqlite3* db, const std::vector<TableShape>& found
 }
 
 Outcome StoreLayout::Verify(sqlite3* db) const {
-  if (tables_.empty()) return {SQLITE_MISUSE, "the layout of " + what_ + " is broken"};
+  if (tables().empty()) return {SQLITE_MISUSE, "the layout of " + what_ + " is broken"};
   // The first read of the file: one that is no database fails here.
   Statement check(db, "PRAGMA integrity_check(1)");
   int code = check.Step();
@@ -94,7 +107,7 @@ Outcome StoreLayout::Verify(sqlite3* db) const {
   if (Outcome read = TableShape::Read(db, found); !read.ok()) return read;
   if (Outcome recognised = Recognise(db, found); !recognised.ok()) return recognised;
   for (const TableShape& table : found) {
-    if (!table.checksummed || Named(tables_, table.name) == nullptr) continue;
+    if (!table.checksummed || Named(tables(), table.name) == nullptr) continue;
     Statement wrong(
         db, ("SELECT count(*) FROM " + Quoted(table.name) + " WHERE NOT (" + table.ChecksumHolds() + ")")
                 .c_str());
@@ -112,10 +125,12 @@ Outcome StoreLayout::Fit(sqlite3* db) const {
   if (Outcome begun = Run(db, "BEGIN"); !begun.ok()) return begun;
   std::vector<TableShape> found;
   Outcome outcome = TableShape::Read(db, found);
-  if (outcome.ok()) outcome = Recognise(db, found);
+  // A store that starts empty gets the schema's tables, every one of them the layout's.
+  const bool empty = found.empty();
+  if (outcome.ok() && !empty) outcome = Recognise(db, found);
   if (outcome.ok()) outcome = Run(db, schema_);
   std::vector<std::string> grown;  // tables that got columns, whose checksums now cover more
-  for (const TableShape& wanted : tables_) {
+  for (const TableShape& wanted : empty ? found : tables()) {
     if (!outcome.ok()) break;
     const TableShape* before = Named(found, wanted.name);
     bool added = false;
@@ -123,7 +138,7 @@ Outcome StoreLayout::Fit(sqlite3* db) const {
     if (added) grown.push_back(wanted.name);
   }
   if (outcome.ok()) outcome = TableShape::Read(db, found);
-  for (const TableShape& wanted : tables_) {
+  for (const TableShape& wanted : empty ? found : tables()) {
     if (!outcome.ok()) break;
     const TableShape* table = Named(found, wanted.name);
     if (table == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ class StoreLayout {
   const std::string& what() const { return what_; }
   const std::string& schema() const { return schema_; }
   // The tables as the schema makes them (no checksum column yet); empty when the schema is broken.
-  const std::vector<TableShape>& tables() const { return tables_; }
+  const std::vector<TableShape>& tables() const;
 
   // What every connection needs before its first use: the checksum function, deleted rows and freed
   // pages overwritten (so that no row read back from a damaged file is one that was deleted or
@@ -44,7 +45,7 @@ class StoreLayout {
   std::string what_;
   std::string schema_;
   std::string eachConnection_;
-  std::vector<TableShape> tables_;
+  mutable std::optional<std::vector<TableShape>> tables_;
 };
 
 }  // namespace engine::sqlite
