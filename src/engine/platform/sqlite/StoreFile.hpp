@@ -16,14 +16,16 @@ namespace engine::sqlite {
 // other, and the one connection to it. Damage found at any point sets the file aside, never deleting
 // it, and the store goes on in a fresh file that starts from every row that still reads:
 //   - at the start: a file that is empty (a store file is never left empty, so one that is was a
-//     store), no file at all, no database, another program's data, malformed (SQLite's integrity
-//     check) or holding a row whose checksum does not fit its values;
+//     store; a missing one is a new store), a folder where the file should be, no database, another
+//     program's data, malformed (SQLite's integrity check) or holding a row whose checksum does not
+//     fit its values;
 //   - later: any statement or commit whose result says the file is malformed (Statement and
 //     Transaction made on the file tell it; StoreMutex or Replace then act).
 // Each time, one line through the report function names the file, the copy kept and what was taken
 // from it. A new file is made whole under another name and then moved into place, readable by its
-// owner only (and so are its log and index, which SQLite gives the file's mode). An empty path or
-// ":memory:" is a store in memory.
+// owner only (and so are its log and index, which SQLite gives the file's mode). A file that can be
+// read but not written (on a full disk too) can be read only, where the store allows it. An empty path
+// or ":memory:" is a store in memory.
 class StoreFile {
  public:
   enum class State {
