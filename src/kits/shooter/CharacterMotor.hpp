@@ -173,6 +173,7 @@ class CharacterMotor : public engine::Behaviour {
   void LieDown(float deltaTime);
   void ShowItems(const WeaponDescription& weapon, bool inHand);
   void AnnounceWeapon();
+  void TellAnimator(engine::Animator& animator);
   void ForgetCommands();
   double now() const;
 
@@ -217,6 +218,12 @@ class CharacterMotor : public engine::Behaviour {
   float lyingAngle_ = 0.0f;
   float deathYaw_ = 0.0f;
   int64_t lastStepFrame_ = -1;
+  // What happened in this step, for the animation.
+  bool fired_ = false;
+  bool swung_ = false;
+  bool threw_ = false;
+  bool jumped_ = false;
+  uint32_t hitsSeen_ = 0;
 };
 
 }  // namespace shooter

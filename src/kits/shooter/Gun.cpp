@@ -34,6 +34,7 @@ void Gun::Describe(engine::TypeBuilder<Gun, engine::Behaviour>& t) {
   t.Field("ClipSize", &Gun::ClipSize);
   t.Field("LoadedBullets", &Gun::LoadedBullets);
   t.Field("ReloadDuration", &Gun::ReloadDuration);
+  t.Field("TwoHanded", &Gun::TwoHanded);
   t.Field("Distance", &Gun::Distance);
   t.Field("Scope", &Gun::Scope);
   t.Field("ZoomFieldOfView", &Gun::ZoomFieldOfView);
