@@ -16,6 +16,10 @@ namespace {
 
 constexpr float kStep = 1.0f / 120.0f;
 constexpr int kMaxSteps = 8;
+// Slower than this (m/s, rad/s) for this long (s) counts as lying still.
+constexpr float kStillSpeed = 0.05f;
+constexpr float kStillTurn = 0.3f;
+constexpr float kStillSeconds = 0.5f;
 
 glm::quat UpTo(glm::vec3 direction) {
   const float d = std::clamp(glm::dot(kUp, direction), -1.0f, 1.0f);
@@ -41,6 +45,7 @@ Ragdoll::Ragdoll()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())) {
   world_->setGravity(bullet::ToBullet(PhysicsWorld::kGravity));
+  world_->getSolverInfo().m_numIterations = 20;
 }
 
 Ragdoll::~Ragdoll() {
@@ -163,8 +168,15 @@ void Ragdoll::AddGround(World& world, const SceneObject& ignore, glm::vec3 aroun
 }
 
 void Ragdoll::Step(float seconds) {
-  if (!(seconds > 0.0f) || parts_.empty() || resting()) return;
+  if (!(seconds > 0.0f) || parts_.empty() || resting_) return;
   world_->stepSimulation(seconds, kMaxSteps, kStep);
+  const bool still = std::all_of(parts_.begin(), parts_.end(), [](const Part& part) {
+    return part.body->getLinearVelocity().length() < kStillSpeed &&
+           part.body->getAngularVelocity().length() < kStillTurn;
+  });
+  stillFor_ = still ? stillFor_ + seconds : 0.0f;
+  // Once it has lain still a while it stays where it is and costs nothing more.
+  if (stillFor_ >= kStillSeconds) resting_ = true;
 }
 
 glm::vec3 Ragdoll::JointPosition(size_t part) const {
@@ -191,7 +203,7 @@ glm::vec3 Ragdoll::Velocity(size_t part) const {
 }
 
 bool Ragdoll::resting() const {
-  return std::none_of(parts_.begin(), parts_.end(), [](const Part& part) { return part.body->isActive(); });
+  return resting_;
 }
 
 }  // namespace engine

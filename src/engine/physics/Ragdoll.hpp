@@ -64,7 +64,7 @@ class Ragdoll {
   // The lowest point of the part's capsule (its centre line's lower end less the radius).
   float Bottom(size_t part) const;
   glm::vec3 Velocity(size_t part) const;
-  // No part moves any more (they have all gone to sleep).
+  // It has lain still for a moment and is no longer stepped.
   bool resting() const;
 
  private:
@@ -94,6 +94,8 @@ class Ragdoll {
   std::vector<Part> parts_;
   std::vector<std::unique_ptr<btTypedConstraint>> joints_;
   std::vector<Fixed> fixed_;
+  float stillFor_ = 0.0f;
+  bool resting_ = false;
 };
 
 }  // namespace engine
