@@ -31,7 +31,12 @@ void AnimationSystem::Animate(World& world, float gameSeconds) {
     if (clip && clip->isActiveAndEnabled()) clip->Advance(gameSeconds);
   }
   // Characters last: a sequence may have told one to play a clip this frame.
-  for (Animator* animator : world.FindAll<Animator>()) {
+  if (!(gameSeconds > 0.0f)) return;
+  const std::vector<Animator*> animators = world.FindAll<Animator>();
+  for (Animator* animator : animators) {
+    if (animator->isActiveAndEnabled()) animator->ProbeGround();
+  }
+  for (Animator* animator : animators) {
     if (animator->isActiveAndEnabled()) animator->Animate(gameSeconds);
   }
 }

@@ -435,6 +435,23 @@ void Animator::Animate(float gameSeconds) {
   rig_.Write();
 }
 
+void Animator::ProbeGround() {
+  ground_ = {};
+  if (!footIK || !hasGoals_ || limp_) return;
+  PhysicsWorld* physics = sceneObject().world().GetSubsystem<PhysicsWorld>();
+  if (physics == nullptr) return;
+  const Pose root = transform().worldPose();
+  const float s = rig_.measures().scale * root.scale.y;
+  for (size_t foot = 0; foot < 2; ++foot) {
+    // From a little above the root's height down to a step below it.
+    const glm::vec3 flat(lastGoals_[foot].x, 0.0f, lastGoals_[foot].z);
+    const glm::vec3 above = root.position + root.rotation * (root.scale * flat) + kUp * (0.5f * s);
+    const auto hit =
+        physics->Raycast(above, -kUp, 1.1f * s, QueryTriggers::Ignore, &transform().root().sceneObject());
+    if (hit && hit->normal.y > 0.5f) ground_[foot] = {true, hit->point, hit->normal};
+  }
+}
+
 void Animator::PlaceFeet(const BonePose& pose, float gameSeconds) {
   const RigMeasures& measures = rig_.measures();
   const int hips = rig_.IndexOf(HumanBodyBones::Hips);
@@ -443,7 +460,6 @@ void Animator::PlaceFeet(const BonePose& pose, float gameSeconds) {
   std::array<glm::vec3, 2> normals{kUp, kUp};
   std::array<bool, 2> placed{false, false};
   const Pose root = transform().worldPose();
-  PhysicsWorld* physics = footIK ? sceneObject().world().GetSubsystem<PhysicsWorld>() : nullptr;
   float drop = 0.0f;
   for (size_t foot = 0; foot < 2; ++foot) {
     const FootGoal& goal = pose.feet[foot];
@@ -452,22 +468,19 @@ void Animator::PlaceFeet(const BonePose& pose, float gameSeconds) {
     if (!(goal.weight > 0.0f) || legs[foot][0] < 0 || legs[foot][1] < 0 || legs[foot][2] < 0) continue;
     placed[foot] = true;
     targets[foot] = goal.position;
-    if (physics != nullptr) {
-      // The ground under the goal, from a little above the root's height down to a step below it.
-      const float s = measures.scale * root.scale.y;
+    if (footIK && ground_[foot].found) {
+      // On the ground's plane under the goal, as high above it as the goal is above the root's floor.
+      const Ground& ground = ground_[foot];
       const float lift = std::max(0.0f, goal.position.y - measures.footRest[foot].y);
-      const glm::vec3 above =
-          root.position + root.rotation * (root.scale * glm::vec3(goal.position.x, 0.0f, goal.position.z)) +
-          kUp * (0.5f * s);
-      const auto hit =
-          physics->Raycast(above, -kUp, 1.1f * s, QueryTriggers::Ignore, &transform().root().sceneObject());
-      if (hit && hit->normal.y > 0.5f) {
-        const glm::quat back = glm::inverse(root.rotation);
-        const glm::vec3 ankle = hit->point + hit->normal * (measures.footRest[foot].y * root.scale.y) +
-                                kUp * (lift * root.scale.y);
-        targets[foot] = (back * (ankle - root.position)) / root.scale;
-        normals[foot] = back * hit->normal;
-      }
+      const glm::vec3 spot = root.position + root.rotation * (root.scale * goal.position);
+      const glm::vec3 n = ground.normal;
+      const float height =
+          ground.point.y - (n.x * (spot.x - ground.point.x) + n.z * (spot.z - ground.point.z)) / n.y;
+      const glm::vec3 ankle = glm::vec3(spot.x, height, spot.z) +
+                              n * (measures.footRest[foot].y * root.scale.y) + kUp * (lift * root.scale.y);
+      const glm::quat back = glm::inverse(root.rotation);
+      targets[foot] = (back * (ankle - root.position)) / root.scale;
+      normals[foot] = back * n;
     }
     // How far the hips must come down for the leg to reach.
     const glm::vec3 upper = rig_.at(legs[foot][0]).model.position;
@@ -480,6 +493,9 @@ void Animator::PlaceFeet(const BonePose& pose, float gameSeconds) {
       drop = std::max(drop, needed * goal.weight);
     }
   }
+  for (size_t foot = 0; foot < 2; ++foot)
+    lastGoals_[foot] = pose.feet[foot].position;
+  hasGoals_ = true;
   if (!placed[0] && !placed[1]) return;
   // Down at once, back up gently, so the hips do not jump over a step.
   pelvisDrop_ = std::max(drop, pelvisDrop_ - 1.5f * measures.scale * gameSeconds);
@@ -507,7 +523,6 @@ void Animator::PlaceFeet(const BonePose& pose, float gameSeconds) {
         RotationBetween(kUp, glm::normalize(normals[foot])) * AngleAxis(pose.feet[foot].pitch, kRight) * flat;
     const glm::quat keyed = middleTurn * rig_.at(end).model.rotation;
     rig_.SetModelRotation(end, glm::slerp(keyed, grounded, weight));
-    rig_.Compose();
   }
 }
 
@@ -550,7 +565,8 @@ void Animator::Aim(float weight) {
     for (size_t i = 0; i < count; ++i) {
       const int index = spine[i].first;
       rig_.SetModelRotation(index, glm::slerp(kIdentity, turn, shares[i]) * rig_.at(index).model.rotation);
-      rig_.Compose();
+      // Only the bones from here to the weapon's matter for the next pass.
+      rig_.ComposeBetween(index, bone);
     }
   }
 }
@@ -559,6 +575,7 @@ void Animator::GoLimp(glm::vec3 velocity, glm::vec3 push) {
   if (limp_ || !controller) return;
   if (!begun_) Begin();
   if (rig_.empty()) return;
+  rig_.Compose();
   limp_ = LimpBody::Make(rig_, transform().worldPose(), sceneObject(), velocity, push);
 }
 

@@ -123,7 +123,10 @@ class Animator : public Behaviour {
   };
   static constexpr int kScripted = -2;
 
-  // Frame step 7.
+  // Frame step 7: first every Animator looks at the ground under its feet, then each poses its rig
+  // (so the queries see the world as it stood before any rig moved, and it need not catch up in
+  // between).
+  void ProbeGround();
   void Animate(float gameSeconds);
   void Begin();
   void Enter(LayerRun& run, const AnimatorLayer& layer, Playing next, float duration);
@@ -155,6 +158,15 @@ class Animator : public Behaviour {
   glm::vec3 aimTarget_{0.0f};
   float aimWeight_ = 0.0f;
   float pelvisDrop_ = 0.0f;
+  // The ground under each foot's last goal, in world space, as the probe found it.
+  struct Ground {
+    bool found = false;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  };
+  std::array<Ground, 2> ground_{};
+  std::array<glm::vec3, 2> lastGoals_{};
+  bool hasGoals_ = false;
   int scriptedClip_ = -1;
   std::unique_ptr<LimpBody> limp_;
 };

@@ -58,6 +58,11 @@ void AnimatorRig::Build(const std::vector<BoneBinding>& bindings, Transform& roo
     index_[static_cast<size_t>(bone.bone)] = static_cast<int>(bones_.size());
     bones_.push_back(bone);
   }
+  above_.assign(bones_.size(), 0);
+  for (size_t i = 0; i < bones_.size() && i < 64; ++i) {
+    const int parent = bones_[i].parent;
+    above_[i] = (uint64_t{1} << i) | (parent >= 0 ? above_[static_cast<size_t>(parent)] : 0);
+  }
   Compose();
   for (Bone& bone : bones_)
     bone.restModel = bone.model.rotation;
@@ -101,6 +106,20 @@ void AnimatorRig::Compose() {
   for (Bone& bone : bones_)
     bone.model =
         Pose::Compose(ParentModel(bone), Pose{bone.localPosition, bone.localRotation, glm::vec3(1.0f)});
+}
+
+void AnimatorRig::ComposeBetween(int from, int to) {
+  if (from < 0 || to < 0 || static_cast<size_t>(to) >= above_.size() || from >= 64) {
+    Compose();
+    return;
+  }
+  const uint64_t path = above_[static_cast<size_t>(to)];
+  for (size_t i = static_cast<size_t>(from); i < bones_.size() && i < 64; ++i) {
+    if ((path & (uint64_t{1} << i)) == 0 || (above_[i] & (uint64_t{1} << from)) == 0) continue;
+    Bone& bone = bones_[i];
+    bone.model =
+        Pose::Compose(ParentModel(bone), Pose{bone.localPosition, bone.localRotation, glm::vec3(1.0f)});
+  }
 }
 
 void AnimatorRig::SetModelRotation(int index, glm::quat rotation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/animation/BonePose.hpp"
@@ -44,8 +45,10 @@ class AnimatorRig {
 
   // Sets the local values from a pose relative to rest, then the root-frame poses.
   void Load(const BonePose& pose);
-  // Recomputes the root-frame poses from the local values.
+  // Recomputes the root-frame poses from the local values: of every bone, or of those on the way
+  // from bone `from` down to bone `to` (both included).
   void Compose();
+  void ComposeBetween(int from, int to);
   // The frame a bone's local values are given in, in the root's frame.
   Pose ParentModel(const Bone& bone) const;
   // Turns a bone so that its root-frame rotation becomes `rotation` (the poses below it are stale
@@ -56,6 +59,7 @@ class AnimatorRig {
 
  private:
   std::vector<Bone> bones_;
+  std::vector<uint64_t> above_;  // per bone: itself and the bones above it, one bit each
   std::array<int, kHumanBodyBoneCount> index_{};
   RigMeasures measures_;
 };

@@ -14,8 +14,8 @@
 namespace engine {
 namespace {
 
-constexpr float kStep = 1.0f / 120.0f;
-constexpr int kMaxSteps = 8;
+constexpr float kStep = 1.0f / 240.0f;
+constexpr int kMaxSteps = 16;
 // Slower than this (m/s, rad/s) for this long (s) counts as lying still.
 constexpr float kStillSpeed = 0.05f;
 constexpr float kStillTurn = 0.3f;

@@ -44,7 +44,7 @@ struct RagdollPart {
 // A body that has gone limp: capsules joined by Bullet constraints, falling under gravity from the
 // pose it was given and coming to rest on the level's solid geometry near it (taken as it stands when
 // the ragdoll is made; other characters are not in its way). It keeps a small physics world of its
-// own, stepped in fixed steps of 1/120 s by whoever owns it, so it never changes what the game's
+// own, stepped in fixed steps of 1/240 s by whoever owns it, so it never changes what the game's
 // bodies and queries see.
 class Ragdoll {
  public:

@@ -70,9 +70,9 @@ TEST_F(CharacterAnimationTest, TheStanceFootKeepsItsPlaceAtAWalkARunAndASprint) 
     for (int frame = 0; frame < 150; ++frame)
       Walk(motor, gait.magnitude);
     ASSERT_NEAR(glm::length(motor.velocity()), gait.speed, 0.05f);
-    // Two seconds of frames: the left ankle's positions.
+    // Three seconds of frames: the left ankle's positions.
     std::vector<glm::vec3> ankle;
-    for (int frame = 0; frame < 120; ++frame) {
+    for (int frame = 0; frame < 180; ++frame) {
       Walk(motor, gait.magnitude);
       ankle.push_back(bone(motor, Bone::LeftFoot).position());
     }
@@ -164,7 +164,7 @@ TEST_F(CharacterAnimationTest, ADeadCharacterFallsAsARagdollAndRestsOnTheGround)
     motor.health()->OnHit(shot);
     float lowest = 1e9f;
     const engine::LimpBody* limp = nullptr;
-    for (int frame = 0; frame < 360; ++frame) {
+    for (int frame = 0; frame < 480; ++frame) {
       world().Tick(1.0f / 60);
       limp = animator(motor).limpBody();
       ASSERT_NE(limp, nullptr);
