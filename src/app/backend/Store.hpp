@@ -17,7 +17,8 @@ namespace backend {
 // The bundled backend's SQLite file (write-ahead log; every answered write committed): players and
 // their devices and names, statistics, the ticket signing key, and the analytics events taken in.
 // Every query binds its values; no text from a request is ever part of SQL. Safe to use from the
-// server's threads: one connection, one call at a time.
+// server's threads: one connection, one call at a time; and from several processes at once, which
+// share its uniqueness rules and its order of ties.
 class Store {
  public:
   struct Player {
@@ -52,6 +53,7 @@ class Store {
   // (or on failure, `error` then set).
   std::optional<Player> LogIn(const std::string& deviceId, bool create, int64_t now, std::string& error);
   bool PlayerExists(const std::string& playerId);
+  // NameTaken when another player's name has the same key (DisplayNames::Key).
   Outcome SetDisplayName(const std::string& playerId, const std::string& name);
   std::string DisplayNameOf(const std::string& playerId);
 
@@ -74,14 +76,19 @@ class Store {
  private:
   explicit Store(sqlite3* db) : db_(db) {}
   bool Execute(const char* sql);
+  bool Migrate(std::string& why);
+  bool AddNameKeys();
+  // Gives the names kept without a key theirs, the oldest first, where no other name has it.
+  bool KeyUnkeyedNames();
+  bool StartReachedSequence();
+  // The next number of the store's sequence of written values, inside the caller's transaction.
+  std::optional<int64_t> NextReached();
   std::vector<Entry> TopLocked(const std::string& name, int32_t start, int32_t count);
-  // One update inside the caller's transaction; `reached` is the order number the last written value
-  // was given, moved on when this one writes.
-  Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update, int64_t& reached);
+  // One update inside the caller's transaction; a value written is given the next reached number.
+  Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update);
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
-  int64_t reached_ = 0;  // the last order number a stored value was given
 };
 
 }  // namespace backend
