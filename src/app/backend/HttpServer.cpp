@@ -36,9 +36,10 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 constexpr size_t kReadBytes = 16 * 1024;  // what one read of the socket asks for
-// A refused connection reads and drops what is still coming for this long before it closes: closed
-// with bytes unread, it would be reset, and the client could lose the answer.
+// A refused connection reads and drops what is still coming, for this long and this much at most,
+// before it closes: closed with bytes unread, it would be reset, and the client could lose the answer.
 constexpr auto kLingerTime = std::chrono::seconds(1);
+constexpr size_t kLingerBytes = 4 * 1024 * 1024;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 constexpr size_t kFilesKeptFree = 128;  // for the store, the logs and the rest of the process
 constexpr size_t kRefusingAtOnce = 64;  // connections over the limit being answered 503 at one time
@@ -60,6 +61,18 @@ size_t ConnectionsAllowed(size_t asked) {
   if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return asked;
   const auto allowed = static_cast<size_t>(files.rlim_cur);
   return std::min(asked, allowed > 2 * kFilesKeptFree ? allowed - kFilesKeptFree : allowed / 2);
+}
+
+// Runs the context's handlers until it stops. One that throws ends its connection, which holds on to
+// nothing but its handlers; the thread goes on with the others.
+void Run(asio::io_context& context) {
+  for (;;) {
+    try {
+      context.run();
+      return;
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 // What every connection of one server shares.
@@ -226,9 +239,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Drain({}, 0);
   }
 
-  void Drain(error_code ec, size_t) {
+  void Drain(error_code ec, size_t n) {
+    drained_ += n;
     // What comes is dropped: it is never committed to the buffer.
-    if (!ec)
+    if (!ec && drained_ < kLingerBytes)
       stream_.async_read_some(buffer_.prepare(kReadBytes), Resume{shared_from_this(), &Connection::Drain});
   }
 
@@ -239,6 +253,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<http::request_parser<http::string_body>> parser_;
   bool headerChecked_ = false;
   bool keepAlive_ = false;
+  size_t drained_ = 0;
   std::string response_;  // the status line and header of the answer
   std::string body_;
   Shared& shared_;
@@ -329,7 +344,7 @@ std::unique_ptr<HttpServer> HttpServer::Listen(const std::string& host, int port
   parts->Accept();
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
   for (unsigned i = 0; i < threads; ++i)
-    parts->threads.emplace_back([&context = parts->io->context] { context.run(); });
+    parts->threads.emplace_back([&context = parts->io->context] { Run(context); });
   return std::unique_ptr<HttpServer>(new HttpServer(std::move(parts)));
 }
 
