@@ -100,7 +100,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
  public:
   // A connection over the limit is answered 503 at once and closed.
   Connection(tcp::socket socket, Shared& shared, bool overLimit)
-      : stream_(std::move(socket)), shared_(shared), overLimit_(overLimit) {
+      : stream_(std::move(socket)),
+        buffer_(shared.limits.headerBytes + kReadBytes),
+        shared_(shared),
+        overLimit_(overLimit) {
     ++(overLimit_ ? shared_.refusing : shared_.open);
   }
   ~Connection() { --(overLimit_ ? shared_.refusing : shared_.open); }
@@ -121,12 +124,19 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_->header_limit(static_cast<std::uint32_t>(shared_.limits.headerBytes));
     parser_->body_limit(boost::none);  // the route's, once the target is known
     headerChecked_ = false;
-    if (buffer_.size() > 0) return Parse();  // the next request came with the last
+    if (buffer_.size() > 0) {  // the next request came with the last
+      stream_.expires_after(shared_.limits.requestTime);
+      return Parse();
+    }
     stream_.expires_after(shared_.limits.idleTime);
     ReadMore();
   }
 
   void ReadMore() {
+    // What the parser has not taken yet stays in the buffer: a line with no end in sight (a chunk's
+    // size line, a trailer) is refused rather than held without bound.
+    if (buffer_.size() + kReadBytes > buffer_.max_size())
+      return Refuse(parser_->is_header_done() ? 413 : 431);
     stream_.async_read_some(buffer_.prepare(kReadBytes), Resume{shared_from_this(), &Connection::OnBytes});
   }
 
@@ -153,10 +163,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (const int refusal = CheckHeader()) return Refuse(refusal);
         if (!parser_->is_done() && ExpectsContinue()) return Continue();
       }
-      if (used == 0 && buffer_.size() == 0) break;
+      if (used == 0) break;
     }
     if (parser_->is_done()) return Dispatch();
-    if (!parser_->got_some()) stream_.expires_after(shared_.limits.requestTime);
     ReadMore();
   }
 

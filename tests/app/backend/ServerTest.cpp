@@ -115,6 +115,24 @@ TEST_F(ServerTest, ABodyOverItsRoutesLimitIsRefusedAsItArrives) {
   }
 }
 
+// The lines of a chunked body that the parser must see whole (a chunk's size line, the trailer) are
+// refused when they do not end, rather than held as they grow.
+TEST_F(ServerTest, AChunkedBodyWhoseLineNeverEndsIsRefused) {
+  Start();
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"a chunk's size line", "4000;"},
+      {"the trailer", "4\r\n{}  \r\n0\r\nX-Trailer: "},
+  };
+  for (const auto& [name, start] : cases) {
+    RawClient client(port());
+    ASSERT_TRUE(
+        client.Send("POST /Client/GetLeaderboard HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + start));
+    const auto [answer, sent] = SendUntilAnswered(client, std::string(0x4000, 'x'), 300'000'000);
+    EXPECT_EQ(answer.status, 413) << name;
+    EXPECT_LT(sent, 64'000'000u) << name;
+  }
+}
+
 TEST_F(ServerTest, AHeaderOverItsLimitsIsRefusedWith431) {
   Start();
   std::string manyHeaders;
