@@ -148,6 +148,8 @@ TEST_F(ServerTest, AHeaderOverItsLimitsIsRefusedWith431) {
     const RawClient::Answer answer = client.Read();
     EXPECT_EQ(answer.status, 431) << name;
     EXPECT_EQ(ErrorOf(answer), "1071") << name;
+    EXPECT_NE(answer.body.find(R"("status":"RequestHeaderFieldsTooLarge")"), std::string::npos)
+        << answer.body;
   }
   RawClient endless(port());
   ASSERT_TRUE(endless.Send("POST /Client/GetLeaderboard HTTP/1.1\r\n"));
