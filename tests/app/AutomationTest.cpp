@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ChildProgram.hpp"
@@ -126,6 +130,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "could not be written"}),
     CaseName());
 
+TEST_F(AutomationTest, AScreenshotIsWrittenAsARegularFileAndOverNothingElse) {
+  TempDir folder;
+  const fs::path fifo = folder.path() / "fifo.png";
+  const fs::path link = folder.path() / "link.png";
+  const fs::path someoneElses = folder.path() / "elsewhere.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteFile(someoneElses, "kept");
+  fs::create_symlink(someoneElses, link);
+  fs::create_directory(folder.path() / "folder.png");
+  auto shoot = [&](const fs::path& path) {
+    return Ask(json({{"op", "screenshot"}, {"path", path.string()}}).dump());
+  };
+  for (const char* name : {"fifo.png", "link.png", "folder.png", "missing/shot.png"}) {
+    const json answer = shoot(folder.path() / name);
+    EXPECT_EQ(answer["ok"], false) << name << ": " << answer.dump();
+    EXPECT_NE(answer.value("error", "").find("could not be written"), std::string::npos) << answer.dump();
+  }
+  EXPECT_NE(shoot(fifo).value("error", "").find("it is a FIFO, not a regular file"), std::string::npos);
+  EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(someoneElses), "kept");
+  EXPECT_TRUE(fs::is_directory(folder.path() / "folder.png"));
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 5u) << "each refusal is an error line too";
+
+  const json written = shoot(folder.path() / "shot.png");
+  EXPECT_EQ(written["ok"], true) << written.dump();
+  EXPECT_EQ(ReadFile(folder.path() / "shot.png").substr(1, 3), "PNG");
+}
+
 // The built program with its standard input and output on pipes.
 class Session {
  public:
@@ -171,9 +204,34 @@ class Session {
     if (write(toGame_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) return {};
     return ReadLine();
   }
+  // Sends a line and does not wait for its answer.
+  void Send(const std::string& line) {
+    const std::string sent = line + "\n";
+    ASSERT_EQ(write(toGame_, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  }
+  // The next answer line, for a line sent before.
+  std::string NextAnswer() { return ReadLine(); }
   void CloseInput() {
     if (toGame_ >= 0) close(toGame_);
     toGame_ = -1;
+  }
+  // The reader of the answers goes away.
+  void CloseAnswers() {
+    if (fromGame_ >= 0) close(fromGame_);
+    fromGame_ = -1;
+  }
+  void Signal(int signal) const { kill(pid_, signal); }
+  // Whether the program ended within `limit`, leaving its code to Wait.
+  bool EndsWithin(std::chrono::milliseconds limit) const {
+    for (const auto deadline = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < deadline;) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid_)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
   int Wait() {
     int status = 0;
@@ -261,6 +319,57 @@ TEST_F(AutomationSession, MalformedLinesGetErrorAnswersAndTheGameGoesOnUntilItsI
   game.CloseInput();
   EXPECT_EQ(game.Wait(), 0) << "the end of the input ends the session: "
                             << ReadFile(folder.path() / "errors.txt");
+}
+
+struct SignalWhile {
+  const char* name;
+  int longSteps;  // of 100000 frames each, sent just before the signal, their answers not awaited
+};
+
+class AutomationSignal : public AutomationSession, public testing::WithParamInterface<SignalWhile> {};
+
+TEST_P(AutomationSignal, EndsTheSessionWithoutWaitingForTheNextLine) {
+  Session game = Start();
+  ASSERT_TRUE(game.started());
+  ASSERT_EQ(Parse(game.Ask(R"({"op": "step", "frames": 3})"))["frames"], 3);
+  for (int i = 0; i < GetParam().longSteps; ++i)
+    game.Send(R"({"op": "step", "frames": 100000})");
+  // The signal comes once the steps are under way, with nearly all of them still to go.
+  if (GetParam().longSteps > 0) {
+    ASSERT_EQ(Parse(game.NextAnswer())["frames"], 100003);
+  }
+  game.Signal(SIGTERM);
+  // The input stays open and silent: before, the game waited on it for the next line.
+  ASSERT_TRUE(game.EndsWithin(std::chrono::seconds(20))) << ReadFile(folder.path() / "errors.txt");
+  EXPECT_EQ(game.Wait(), 128 + SIGTERM) << ReadFile(folder.path() / "errors.txt");
+  const std::string errors = ReadFile(folder.path() / "errors.txt");
+  EXPECT_NE(errors.find(" error lines, stopped by SIGTERM\n"), std::string::npos) << errors;
+  const size_t frames = errors.find(" frames, ");
+  ASSERT_NE(frames, std::string::npos) << errors;
+  const long ran = std::stol(errors.substr(errors.rfind("skirmish: ", frames) + 10));
+  if (GetParam().longSteps == 0) {
+    EXPECT_EQ(ran, 3) << errors;
+  } else {
+    EXPECT_LT(ran, 3 + 100000L * GetParam().longSteps)
+        << "the step under way stopped at the signal, and no later one ran: " << errors;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, AutomationSignal,
+                         testing::Values(SignalWhile{"IdleOnItsInput", 0}, SignalWhile{"InLongSteps", 200}),
+                         CaseName());
+
+TEST_F(AutomationSession, StopsWithAnErrorLineWhenItsAnswersHaveNoReader) {
+  Session game = Start();
+  ASSERT_TRUE(game.started());
+  ASSERT_EQ(Parse(game.Ask(R"({"op": "step", "frames": 2})"))["frames"], 2);
+  game.CloseAnswers();
+  game.Send(R"({"op": "step", "frames": 2})");
+  ASSERT_TRUE(game.EndsWithin(std::chrono::seconds(20))) << ReadFile(folder.path() / "errors.txt");
+  EXPECT_EQ(game.Wait(), 1) << ReadFile(folder.path() / "errors.txt");
+  const std::string errors = ReadFile(folder.path() / "errors.txt");
+  EXPECT_NE(errors.find("[error] automation: standard output is closed"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(", 1 error line\n"), std::string::npos) << errors;
 }
 
 // The shipped game driven the way a script drives it: through the splash to the menu, into a

@@ -76,6 +76,10 @@ TEST_F(OnlineRunTest, AnOutsideBackendInTheSettingsOrOnTheCommandLineStartsNoBun
   EXPECT_EQ(app::BundledBackend::Configure(empty, *app::CommandLine::Parse(3, flagged, error), folder.path()),
             nullptr);
   EXPECT_EQ(empty.GetString("backendUrl"), "https://backend.example.test");
+  EXPECT_EQ(empty.GetString("titleId"), "SKIRMISHLOCAL")
+      << "what skirmish-backend serves unless told otherwise";
+  EXPECT_EQ(named.GetString("titleId"), "ABC123");
+  EXPECT_FALSE(named.GetString("backendUrl")) << "a hosted title keeps its own address";
 }
 
 }  // namespace

@@ -18,22 +18,31 @@
 #include "app/skirmish/Game.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/platform/Preferences.hpp"
 #include "engine/scene/World.hpp"
 #include "support/CaseName.hpp"
 #include "support/Files.hpp"
+#include "support/ScriptedServer.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A started program whose standard output and error go, in the order written, to one file.
+// The whole command line of a child that is not the game alone: another program, or the game behind
+// a shell that sets a limit first.
+struct CommandWords {
+  std::vector<std::string> words;
+};
+
+// A started program (the game with these arguments, or other words) whose standard output and error
+// go, in the order written, to one file.
 class Child {
  public:
   Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home)
-      : output_(output) {
-    std::vector<std::string> words = childprogram::Words(arguments);
-    std::vector<char*> argv = childprogram::Pointers(words);
+      : Child(CommandWords{childprogram::Words(arguments)}, output, home) {}
+  Child(CommandWords command, const fs::path& output, const fs::path& home) : output_(output) {
+    std::vector<char*> argv = childprogram::Pointers(command.words);
     // The player's real data folder is never touched: the default one lies in the test's folder.
     std::vector<std::string> environment = childprogram::Environment({{"XDG_DATA_HOME", home.string()}});
     std::vector<char*> envp = childprogram::Pointers(environment);
@@ -66,6 +75,18 @@ class Child {
     return false;
   }
   void Signal(int signal) const { kill(pid_, signal); }
+  // Whether the program ended within `limit` (then Wait gives its code at once).
+  bool EndsWithin(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid_)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   // The exit code, as a shell gives it (128 + the signal for one that killed it).
   int Wait() {
     int status = 0;
@@ -137,7 +158,7 @@ TEST_F(ProgramTest, AnErrorInTheSettingsFileCountsAndFailsTheRun) {
   const Run run = RunToTheEnd(WithData({"--frames", "2"}));
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("settings file"), std::string::npos) << run.output;
-  EXPECT_EQ(run.lastLine, "skirmish: 2 frames, 0.03 s of game time, scene Splash, 1 error lines")
+  EXPECT_EQ(run.lastLine, "skirmish: 2 frames, 0.03 s of game time, scene Splash, 1 error line")
       << run.output;
 }
 
@@ -153,7 +174,7 @@ TEST_F(ProgramTest, SettingsOfTheWrongKindAreErrorsAndUnknownOnesWarnings) {
                             ": unknown key 'backendURL' is ignored"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.lastLine.find("1 error lines"), std::string::npos) << run.output;
+  EXPECT_NE(run.lastLine.find(", 1 error line"), std::string::npos) << run.output;
 }
 
 TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOne) {
@@ -273,6 +294,78 @@ TEST_P(StoppedBySignal, FinishesTheFrameTearsDownAndExitsAsTheSignalSays) {
 INSTANTIATE_TEST_SUITE_P(Program, StoppedBySignal,
                          testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM}),
                          CaseName());
+
+TEST_F(ProgramTest, ASignalCutsShortTheWaitOnABackendThatHangs) {
+  ScriptedServer hung({ScriptedServer::Held(200, "{}")});
+  // A time limit far beyond the test's, so that only the signal can end the wait for the login.
+  WriteFile(dataDir() / "settings.json", R"({"backendTimeoutSeconds": 3600})");
+  Child child(WithData({"--headless", "--scene", "OnlineCheck", "--frames", "2000000000", "--backend",
+                        hung.address()}),
+              folder.path() / "output.txt", folder.path() / "xdg");
+  ASSERT_TRUE(child.Says("stops the run after the current frame")) << child.Output();
+  for (int i = 0; i < 600 && hung.requestCount() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(hung.requestCount(), 1u) << "the login is under way";
+  child.Signal(SIGTERM);
+  ASSERT_TRUE(child.EndsWithin(std::chrono::seconds(20))) << "the run still waits on the backend";
+  EXPECT_EQ(child.Wait(), 128 + SIGTERM) << child.Output();
+  EXPECT_TRUE(child.LastLine().ends_with(", scene OnlineCheck, 0 error lines, stopped by SIGTERM"))
+      << child.Output();
+}
+
+TEST_F(ProgramTest, AFileSizeLimitIsAFullDiskForEveryWriterAndTheRunEndsWithItsSummary) {
+  fs::create_directories(dataDir());
+  {
+    engine::World::Options options;
+    options.dataDir = dataDir();
+    engine::World world(options);
+    world.Get<engine::Preferences>().SetString("earlier", "kept");
+  }
+  // Past 16 KB a write fails: every store's shared-memory index (32 KB) gets there, whatever the
+  // stores hold.
+  Child child(CommandWords{{"/bin/sh", "-c", "ulimit -f 16 && exec \"$@\"", "sh", SKIRMISH_PROGRAM,
+                            "--data-dir", dataDir().string(), "--headless", "--frames", "400"}},
+              folder.path() / "output.txt", folder.path() / "xdg");
+  const int code = child.Wait();
+  const std::string output = child.Output();
+  EXPECT_NE(code, 128 + SIGXFSZ) << output;
+  // The writes that failed are error lines; the run goes on to its summary.
+  EXPECT_NE(output.find("[error] "), std::string::npos) << output;
+  EXPECT_EQ(code, 1) << output;
+  EXPECT_TRUE(child.LastLine().starts_with("skirmish: 400 frames, 6.67 s of game time, scene MainMenu, "))
+      << output;
+  engine::World::Options options;
+  options.dataDir = dataDir();
+  engine::World world(options);
+  EXPECT_EQ(world.Get<engine::Preferences>().GetString("earlier"), "kept");
+}
+
+TEST_F(ProgramTest, SkirmishBackendUnderAFileSizeLimitSaysWhyItCannotStart) {
+  Child backend(CommandWords{{"/bin/sh", "-c", "ulimit -f 16 && exec \"$@\"", "sh", SKIRMISH_BACKEND_PROGRAM,
+                              "--port", "0", "--db", (folder.path() / "b.sqlite").string()}},
+                folder.path() / "backend.txt", folder.path() / "xdg");
+  EXPECT_EQ(backend.Wait(), 1) << "not ended by SIGXFSZ: " << backend.Output();
+  EXPECT_TRUE(backend.LastLine().starts_with("skirmish-backend: ")) << backend.Output();
+}
+
+TEST_F(ProgramTest, TheGameLogsInToASkirmishBackendNamedByItsAddressAlone) {
+  // The README's recipe: a backend started on its own, the game pointed at it with --backend.
+  Child backend(
+      CommandWords{{SKIRMISH_BACKEND_PROGRAM, "--port", "0", "--db", (folder.path() / "b.sqlite").string()}},
+      folder.path() / "backend.txt", folder.path() / "xdg");
+  ASSERT_TRUE(backend.Says("listening on ")) << backend.Output();
+  const std::string said = backend.Output();
+  const size_t at = said.find("http://");
+  const std::string address = said.substr(at, said.find('\n', at) - at);
+  const Run run = RunToTheEnd(
+      WithData({"--headless", "--scene", "OnlineCheck", "--frames", "120", "--backend", address}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Something went wrong"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("bundled backend"), std::string::npos) << run.output;
+  EXPECT_TRUE(run.lastLine.ends_with(", scene OnlineCheck, 0 error lines")) << run.output;
+  backend.Signal(SIGTERM);
+  EXPECT_EQ(backend.Wait(), 0) << backend.Output();
+}
 
 TEST(GameSettings, HoldThePackageIdUnlessTheFileSaysOtherwise) {
   TempDir dataDir;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/input/DeviceEvent.hpp"
+#include "engine/input/InputDevices.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "game/GameTypes.hpp"
+#include "kits/touch/InputState.hpp"
 #include "services/gameanalytics/Analytics.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
 #include "services/playfab/Backend.hpp"
@@ -17,15 +20,13 @@
 template <class Base>
 class GameTestOf : public Base {
  protected:
-  GameTestOf() {
-    RegisterGameTypes(this->world().template Get<engine::TypeRegistry>());
-    this->world().template Get<gameanalytics::Analytics>().Use(
-        std::make_unique<gameanalytics::RecordingClient>());
-    this->world().template Get<playfab::Backend>().Use(
-        std::make_unique<playfab::RecordingClient>(this->world()));
-    this->world().template Get<sharesheet::Sharing>().Use(
-        std::make_unique<sharesheet::RecordingShareSheet>());
-    this->world().template Get<engine::Platform>().SetRecordOpenedAddresses(true);
+  GameTestOf() { Equip(); }
+
+  // A new run of the game: a new world over the same folders, equipped as the first one.
+  void RestartGame() {
+    const engine::World::Options options = this->world().options();
+    this->RestartWorld(options);
+    Equip();
   }
 
   gameanalytics::RecordingClient& analytics() {
@@ -39,8 +40,34 @@ class GameTestOf : public Base {
   const std::vector<std::string>& openedAddresses() {
     return this->world().template Get<engine::Platform>().openedAddresses();
   }
+  // A key of the keyboard pressed in one frame and let go in the next, through the shipped key
+  // bindings, as the platform reports it ("Return", "Page Down", "H").
+  void PressKey(const char* name) {
+    this->world().template Get<touch::InputState>();  // takes the devices in from the next frame on
+    engine::DeviceEvent event;
+    event.kind = engine::DeviceEvent::Kind::KeyDown;
+    event.name = name;
+    this->world().template Get<engine::InputDevices>().Report(event);
+    this->Tick();
+    event.kind = engine::DeviceEvent::Kind::KeyUp;
+    this->world().template Get<engine::InputDevices>().Report(event);
+    this->Tick();
+  }
   playfab::RecordingClient& backend() {
     return dynamic_cast<playfab::RecordingClient&>(this->world().template Get<playfab::Backend>().client());
+  }
+
+ private:
+  // The recording clients in place of the services, as every test of the game wants them.
+  void Equip() {
+    RegisterGameTypes(this->world().template Get<engine::TypeRegistry>());
+    this->world().template Get<gameanalytics::Analytics>().Use(
+        std::make_unique<gameanalytics::RecordingClient>());
+    this->world().template Get<playfab::Backend>().Use(
+        std::make_unique<playfab::RecordingClient>(this->world()));
+    this->world().template Get<sharesheet::Sharing>().Use(
+        std::make_unique<sharesheet::RecordingShareSheet>());
+    this->world().template Get<engine::Platform>().SetRecordOpenedAddresses(true);
   }
 };
 

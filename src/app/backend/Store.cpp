@@ -1,17 +1,18 @@
 #include "app/backend/Store.hpp"
-#include "engine/platform/sqlite/SqliteFile.hpp"
 #include "engine/platform/sqlite/SqliteStatement.hpp"
 #include "engine/platform/sqlite/SqliteTransaction.hpp"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "app/backend/DisplayNames.hpp"
 #include "engine/platform/crypto/SecureRandom.hpp"
+#include "engine/platform/sqlite/StoreLayout.hpp"
 
 namespace backend {
 namespace {
@@ -19,17 +20,19 @@ namespace {
 constexpr int kBusyWaitMilliseconds = 2000;
 constexpr size_t kSigningKeyBytes = 32;
 
+// Display names are unique by name_key (DisplayNames::Key). display_name's own rule, which compares
+// ASCII letters only, is from before; it stays, since a column's rule cannot go without rebuilding its
+// table, and the key's implies it. name_key comes last, where an older file gets it added.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
--- display_name's own rule compares ASCII letters only; names are unique by name_key, which
--- Store::AddNameKeys adds to every store (a column's rule cannot go without rebuilding its table, and
--- this one is implied by the key's).
 CREATE TABLE IF NOT EXISTS players (
   id TEXT PRIMARY KEY NOT NULL,
   device_id TEXT NOT NULL UNIQUE,
   display_name TEXT UNIQUE COLLATE NOCASE,
   created INTEGER NOT NULL,
-  last_login INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+  last_login INTEGER NOT NULL DEFAULT 0,
+  name_key TEXT) WITHOUT ROWID;
+CREATE UNIQUE INDEX IF NOT EXISTS players_name_key ON players (name_key);
 CREATE TABLE IF NOT EXISTS statistics (
   player_id TEXT NOT NULL REFERENCES players(id),
   name TEXT NOT NULL,
@@ -66,35 +69,39 @@ std::optional<std::string> NewPlayerId() {
 
 }  // namespace
 
-std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::string& error) {
-  sqlite3* db = engine::sqlite::OpenOwnerOnly(file, kBusyWaitMilliseconds, error, SQLITE_OPEN_FULLMUTEX);
-  if (db == nullptr) return nullptr;
-  std::unique_ptr<Store> store(new Store(db));
-  if (!engine::sqlite::UseWriteAheadLog(db) || !store->Execute("PRAGMA foreign_keys=ON") ||
-      !store->Execute(kSchema)) {
-    error = file.string() + " is no backend store: " + sqlite3_errmsg(db);
+std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::string& error, Report report) {
+  std::unique_ptr<Store> store(new Store());
+  engine::sqlite::StoreFile::Options options;
+  options.openWaitMilliseconds = kBusyWaitMilliseconds;
+  options.useWaitMilliseconds = kBusyWaitMilliseconds;
+  options.openFlags = SQLITE_OPEN_FULLMUTEX;
+  options.report = report ? std::move(report) : [](const std::string& line) {
+    std::fprintf(stderr, "skirmish-backend: %s\n", line.c_str());
+  };
+  const engine::sqlite::StoreFile::Opened opened = store->db_.Open(
+      file, engine::sqlite::StoreLayout("the backend store", kSchema, "PRAGMA foreign_keys = ON"),
+      std::move(options));
+  if (opened.state != engine::sqlite::StoreFile::State::Writable &&
+      opened.state != engine::sqlite::StoreFile::State::InMemory) {
+    error = "cannot open the backend store " + file.string() + ": " + opened.why.message;
     return nullptr;
   }
-  if (std::string why; !store->Migrate(why)) {
-    error = file.string() + " cannot be brought up to date: " + why;
+  std::lock_guard lock(store->mutex_);
+  if (std::string why; !store->FillIn(why)) {
+    error = "cannot bring the backend store " + file.string() + " up to date: " + why;
     return nullptr;
   }
   return store;
 }
 
-Store::~Store() {
-  sqlite3_close(db_);
-}
+Store::~Store() = default;
 
-bool Store::Execute(const char* sql) {
-  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// What stores made before need, each step idempotent, so that any number of processes may open one
-// store at once and every open finishes what another left undone.
-bool Store::Migrate(std::string& why) {
+// What the layout alone cannot give a store of an older build, each step idempotent, so that any
+// number of processes may open one store at once: the keys of the names it holds, and the start of
+// the sequence of reached values.
+bool Store::FillIn(std::string& why) {
   Transaction transaction(db_);
-  if (AddNameKeys() && StartReachedSequence() && transaction.Commit()) return true;
+  if (KeyUnkeyedNames() && StartReachedSequence() && transaction.Commit()) return true;
   why = sqlite3_errmsg(db_);  // before the roll-back clears it
   return false;
 }
@@ -102,17 +109,6 @@ bool Store::Migrate(std::string& why) {
 // Names are unique by their key. The first of the names a store holds that share a key (from before
 // keys, when only ASCII letters were compared ignoring case) gets it; the others keep their names
 // with no key, and get one once theirs is unique.
-bool Store::AddNameKeys() {
-  bool hasKeys = false;
-  {
-    Statement columns(db_, "SELECT 1 FROM pragma_table_info('players') WHERE name = 'name_key'");
-    hasKeys = columns.Step() == SQLITE_ROW;
-  }
-  if (!hasKeys && !Execute("ALTER TABLE players ADD COLUMN name_key TEXT")) return false;
-  return Execute("CREATE UNIQUE INDEX IF NOT EXISTS players_name_key ON players (name_key)") &&
-         KeyUnkeyedNames();
-}
-
 bool Store::KeyUnkeyedNames() {
   std::vector<std::pair<std::string, std::string>> unkeyed;  // id and name, the oldest first
   {
@@ -143,9 +139,15 @@ bool Store::StartReachedSequence() {
 }
 
 std::optional<int64_t> Store::NextReached() {
-  Statement next(db_, "UPDATE meta SET value = value + 1 WHERE key = 'last_reached' RETURNING value");
-  if (next.Step() != SQLITE_ROW) return std::nullopt;
-  return next.Int(0);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      Statement next(db_, "UPDATE meta SET value = value + 1 WHERE key = 'last_reached' RETURNING value");
+      if (next.Step() == SQLITE_ROW) return next.Int(0);
+    }
+    // A store salvaged without the row starts the sequence again from its values.
+    if (!StartReachedSequence()) break;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> Store::SigningKey(std::string& error) {

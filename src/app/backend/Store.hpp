@@ -2,15 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/backend/Aggregation.hpp"
-
-struct sqlite3;
+#include "engine/platform/sqlite/StoreFile.hpp"
+#include "engine/platform/sqlite/StoreMutex.hpp"
 
 namespace backend {
 
@@ -18,7 +18,9 @@ namespace backend {
 // their devices and names, statistics, the ticket signing key, and the analytics events taken in.
 // Every query binds its values; no text from a request is ever part of SQL. Safe to use from the
 // server's threads: one connection, one call at a time; and from several processes at once, which
-// share its uniqueness rules and its order of ties.
+// share its uniqueness rules and its order of ties. A file found damaged, at the start or by any
+// call, is set aside and the store goes on in a fresh one holding every row that still reads
+// (engine::sqlite::StoreFile), with one line through the report function.
 class Store {
  public:
   struct Player {
@@ -39,9 +41,13 @@ class Store {
     Aggregation aggregation = Aggregation::Last;
   };
 
+  // Gets each line about damage found in the file; standard error when none is given.
+  using Report = std::function<void(const std::string& line)>;
+
   // A new file is made readable by its owner only. Nothing, with `error` saying why, when the file
-  // cannot be opened or is no store of ours.
-  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error);
+  // cannot be opened or written.
+  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error,
+                                     Report report = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -74,10 +80,8 @@ class Store {
   std::vector<std::string> Events();
 
  private:
-  explicit Store(sqlite3* db) : db_(db) {}
-  bool Execute(const char* sql);
-  bool Migrate(std::string& why);
-  bool AddNameKeys();
+  Store() = default;
+  bool FillIn(std::string& why);
   // Gives the names kept without a key theirs, the oldest first, where no other name has it.
   bool KeyUnkeyedNames();
   bool StartReachedSequence();
@@ -87,8 +91,9 @@ class Store {
   // One update inside the caller's transaction; a value written is given the next reached number.
   Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update);
 
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
+  engine::sqlite::StoreFile db_;
+  // Held around every call; the end of a call that met damage replaces the file.
+  engine::sqlite::StoreMutex mutex_{db_};
 };
 
 }  // namespace backend

@@ -1,5 +1,5 @@
 // skirmish-backend: the bundled local backend on its own.
-//   skirmish-backend --port P --db FILE --title-id T [--ga-game-key K --ga-secret S] [--host H]
+//   skirmish-backend --port P --db FILE [--title-id T] [--ga-game-key K --ga-secret S] [--host H]
 //                    [--statistic NAME=Last|Min|Max|Sum]...
 // The analytics secret may come from SKIRMISH_GA_SECRET instead, which other users cannot read in
 // the process list. Prints one line with its address once it answers; SIGINT or SIGTERM stop it.
@@ -15,15 +15,16 @@
 #include <string_view>
 
 #include "app/backend/Server.hpp"
+#include "protocol/DefaultTitle.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: skirmish-backend --port P --db FILE --title-id T [--ga-game-key K --ga-secret S] [--host H]\n"
+    "usage: skirmish-backend --port P --db FILE [--title-id T] [--ga-game-key K --ga-secret S] [--host H]\n"
     "                        [--statistic NAME=Last|Min|Max|Sum]...\n"
     "  --port P       the port to listen on (0: a free one)\n"
     "  --db FILE      the SQLite file of players, statistics and analytics events\n"
-    "  --title-id T   the title logins must name\n"
+    "  --title-id T   the title logins must name (default SKIRMISHLOCAL, the game's own)\n"
     "  --ga-game-key K, --ga-secret S\n"
     "                 the analytics keys whose signatures the collector routes accept (the secret may\n"
     "                 come from the environment variable SKIRMISH_GA_SECRET instead)\n"
@@ -45,7 +46,12 @@ bool ParsePort(std::string_view text, int& port) {
 
 int main(int argc, char** argv) {
   umask(077);  // the store and its logs are the owner's alone
+  // Past a file-size limit a write fails as on a full disk, which the store reports, instead of the
+  // signal ending the server without a word.
+  signal(SIGXFSZ, SIG_IGN);
   backend::Server::Options options;
+  // What the game logs in with when it is given this backend's address alone.
+  options.titleId = std::string(protocol::kDefaultTitleId);
   bool portGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
     if (const char* secret = std::getenv("SKIRMISH_GA_SECRET")) options.analyticsSecretKey = secret;
   }
   if (!portGiven || options.database.empty() || options.titleId.empty())
-    return Refuse("--port, --db and --title-id are needed");
+    return Refuse("--port and --db are needed, and --title-id cannot be empty");
   if (options.analyticsGameKey.empty() != options.analyticsSecretKey.empty())
     return Refuse("--ga-game-key and --ga-secret go together");
 

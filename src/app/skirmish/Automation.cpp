@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/World.hpp"
@@ -109,8 +111,10 @@ engine::SceneObject& Find(engine::World& world, const json& request) {
 
 }  // namespace
 
-Automation::Automation(engine::World& world)
-    : world_(world), input_(std::make_unique<touch::ScriptedInput>(world)) {}
+Automation::Automation(engine::World& world, std::function<bool()> stopRequested)
+    : world_(world),
+      stopRequested_(std::move(stopRequested)),
+      input_(std::make_unique<touch::ScriptedInput>(world)) {}
 
 Automation::~Automation() = default;
 
@@ -236,9 +240,10 @@ json Automation::Step(const json& request) {
       throw Refusal("\"frames\" must be a whole number from 1 to " + std::to_string(kMaxStep));
     frames = value.get<int>();
   }
-  for (int i = 0; i < frames; ++i)
+  for (int i = 0; i < frames && !(stopRequested_ && stopRequested_()); ++i) {
     world_.Tick(kFrameSeconds);
-  frames_ += frames;
+    ++frames_;
+  }
   return {{"frames", frames_}, {"time", world_.time().time()}};
 }
 
@@ -252,8 +257,12 @@ json Automation::LogLines() {
 
 json Automation::Screenshot(const json& request) const {
   const std::filesystem::path path = Text(request, "path");
-  if (!engine::ScreenCapture::CaptureToFile(world_, path))
-    throw Refusal("the screenshot could not be written to " + path.string() + " (see the log)");
+  std::string problem;
+  if (!engine::ScreenCapture::WritePng(engine::ScreenCapture::Capture(world_), path, problem)) {
+    const std::string refusal = "the screenshot could not be written to " + path.string() + ": " + problem;
+    engine::Log::Error("automation: " + refusal);
+    throw Refusal(refusal);
+  }
   return {{"path", path.string()}};
 }
 

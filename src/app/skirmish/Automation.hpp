@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,9 @@ namespace app {
 // active scene first, then the others and the persistent scene; "scene" narrows it to one scene.
 class Automation {
  public:
-  explicit Automation(engine::World& world);
+  // `stopRequested`, asked between the frames of a step, cuts a long step short when the program is
+  // told to quit; the answer then counts the frames that ran.
+  explicit Automation(engine::World& world, std::function<bool()> stopRequested = {});
   ~Automation();
   Automation(const Automation&) = delete;
   Automation& operator=(const Automation&) = delete;
@@ -56,6 +59,7 @@ class Automation {
   nlohmann::json Screenshot(const nlohmann::json& request) const;
 
   engine::World& world_;
+  std::function<bool()> stopRequested_;
   std::unique_ptr<touch::ScriptedInput> input_;
   engine::Log::Capture log_;
   int frames_ = 0;

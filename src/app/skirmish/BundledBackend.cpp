@@ -1,5 +1,7 @@
 #include "app/skirmish/BundledBackend.hpp"
 
+#include <string>
+
 #include "engine/core/Log.hpp"
 #include "services/gameanalytics/RestClient.hpp"
 #include "services/playfab/Backend.hpp"
@@ -10,9 +12,10 @@ std::unique_ptr<backend::Server> BundledBackend::Configure(engine::Settings& set
                                                            const CommandLine& line,
                                                            const std::filesystem::path& dataDir) {
   if (line.backend()) settings.Set(playfab::Backend::kUrlSetting, *line.backend());
-  const bool outside = !settings.GetString(playfab::Backend::kUrlSetting).value_or("").empty() ||
-                       !settings.GetString(playfab::Backend::kTitleIdSetting).value_or("").empty();
-  if (outside) return nullptr;
+  const bool urlNamed = !settings.GetString(playfab::Backend::kUrlSetting).value_or("").empty();
+  const bool titleNamed = !settings.GetString(playfab::Backend::kTitleIdSetting).value_or("").empty();
+  if (urlNamed && !titleNamed) settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitleId));
+  if (urlNamed || titleNamed) return nullptr;
 
   backend::Server::Options options;
   options.database = dataDir.empty() ? std::filesystem::path(":memory:") : dataDir / kStoreFile;
@@ -20,6 +23,7 @@ std::unique_ptr<backend::Server> BundledBackend::Configure(engine::Settings& set
   // The analytics routes take what the game's own keys sign, when it has them.
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
   options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
+  options.report = [](const std::string& said) { engine::Log::Error("backend: " + said); };
   std::string error;
   std::unique_ptr<backend::Server> server = backend::Server::Start(options, error);
   if (!server) {

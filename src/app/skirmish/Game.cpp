@@ -1,10 +1,13 @@
 #include "app/skirmish/Game.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,6 +17,7 @@
 #include "app/skirmish/DataFolder.hpp"
 #include "app/skirmish/Identity.hpp"
 #include "app/skirmish/QuitSignals.hpp"
+#include "app/skirmish/RequestLines.hpp"
 #include "app/skirmish/SettingKeys.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
@@ -54,6 +58,22 @@ std::string RunSummary(const Autopilot::Report& pilot, const std::string& scene,
   return summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Writes the text and a line end whole; false, with `problem` saying why, when that cannot be done
+// (its reader gone: EPIPE).
+bool WriteLine(int fd, std::string text, std::string& problem) {
+  text += '\n';
+  for (size_t sent = 0; sent < text.size();) {
+    const ssize_t wrote = write(fd, text.data() + sent, text.size() - sent);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      problem = wrote < 0 ? std::strerror(errno) : "nothing was written";
+      return false;
+    }
+    sent += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
 }  // namespace
 
 int Game::Run() {
@@ -90,8 +110,9 @@ int Game::Run() {
                             line_.seed(), errors, outcome.signal)
                      .c_str());
   } else {
-    std::fprintf(summary, "skirmish: %d frames, %.2f s of game time, scene %s, %zu error lines%s\n",
-                 outcome.frames, outcome.gameSeconds, outcome.scene.c_str(), errors, stopped.c_str());
+    std::fprintf(summary, "skirmish: %d frames, %.2f s of game time, scene %s, %zu error line%s%s\n",
+                 outcome.frames, outcome.gameSeconds, outcome.scene.c_str(), errors, errors == 1 ? "" : "s",
+                 stopped.c_str());
   }
   std::fflush(summary);
   if (outcome.signal != 0) return QuitSignals::ExitCode(outcome.signal);
@@ -178,15 +199,23 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
       ", headless; SIGINT or SIGTERM stops the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
-  while (AnotherFrame(outcome, pilot.get())) {
-    if (const auto* http = world.GetSubsystem<net::Http>();
-        http != nullptr && !http->WaitForAnswers(kAnswerWait))
-      engine::Log::Warning("skirmish: an outside service has not answered in " +
-                           std::to_string(kAnswerWait.count()) + " s; the run goes on without it");
+  while (AnotherFrame(outcome, pilot.get()) && AnswersIn(world)) {
     world.Tick(kFrameSeconds);
     ++outcome.frames;
   }
   if (pilot) outcome.autopilot = pilot->report();
+}
+
+bool Game::AnswersIn(engine::World& world) {
+  const auto* http = world.GetSubsystem<net::Http>();
+  if (http == nullptr) return true;
+  const bool in = http->WaitForAnswers(kAnswerWait, [] { return QuitSignals::received() != 0; });
+  if (QuitSignals::received() != 0) return false;
+  if (!in) {
+    engine::Log::Warning("skirmish: an outside service has not answered in " +
+                         std::to_string(kAnswerWait.count()) + " s; the run goes on without it");
+  }
+  return true;
 }
 
 void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const {
@@ -225,14 +254,25 @@ void Game::RunAutomation(engine::World& world, Outcome& outcome) const {
   engine::Log::Info("skirmish: scene " + outcome.scene +
                     ", automation: one JSON request a line on standard input, one answer a line on standard "
                     "output");
-  Automation automation(world);
+  Automation automation(world, [] { return QuitSignals::received() != 0; });
+  RequestLines requests(STDIN_FILENO, QuitSignals::wakeFd(), STDOUT_FILENO);
   std::string request;
-  while (!automation.quitRequested() && QuitSignals::received() == 0 && std::getline(std::cin, request)) {
+  while (!automation.quitRequested()) {
+    const RequestLines::Next next = requests.Read(request);
+    if (next == RequestLines::Next::AnswersGone) {
+      engine::Log::Error("automation: standard output is closed (its reader is gone); the session ends");
+      break;
+    }
+    if (next != RequestLines::Next::Line) {
+      if (!requests.problem().empty()) engine::Log::Error("automation: " + requests.problem());
+      break;
+    }
     if (request.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const std::string answer = automation.Answer(request);
-    std::fwrite(answer.data(), 1, answer.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (std::string problem; !WriteLine(STDOUT_FILENO, automation.Answer(request), problem)) {
+      engine::Log::Error("automation: an answer cannot be written to standard output (" + problem +
+                         "); the session ends");
+      break;
+    }
   }
   outcome.frames = automation.framesRun();
 }

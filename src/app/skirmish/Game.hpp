@@ -67,6 +67,9 @@ class Game {
   void RunHeadless(engine::World& world, Outcome& outcome) const;
   void RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const;
   void RunAutomation(engine::World& world, Outcome& outcome) const;
+  // Waits for the answers of the requests under way, so that the next frame hands them over; false
+  // when a quit signal cut the wait short (the run then ends without that frame).
+  static bool AnswersIn(engine::World& world);
   // Whether the run goes on for another frame; the autopilot takes its look before it.
   bool AnotherFrame(const Outcome& outcome, Autopilot* pilot) const;
   // --frames or --seconds, else the default of the kind of run.

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,6 +12,11 @@
 int main(int argc, char** argv) {
   const app::Game::Clock::time_point started = app::Game::Clock::now();
   umask(077);  // every file the game writes is its player's alone
+  // Past a file-size limit a write fails as on a full disk, which every writer handles, and a write
+  // to a pipe whose reader is gone fails with EPIPE, which automation reports: neither signal ends
+  // the game before its teardown and summary.
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
   std::string error;
   std::optional<app::CommandLine> line = app::CommandLine::Parse(argc, argv, error);
   if (!line) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/content/ContentFile.hpp"
 #include "engine/content/Resources.hpp"
-#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/reflect/LoadContext.hpp"
 
@@ -22,12 +22,12 @@ std::shared_ptr<const AudioClip> AudioClips::Load(std::string_view path, LoadCon
   };
   const std::filesystem::path file = world_.Get<Resources>().FileOf(path, ".wav", reporter);
   if (file.empty()) return nullptr;
-  const std::optional<std::string> bytes = ReadWholeFile(file);
+  std::string error;
+  const std::optional<std::string> bytes = ContentFile::ReadBytes(file, error);
   if (!bytes) {
-    report("the sound " + std::string(path) + " cannot be read from " + file.string());
+    report("the sound " + std::string(path) + " cannot be loaded: " + error);
     return nullptr;
   }
-  std::string error;
   std::shared_ptr<const AudioClip> clip = AudioClip::FromWav(std::string(path), *bytes, error);
   if (!clip) {
     report("the sound " + file.string() + " cannot be used: " + error);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.hpp"
 
 #include "engine/audio/AudioMixer.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {

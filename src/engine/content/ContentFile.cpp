@@ -64,10 +64,11 @@ std::string PlaceOf(std::string_view text, size_t offset) {
 
 }  // namespace
 
-std::optional<std::string> ContentFile::ReadText(const std::filesystem::path& file, std::string& error) {
-  std::optional<std::string> text = ReadWholeFile(file);
-  if (!text) error = file.string() + ": cannot be read (missing or not readable)";
-  return text;
+std::optional<std::string> ContentFile::ReadBytes(const std::filesystem::path& file, std::string& error) {
+  std::string problem;
+  std::optional<std::string> bytes = ReadRegularFile(file, kMaxFileBytes, problem);
+  if (!bytes) error = file.string() + ": cannot be read: " + problem;
+  return bytes;
 }
 
 std::optional<nlohmann::json> ContentFile::Parse(const std::string& text, const std::filesystem::path& file,
@@ -88,7 +89,7 @@ std::optional<nlohmann::json> ContentFile::Parse(const std::string& text, const 
 }
 
 std::optional<nlohmann::json> ContentFile::Load(const std::filesystem::path& file, std::string& error) {
-  std::optional<std::string> text = ReadText(file, error);
+  std::optional<std::string> text = ReadBytes(file, error);
   return text ? Parse(*text, file, error) : std::nullopt;
 }
 

@@ -8,10 +8,16 @@
 
 namespace engine {
 
-// Reads the JSON content files (comments allowed). A missing, malformed or too deeply nested file
-// gives one error line naming the file and, for bad JSON, where and why.
+// Reads content: every file the game loads from its content folder (scenes, templates, data assets,
+// texts, pictures, sounds, fonts) comes in through ReadBytes, which takes regular files only, up to
+// kMaxFileBytes, so that a FIFO, a device or a huge file where content should be is one error and
+// never a hang or an exhausted memory. JSON files may hold comments. A missing, unreadable, malformed
+// or too deeply nested file gives one error line naming the file and, for bad JSON, where and why.
 class ContentFile {
  public:
+  // The largest content file read; shipped files are far smaller.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
   // How deep arrays and objects may nest in a content file. A deeper file is refused as a whole
   // before it is parsed, with one error line naming where, as malformed JSON is: code that copies or
   // writes out a document goes down it recursively, so it must never meet a deeper one.
@@ -23,7 +29,8 @@ class ContentFile {
   static std::optional<nlohmann::json> Load(const std::filesystem::path& file, std::string& error);
   static std::optional<nlohmann::json> Parse(const std::string& text, const std::filesystem::path& file,
                                              std::string& error);
-  static std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error);
+  // The file's bytes; nothing, with `error` naming the file and why, when it cannot be had.
+  static std::optional<std::string> ReadBytes(const std::filesystem::path& file, std::string& error);
 
   // A resources path is relative and stays inside its folder: no "..", no root, no drive.
   static bool IsSafeRelativePath(std::string_view path);

@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentContext.hpp"
@@ -132,10 +134,18 @@ std::shared_ptr<const Picture> Resources::LoadPicture(std::string_view path, Loa
   if (auto cached = pictures_.find(path); cached != pictures_.end()) return cached->second;
   const std::filesystem::path file = FileOf(path, ".png", reporter);
   if (file.empty()) return nullptr;
+  std::string error;
+  const std::optional<std::string> png = ContentFile::ReadBytes(file, error);
+  if (!png) {
+    Report(reporter, "cannot load the picture '" + std::string(path) + "': " + error);
+    return nullptr;
+  }
   int width = 0;
   int height = 0;
   int channels = 0;
-  stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  static_assert(ContentFile::kMaxFileBytes <= INT_MAX, "the picture reader takes an int length");
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png->data()),
+                                          static_cast<int>(png->size()), &width, &height, &channels, 4);
   if (pixels == nullptr) {
     Report(reporter, "cannot load the picture '" + std::string(path) + "' (" + file.string() +
                          "): " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason"));
@@ -154,7 +164,7 @@ std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path, Load
   const std::filesystem::path file = FileOf(path, ".txt", reporter);
   if (file.empty()) return nullptr;
   std::string error;
-  std::optional<std::string> text = ContentFile::ReadText(file, error);
+  std::optional<std::string> text = ContentFile::ReadBytes(file, error);
   if (!text) {
     Report(reporter, "cannot load the text '" + std::string(path) + "': " + error);
     return nullptr;

@@ -9,6 +9,7 @@
 #include "engine/content/ContentFile.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/reflect/FieldCodec.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {

@@ -5,11 +5,9 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/reflect/FieldCodec.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace engine {
-
-class SceneObject;
-class Transform;
 
 // A template object to copy into a scene (a character, a robot, a ship, an effect), assigned or
 // not. Templates loaded from the resources live in the world's template store; any scene object

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -127,20 +126,12 @@ std::string Platform::StoredRandomId() const {
     Log::Error("device id file " + file.string() + " is damaged; a new device id replaces it");
   }
   const std::string id = RandomHex();
-  // Written aside and renamed, so a run killed meanwhile never leaves half an id behind.
-  const std::filesystem::path aside = file.string() + ".new";
+  // Written whole or not at all, so a run killed meanwhile never leaves half an id behind.
   std::filesystem::create_directories(dataFolder_, failure);
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out << id << '\n';
-    out.close();
-    if (!out) failure = std::make_error_code(std::errc::io_error);
-  }
-  if (!failure) std::filesystem::rename(aside, file, failure);
-  if (failure) {
-    std::filesystem::remove(aside, failure);
-    Log::Error("cannot keep the device id in " + file.string() + "; it holds for this run only");
-  }
+  std::string problem;
+  if (!WriteRegularFile(file, id + "\n", problem))
+    Log::Error("cannot keep the device id in " + file.string() + " (" + problem +
+               "); it holds for this run only");
   return id;
 }
 

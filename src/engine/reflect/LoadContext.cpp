@@ -1,5 +1,7 @@
 #include "engine/reflect/LoadContext.hpp"
 
+#include "engine/reflect/FieldCodec.hpp"
+
 namespace engine {
 
 LoadContext::~LoadContext() = default;

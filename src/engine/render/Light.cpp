@@ -1,5 +1,7 @@
 #include "engine/render/Light.hpp"
 
+#include "engine/reflect/TypeBuilder.hpp"
+
 namespace engine {
 
 void Light::Describe(TypeBuilder<Light, Behaviour>& t) {

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.hpp"
 
+#include "engine/reflect/TypeBuilder.hpp"
+
 namespace engine {
 
 float BoundingRadius(MeshShape shape) {

@@ -1,14 +1,12 @@
 #include "engine/render/ScreenCapture.hpp"
 
 #include <stb_image_write.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
-#include <system_error>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Screen.hpp"
@@ -63,48 +61,26 @@ bool ScreenCapture::CaptureToFile(const std::filesystem::path& path) {
 }
 
 bool ScreenCapture::WritePng(const FrameImage& image, const std::filesystem::path& path) {
-  const std::string failed = "screen capture to " + path.string() + " failed: ";
+  std::string problem;
+  if (WritePng(image, path, problem)) return true;
+  Log::Error("screen capture to " + path.string() + " failed: " + problem);
+  return false;
+}
+
+bool ScreenCapture::WritePng(const FrameImage& image, const std::filesystem::path& path,
+                             std::string& problem) {
   if (image.empty() ||
       image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-    Log::Error(failed + "no image");
-    return false;
-  }
-  if (path.empty() || !path.has_filename()) {
-    Log::Error(failed + "the path names no file");
+    problem = "no image";
     return false;
   }
   std::string bytes;
   if (stbi_write_png_to_func(AppendBytes, &bytes, image.width, image.height, 4, image.rgba.data(),
                              image.width * 4) == 0) {
-    Log::Error(failed + "the image could not be encoded");
+    problem = "the image could not be encoded";
     return false;
   }
-  // In the same folder, so that the rename cannot cross file systems; named after this process so two
-  // programs writing the same capture do not share a temporary file.
-  std::filesystem::path temporary = path;
-  temporary += ".part-" + std::to_string(getpid());
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    Log::Error(failed + "it cannot be made");
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const bool closed = std::fclose(file) == 0;
-  std::error_code error;
-  if (!written || !flushed || !closed) {
-    std::filesystem::remove(temporary, error);
-    Log::Error(failed + "it could not be written whole");
-    return false;
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    Log::Error(failed + error.message());
-    return false;
-  }
-  return true;
+  return WriteRegularFile(path, bytes, problem);
 }
 
 }  // namespace engine

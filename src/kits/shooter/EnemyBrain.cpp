@@ -45,6 +45,10 @@ void EnemyBrain::Describe(engine::TypeBuilder<EnemyBrain, engine::Behaviour>& t)
   t.Field("CoverTime", &EnemyBrain::CoverTime);
 }
 
+CharacterHealth* EnemyBrain::target() const {
+  return target_.Get();
+}
+
 void EnemyBrain::OnCreate() {
   controller_ = GetComponent<ThirdPersonController>();
   motor_ = GetComponent<CharacterMotor>();

@@ -39,7 +39,7 @@ class EnemyBrain : public engine::Behaviour {
   float CoverTime = 3.0f;
 
   // The character it is after, or null.
-  CharacterHealth* target() const { return target_.Get(); }
+  CharacterHealth* target() const;
   bool seesTarget() const { return sees_; }
   bool isHiding() const { return hiding_; }
 

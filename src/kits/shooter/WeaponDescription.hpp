@@ -6,6 +6,7 @@
 #include "engine/core/Ref.hpp"
 #include "engine/reflect/FieldCodec.hpp"
 #include "engine/reflect/TypeOf.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace engine {
 class SceneObject;

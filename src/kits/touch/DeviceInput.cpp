@@ -94,16 +94,32 @@ void DeviceInput::Apply(engine::World& world, const std::vector<engine::DeviceEv
 void DeviceInput::Key(const engine::DeviceEvent& event, bool down, InputState& input) {
   // A key held down repeats; only its first press and its release count.
   if (down == heldKeys_.contains(event.name)) return;
+  std::vector<size_t> fed;
   if (down) {
-    heldKeys_.insert(event.name);
+    fed = BindingsFed(event.name, input);
+    heldKeys_.emplace(event.name, fed);
     if (event.code > 0) input.ReportKeyDown(event.code);
   } else {
-    heldKeys_.erase(event.name);
+    // What the press fed is let go, whatever has been claimed since.
+    auto held = heldKeys_.find(event.name);
+    fed = std::move(held->second);
+    heldKeys_.erase(held);
     if (event.code > 0) input.ReportKeyUp(event.code);
   }
-  for (const InputBinding& binding : bindings_->keys) {
-    if (binding.key == event.name) Bound("key " + event.name, binding, down, input);
+  for (size_t index : fed)
+    Bound("key " + event.name, bindings_->keys[index], down, input);
+}
+
+std::vector<size_t> DeviceInput::BindingsFed(std::string_view key, const InputState& input) const {
+  std::vector<size_t> all;
+  std::vector<size_t> claimed;
+  for (size_t i = 0; i < bindings_->keys.size(); ++i) {
+    const InputBinding& binding = bindings_->keys[i];
+    if (binding.key != key) continue;
+    all.push_back(i);
+    if (!binding.button.empty() && input.claimed(binding.button)) claimed.push_back(i);
   }
+  return claimed.empty() ? all : claimed;
 }
 
 void DeviceInput::Bound(const std::string& source, const InputBinding& binding, bool down,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -36,6 +38,9 @@ class DeviceInput {
  private:
   const InputBindings& Bindings(engine::World& world);
   void Key(const engine::DeviceEvent& event, bool down, InputState& input);
+  // The key bindings (by index) a press of `key` feeds: every one of the key's, or, where some name a
+  // button a reader has claimed, those alone.
+  std::vector<size_t> BindingsFed(std::string_view key, const InputState& input) const;
   void Bound(const std::string& source, const InputBinding& binding, bool down, InputState& input);
   void Pointer(engine::World& world, const engine::DeviceEvent& event, InputState& input);
   void Lock(bool locked, InputState& input);
@@ -48,7 +53,8 @@ class DeviceInput {
   // Per button, how many keys or mouse buttons hold it.
   engine::StringMap<int> buttonHolders_;
   engine::StringSet heldMouseButtons_;
-  engine::StringSet heldKeys_;
+  // Per held key, the bindings its press fed, so that its release lets go of exactly those.
+  engine::StringMap<std::vector<size_t>> heldKeys_;
   std::map<int, engine::Ref<TouchControl>> pointers_;
   glm::vec2 mouseMotion_{0.0f};
   bool lookReported_ = false;

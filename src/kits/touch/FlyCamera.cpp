@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 #include "kits/touch/Input.hpp"
 

@@ -5,7 +5,7 @@
 
 namespace touch {
 
-const InputState& Input::State() {
+InputState& Input::State() {
   return engine::World::Current().Get<InputState>();
 }
 
@@ -35,6 +35,9 @@ float Input::ScrollDelta() {
 }
 bool Input::CursorLocked() {
   return State().cursorLocked();
+}
+void Input::Claim(std::string_view name) {
+  State().Claim(name);
 }
 
 }  // namespace touch

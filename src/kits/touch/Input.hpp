@@ -26,9 +26,12 @@ class Input {
   static bool GetKeyUp(int keyCode);
   static float ScrollDelta();
   static bool CursorLocked();
+  // Claims a button for the next input step (see InputState::Claim): a key bound to it and to
+  // something else then feeds it alone.
+  static void Claim(std::string_view name);
 
  private:
-  static const InputState& State();
+  static InputState& State();
 };
 
 }  // namespace touch

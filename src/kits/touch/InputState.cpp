@@ -90,6 +90,10 @@ void InputState::ReportCursorLocked(bool locked) {
   pending_.push_back({Report::Kind::CursorLock, {}, 0, 0.0f, locked});
 }
 
+void InputState::Claim(std::string_view name) {
+  claims_.emplace(name);
+}
+
 // --- Resets
 
 void InputState::ResetAxes() {
@@ -115,6 +119,7 @@ void InputState::UpdateInput(engine::World& world) {
     if (!devices_) devices_ = std::make_unique<DeviceInput>();
     devices_->Apply(world, devices->TakeEvents(), *this);
   }
+  claims_.clear();
   std::vector<Report> arrived;
   arrived.swap(pending_);
   for (const Report& report : arrived)

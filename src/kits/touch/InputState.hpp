@@ -61,6 +61,14 @@ class InputState final : public engine::Subsystem {
   void ReportScroll(float delta);
   void ReportCursorLocked(bool locked);
 
+  // --- Claims. A reader about to act on a button claims it for the next input step: a key bound to
+  // it and to other buttons or axes then feeds the claimed bindings alone, so that one key press is
+  // one action. A claim lasts for that one input step; a reader renews it every frame it still
+  // holds, and one that goes away leaves none behind. Scripted presses name one button and are
+  // never changed by a claim.
+  void Claim(std::string_view name);
+  bool claimed(std::string_view name) const { return claims_.contains(name); }
+
   // --- Resets, effective at once; reports not yet taken in are dropped with the state they would
   // have changed, so a stick or button held through a reset reads 0 until it is reported again.
   void ResetAxes();
@@ -102,6 +110,7 @@ class InputState final : public engine::Subsystem {
   float scrollDelta_ = 0.0f;
   bool cursorLocked_ = true;
   std::vector<Report> pending_;
+  engine::StringHashSet claims_;
   std::unique_ptr<DeviceInput> devices_;  // made when the platform has input devices
 };
 

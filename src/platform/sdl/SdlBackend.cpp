@@ -5,10 +5,14 @@
 
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "engine/audio/AudioMixer.hpp"
+#include "engine/content/ContentFile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputDevices.hpp"
 #include "engine/render/RenderCollector.hpp"
@@ -102,6 +106,10 @@ class SdlBackend::Parts {
   bool focused = true;
   bool cursorLocked = false;
   float fontScale = 0.0f;
+  // The interface font's file as read (nothing until then, or when it cannot be): the atlas is
+  // built from these bytes again at each change of size.
+  std::optional<std::string> fontBytes;
+  bool fontRead = false;
   std::array<bool, 3> pressedThisFrame{};
   std::array<bool, 3> held{};
   std::map<SDL_FingerID, int> fingers;
@@ -192,13 +200,21 @@ void SdlBackend::Parts::FitFont(float scale) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   ImFont* font = nullptr;
-  std::error_code ignored;
-  if (std::filesystem::exists(options.font, ignored)) {
-    font = io.Fonts->AddFontFromFileTTF(options.font.c_str(), std::round(kFontSize * scale));
+  std::string error;
+  if (!fontRead) {
+    fontRead = true;
+    fontBytes = engine::ContentFile::ReadBytes(options.font, error);
+  }
+  if (fontBytes && fontBytes->size() <= static_cast<size_t>(INT_MAX)) {
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;  // fontBytes keeps them
+    font = io.Fonts->AddFontFromMemoryTTF(fontBytes->data(), static_cast<int>(fontBytes->size()),
+                                          std::round(kFontSize * scale), &config);
   }
   if (font == nullptr) {
-    engine::Log::Warning("the interface font " + options.font.string() +
-                         " cannot be read; the built-in font is used");
+    engine::Log::Warning("the interface font " + options.font.string() + " cannot be read" +
+                         (error.empty() ? std::string() : " (" + error + ")") +
+                         "; the built-in font is used");
     ImFontConfig config;
     config.SizePixels = std::round(13.0f * std::max(1.0f, scale * 1.5f));
     font = io.Fonts->AddFontDefault(&config);

@@ -15,6 +15,7 @@
 #include "protocol/AnalyticsEvent.hpp"
 #include "protocol/Gzip.hpp"
 #include "protocol/JsonReader.hpp"
+#include "services/gameanalytics/EventQueue.hpp"
 #include "services/net/Http.hpp"
 
 namespace gameanalytics {

@@ -30,12 +30,43 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return exchange.cancelled->load() ? 1 : 0;
 }
 
+// How long the transfer waits on its sockets before it looks at `cancelled` again: a request given
+// up (the program quitting while a server hangs) ends within this.
+constexpr int kCancelCheckMilliseconds = 20;
+
 }  // namespace
 
+// The easy handle is carried by a multi handle, which keeps the connection between requests and
+// lets the wait on the sockets end at short intervals.
 struct CurlTransport::Handle {
   CURL* curl = nullptr;
+  CURLM* multi = nullptr;
   ~Handle() {
     if (curl != nullptr) curl_easy_cleanup(curl);
+    if (multi != nullptr) curl_multi_cleanup(multi);
+  }
+
+  // Runs the transfer set up on `curl` to its end, or until `cancelled`.
+  CURLcode Perform(const std::atomic<bool>& cancelled) {
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (!cancelled.load()) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (running == 0) {
+        int left = 0;
+        const CURLMsg* message = curl_multi_info_read(multi, &left);
+        result =
+            message != nullptr && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+        break;
+      }
+      curl_multi_poll(multi, nullptr, 0, kCancelCheckMilliseconds, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    return result;
   }
 };
 
@@ -43,6 +74,7 @@ CurlTransport::CurlTransport() : handle_(std::make_unique<Handle>()) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   handle_->curl = curl_easy_init();
+  handle_->multi = curl_multi_init();
 }
 
 CurlTransport::~CurlTransport() = default;
@@ -50,7 +82,7 @@ CurlTransport::~CurlTransport() = default;
 HttpResponse CurlTransport::Send(const HttpRequest& request, const std::atomic<bool>& cancelled) {
   HttpResponse response;
   CURL* curl = handle_->curl;
-  if (curl == nullptr) {
+  if (curl == nullptr || handle_->multi == nullptr) {
     response.failure = "the HTTP library could not be started";
     return response;
   }
@@ -81,7 +113,7 @@ HttpResponse CurlTransport::Send(const HttpRequest& request, const std::atomic<b
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
 
-  const CURLcode result = curl_easy_perform(curl);
+  const CURLcode result = handle_->Perform(cancelled);
   curl_slist_free_all(headers);
   if (result != CURLE_OK) {
     if (exchange.tooLong) {

@@ -38,10 +38,10 @@ size_t Http::inFlight() const {
   return inFlight_;
 }
 
-bool Http::WaitForAnswers(std::chrono::milliseconds limit) const {
+bool Http::WaitForAnswers(std::chrono::milliseconds limit, const std::function<bool()>& giveUp) const {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (worker_->pending() != 0) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= deadline || (giveUp && giveUp())) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;

@@ -42,8 +42,10 @@ class Http : public engine::Subsystem {
   size_t inFlight() const;
   // Waits, up to `limit` of real time, until every request sent so far has its answer in, to be
   // handed over at the start of the next frame: a run that must replay exactly, whatever the
-  // services' speed, calls it before each frame. False when the limit came first.
-  bool WaitForAnswers(std::chrono::milliseconds limit) const;
+  // services' speed, calls it before each frame. False when the limit came first, or `giveUp` (asked
+  // every fraction of a millisecond) said to stop waiting: a program told to quit does not wait on a
+  // server that hangs.
+  bool WaitForAnswers(std::chrono::milliseconds limit, const std::function<bool()>& giveUp = {}) const;
 
   engine::FrameOrder frameOrder() const override { return engine::FrameOrder::Services; }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -11,8 +12,8 @@
 #include "engine/audio/AudioTypes.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/platform/Platform.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/scene/TypeRegistry.hpp"
+#include "engine/scene/Viewpoint.hpp"
 #include "support/CaseName.hpp"
 #include "support/ContentTest.hpp"
 #include "support/WorldTest.hpp"
@@ -129,9 +130,9 @@ class AudioMixerTest : public WorldTest {
     return source;
   }
   void MakeListener() {
-    engine::SceneObject& camera = world().CreateObject("Camera");
-    camera.SetTag(engine::Camera::kMainCameraTag);
-    camera.AddComponent<engine::Camera>();
+    engine::SceneObject& listener = world().CreateObject("Listener");
+    listener.SetTag(engine::Viewpoint::kMainTag);
+    listener.AddComponent<engine::Viewpoint>();
   }
   // Mixes a short stretch and gives the loudest left and right samples.
   glm::vec2 Loudness() {
@@ -265,11 +266,14 @@ TEST_F(AudioContentTest, AClipIsASoundFileOfTheResourcesOrASoundMadeInCode) {
 
 TEST_F(AudioContentTest, AMissingOrBadClipIsOneErrorLineAndNoSound) {
   Write("Resources/Sounds/Broken.wav", "RIFF....WAVEjunk");
+  ASSERT_EQ(mkfifo((content.path() / "Resources/Sounds/Pipe.wav").c_str(), 0600), 0);
   Load(R"("Sounds/Missing")");
   Load(R"("Sounds/Broken")");
+  Load(R"("Sounds/Pipe")");  // never waited on
   Load(R"({"synth": "Laser"})");
   Load("42");
-  EXPECT_EQ(log.Count(engine::Log::Level::Error), 4u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 5u);
+  EXPECT_TRUE(log.Contains("Pipe.wav: cannot be read: it is a FIFO, not a regular file"));
   EXPECT_TRUE(log.Contains(
       "no sound made in code is called 'Laser' (Shot, Hit, Explosion, EngineHum, Click, Jingle)"));
   for (const engine::AudioSource* source : world().FindAll<engine::AudioSource>())

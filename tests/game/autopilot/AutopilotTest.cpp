@@ -7,6 +7,7 @@
 #include "engine/content/Scenes.hpp"
 #include "game/GameTest.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/online/PlayFabManager.hpp"
 #include "game/level/LevelTestKit.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/CharacterMotor.hpp"
@@ -90,6 +91,39 @@ TEST_F(AutopilotTest, ReloadsAHalfEmptyGunWhileNothingIsInSight) {
   EXPECT_TRUE(gun.IsReloading());
   Fly(gun.ReloadDuration + 0.1f);
   EXPECT_EQ(gun.RoundsReady(), gun.ClipSize);
+}
+
+// After a lost challenge the autopilot reads the player's entry back until it holds the score; a
+// backend that fails every read gets a warning for each, and the run still ends.
+TEST_F(AutopilotTest, AReadBackTheBackendFailsIsAWarningEachTimeAndTheRunEndsAllTheSame) {
+  PlayFabManager::Instance();
+  Tick();
+  backend().Succeed(static_cast<size_t>(backend().Last("LoginWithAndroidDeviceID")),
+                    {{"SessionTicket", "ticket"}, {"PlayFabId", "ME"}});
+  Tick();
+  Load("ChallengeMode");
+  Fly(0.5f);
+  Player().GetComponent<shooter::CharacterHealth>()->Deal(100000.0f);
+  log.Clear();
+  size_t answered = 0;
+  size_t reads = 0;
+  for (int frame = 0; frame < 60 * 15 && !pilot.finished(); ++frame) {
+    pilot.Think();
+    for (; answered < backend().calls().size(); ++answered) {
+      if (backend().calls()[answered].name != "GetLeaderboardAroundPlayer") continue;
+      ++reads;
+      backend().Fail(answered,
+                     playfab::PlayFabError::Of("/Client/GetLeaderboardAroundPlayer",
+                                               protocol::ErrorCode::ServiceUnavailable, 503, "Busy"));
+    }
+    Tick();
+  }
+  EXPECT_TRUE(pilot.finished());
+  EXPECT_FALSE(pilot.report().scoreSubmitted);
+  EXPECT_GE(reads, 10u);
+  EXPECT_EQ(log.texts(engine::Log::Level::Warning),
+            std::vector<std::string>(
+                reads, "GetLeaderboardAroundPlayer failed: Busy (ServiceUnavailable, HTTP 503)"));
 }
 
 }  // namespace

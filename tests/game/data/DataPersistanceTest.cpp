@@ -13,6 +13,7 @@
 #include "game/ThisGame/data/LevelData.hpp"
 #include "game/ThisGame/data/LevelUnlocker.hpp"
 #include "game/ThisGame/data/UpgradePurchaser.hpp"
+#include "game/ThisGame/shop/CharacterSelection.hpp"
 
 namespace {
 
@@ -139,6 +140,44 @@ TEST_F(DataPersistanceTest, ADuplicateRemovesItselfYetReloadsTheStoredValues) {
 
   LevelUnlocker(levels()).UnlockNextLevel();
   EXPECT_EQ(Stored("Harbour000"), 1) << "the first one still saves";
+}
+
+TEST_F(DataPersistanceTest, TheCharacterChosenIsStoredByNameAndComesBackWhileItIsUnlocked) {
+  CreatePersistence();
+  EXPECT_EQ(store().GetString("SC00"), "Rex") << "in the first snapshot";
+  characters()->Characters()[1].SetIsLocked(false);
+  characters()->SetShowingCharacterIndex(1);
+  CharacterSelection(characters()).SelectShowingCharacterIfUnlocked();
+  EXPECT_EQ(store().GetString("SC00"), "Nova");
+
+  struct Case {
+    const char* stored;  // nullptr: no key
+    bool novaLocked;
+    int32_t selected;
+    const char* warning;
+  };
+  for (const Case& c : {
+           Case{"Nova", false, 1, nullptr},
+           Case{"Nova", true, 0, "The character chosen for play, 'Nova', is locked; Rex plays instead"},
+           Case{"Ghost", false, 0,
+                "The character chosen for play, 'Ghost', is not in the game; Rex plays instead"},
+           Case{"", false, 0, "The character chosen for play, '', is not in the game; Rex plays instead"},
+           Case{nullptr, false, 0, nullptr},
+       }) {
+    SCOPED_TRACE(c.stored != nullptr ? c.stored : "no key");
+    if (c.stored != nullptr) {
+      store().SetString("SC00", c.stored);
+    } else {
+      store().DeleteKey("SC00");
+    }
+    store().SetInt("Nova000", c.novaLocked ? 0 : 1);
+    characters()->SetSelectedCharacterIndex(1);
+    log.Clear();
+    CreatePersistence("Restarted");  // a duplicate loads the store again, as a new run's manager does
+    EXPECT_EQ(characters()->SelectedCharacterIndex(), c.selected);
+    EXPECT_EQ(log.texts(engine::Log::Level::Warning),
+              c.warning != nullptr ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+  }
 }
 
 TEST_F(DataPersistanceTest, TheDefaultSettingsMarkThemselvesAppliedWhenAsked) {

@@ -2,7 +2,6 @@
 
 #include "engine/content/Scenes.hpp"
 #include "engine/platform/Preferences.hpp"
-#include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTest.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
@@ -27,9 +26,7 @@ class MenuFlowTest : public GameTest {
     Tick();
   }
   void Restart() {
-    RestartWorld(OptionsFor(dataDir));
-    RegisterGameTypes(world().Get<engine::TypeRegistry>());
-    world().Get<gameanalytics::Analytics>().Use(std::make_unique<gameanalytics::RecordingClient>());
+    RestartGame();
     input = std::make_unique<touch::ScriptedInput>(world());
   }
   void Press(const char* button) {
@@ -71,7 +68,7 @@ TEST_F(MenuFlowTest, WhatThePlayerBoughtSurvivesARestartAndTheStartingMoneyComes
   EXPECT_EQ(Nova().upgrades[0].currentUpgrade(), 1);
   EXPECT_EQ(Nova().upgrades[0].price(), 180);
   EXPECT_TRUE(DataHolder::GetCharacterData()->Characters()[2].isLocked());
-  EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacterIndex(), 0) << "the choice lasts one run";
+  EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacter().name, "Nova") << "the player's choice holds";
 
   Press("NextCharacter");
   EXPECT_EQ(ShopText("Name"), "Nova");

@@ -64,9 +64,10 @@ class PurchasingTest : public GameTest {
   std::vector<std::string> errors() const { return log.texts(engine::Log::Level::Error); }
   const Upgrade& health() const { return characters->Characters()[0].upgrades[0]; }
 
-  // The worked example: health 100 of 200 in three steps at 50, each step 25 dearer.
+  // The worked example: health 100 of 200 in three steps at 50, each step 25 dearer, on Rex, whom
+  // the player owns; Nova is still locked.
   std::shared_ptr<CharacterData> characters = MakeCharacterData({
-      MakeCharacter("Rex", 100, true,
+      MakeCharacter("Rex", 100, false,
                     {{UpgradeType::Health, 100, 200, 3, 0, 50, 25},
                      {UpgradeType::Speed, 10, 11, 4, 0, 10, 0},
                      {UpgradeType::Attack, 5, 9, 2, 0, 30, 5}}),
@@ -150,6 +151,7 @@ TEST_F(PurchasingTest, AnUpgradeTooDearPublishesItsFailureAndChangesNothing) {
 TEST_F(PurchasingTest, ACharacterWithoutTheTypeIsWalkedAndNothingElse) {
   CharacterUpgrades upgrades(characters);
   economy->SetMoney(1000);
+  characters->Characters()[1].SetIsLocked(false);
   characters->SetShowingCharacterIndex(1);
   upgradePurchaser.PurchaseShowingCharacterHealth();
   EXPECT_EQ(log.texts(engine::Log::Level::Info),
@@ -159,6 +161,7 @@ TEST_F(PurchasingTest, ACharacterWithoutTheTypeIsWalkedAndNothingElse) {
 }
 
 TEST_F(PurchasingTest, ACharacterCostsExactlyItsPrice) {
+  characters->Characters()[0].SetIsLocked(true);
   economy->SetMoney(99);
   characterPurchaser.PurchaseShowingCharacter();
   EXPECT_EQ(errors(), std::vector<std::string>{"Not enough money"});
@@ -181,12 +184,22 @@ TEST_F(PurchasingTest, AFreeCharacterIsBoughtWithNoMoney) {
 }
 
 TEST_F(PurchasingTest, AnUnlockedCharacterIsNotSoldAgain) {
-  characters->Characters()[0].SetIsLocked(false);
   economy->SetMoney(500);
   characterPurchaser.PurchaseShowingCharacter();
   EXPECT_EQ(errors(), std::vector<std::string>{"Character already unlocked: Rex"});
   EXPECT_EQ(economy->GetMoney(), 500);
   EXPECT_TRUE(recorder.heard.empty());
+}
+
+TEST_F(PurchasingTest, NoStepOfALockedCharacterIsSold) {
+  CharacterUpgrades upgrades(characters);
+  economy->SetMoney(1000);
+  characters->SetShowingCharacterIndex(1);
+  upgradePurchaser.PurchaseShowingCharacterSpeed();
+  EXPECT_EQ(errors(), std::vector<std::string>{"Character locked: Nova"});
+  EXPECT_TRUE(recorder.heard.empty()) << "no event";
+  EXPECT_EQ(economy->GetMoney(), 1000);
+  EXPECT_EQ(characters->ShowingCharacterCurrentSpeedUpgrade(), 0);
 }
 
 TEST_F(PurchasingTest, ACursorNamingNoCharacterBuysNothing) {

@@ -5,6 +5,7 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTest.hpp"
+#include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
 #include "game/ThisGame/data/EconomyData.hpp"
 #include "game/ThisGame/menu/MenuNavigation.hpp"
@@ -119,6 +120,53 @@ TEST_F(MainMenuTest, TheKeysMoveAHighlightOverThePanelOnTopAndReturnPressesIt) {
   Key(MenuNavigation::kSubmit);
   Tick();
   EXPECT_EQ(Text("ShopPanel/Shop/Name"), "Nova") << "the highlighted arrow browsed";
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
+// Return is the menus' "MenuSubmit" and the shop's "SelectCharacter" at once: with a button lit it
+// presses that button and nothing else, on every panel; with none lit the screen has it.
+TEST_F(MainMenuTest, ReturnPressesTheLitButtonAloneAndOtherwiseDoesTheScreensOwnAction) {
+  Answered();
+  const std::shared_ptr<CharacterData> characters = DataHolder::GetCharacterData();
+  DataHolder::GetEconomyData()->AddMoney(1000);
+  Click("MainPanel/ShopButton");
+  Tick();
+  PressKey("Page Down");
+  PressKey("U");
+  ASSERT_FALSE(characters->Characters()[1].isLocked()) << "Nova bought";
+  PressKey("Down");
+  ASSERT_EQ(Highlighted(), "PreviousCharacter");
+  PressKey("Return");
+  Tick();
+  EXPECT_EQ(Text("ShopPanel/Shop/Name"), "Rex") << "the lit arrow browsed back";
+  EXPECT_EQ(characters->SelectedCharacterIndex(), 0)
+      << "and Nova, shown when Return went down, was not chosen";
+
+  PressKey("Page Down");
+  PressKey("Escape");
+  ASSERT_FALSE(Shown("ShopPanel"));
+  Click("MainPanel/ShopButton");
+  Tick();
+  PressKey("Return");
+  EXPECT_EQ(characters->SelectedCharacterIndex(), 1) << "nothing lit: the shop's Return selects";
+
+  PressKey("Escape");
+  Click("MainPanel/NameButton");
+  Tick();
+  PressKey("Down");
+  ASSERT_EQ(Highlighted(), "BackButton");
+  PressKey("Return");
+  EXPECT_FALSE(Shown("NamePanel"));
+  EXPECT_TRUE(Shown("MainPanel"));
+
+  Click("MainPanel/LevelSelectionButton");
+  Tick();
+  PressKey("Down");
+  ASSERT_EQ(Highlighted(), "LoadSelectedLevel");
+  PressKey("Return");
+  Tick(4);
+  EXPECT_EQ(world().Get<engine::Scenes>().activeSceneName(), "1");
+  EXPECT_EQ(characters->SelectedCharacterIndex(), 1);
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 

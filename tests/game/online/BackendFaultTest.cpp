@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/platform/Settings.hpp"
+#include "game/ThisGame/online/UnsentScores.hpp"
 #include "game/online/OnlineTest.hpp"
 #include "services/net/Http.hpp"
 #include "services/playfab/Backend.hpp"
@@ -60,7 +61,7 @@ TEST_F(BackendFaultTest, ABackendStoppedDuringTheLoginLeavesTheGameLoggedOutAndP
   EXPECT_EQ(server.requestCount(), 1u) << "no retry";
 }
 
-TEST_F(BackendFaultTest, AScoreTheBackendStoppedOnIsReportedAsNotSubmittedNeverAsDone) {
+TEST_F(BackendFaultTest, AScoreTheBackendStoppedOnIsKeptForTheNextLoginNeverTakenAsDone) {
   ScriptedServer server({ScriptedServer::Answer(200, kLoggedIn), ScriptedServer::Answer(200, kNameTaken),
                          ScriptedServer::HangUp()});
   Connect(server);
@@ -70,9 +71,13 @@ TEST_F(BackendFaultTest, AScoreTheBackendStoppedOnIsReportedAsNotSubmittedNeverA
   Manager().SubmitScoreRequest(42);
   ASSERT_TRUE(TickUntil([&] { return server.requestCount() == 3 && Settled(); }));
   EXPECT_NE(server.requests()[2].find(R"("Value":42)"), std::string::npos) << server.requests()[2];
-  EXPECT_TRUE(log.texts(Log::Level::Info).empty()) << "no line claims the score was taken";
-  ASSERT_EQ(log.texts(Log::Level::Error).size(), 1u);
-  EXPECT_NE(log.texts(Log::Level::Error)[0].find("the backend did not answer"), std::string::npos);
+  EXPECT_EQ(log.texts(Log::Level::Info),
+            std::vector<std::string>{"The score 42 for highscore is kept to send at the next login"})
+      << "no line claims the score was taken";
+  ASSERT_EQ(log.texts(Log::Level::Warning).size(), 1u);
+  EXPECT_TRUE(log.texts(Log::Level::Warning)[0].starts_with("UpdatePlayerStatistics failed: "));
+  EXPECT_EQ(log.Count(Log::Level::Error), 0u);
+  EXPECT_EQ(Preferences().GetString(UnsentScores::KEY), R"({"highscore":42})");
   EXPECT_TRUE(PlayFabManager::isLoggedIn) << "the game goes on logged in";
 }
 

@@ -1,5 +1,6 @@
 #include "game/ThisGame/online/PlayFabManager.hpp"
 
+#include "game/ThisGame/online/UnsentScores.hpp"
 #include "game/online/OnlineTest.hpp"
 
 namespace {
@@ -53,18 +54,46 @@ TEST_F(PlayFabManagerTest, TheStoredNameIsSentAndTheBackendsAnswerIsWhatIsKept) 
   EXPECT_EQ(Preferences().GetString("username"), "Rusty2");
 }
 
-TEST_F(PlayFabManagerTest, ARejectedLoginTimeNameIsSilentAndKeepsTheStoredName) {
+TEST_F(PlayFabManagerTest, ARejectedLoginTimeNameIsOneWarningAndKeepsTheStoredName) {
   Preferences().SetString("username", "Taken");
   OnlineListener& listener = world().CreateObject("Listener").AddComponent<OnlineListener>();
   LogIn();
   log.Clear();
   backend().Fail(static_cast<size_t>(Last("UpdateUserTitleDisplayName")),
-                 Error(protocol::ErrorCode::NameNotAvailable));
+                 Error(protocol::ErrorCode::NameNotAvailable, 400, "Name not available"));
   Tick();
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(log.texts(Log::Level::Warning),
+            std::vector<std::string>{
+                "UpdateUserTitleDisplayName failed: Name not available (NameNotAvailable, HTTP 400)"});
+  EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(Preferences().GetString("username"), "Taken");
   EXPECT_EQ(listener.heard, std::vector<std::string>{"login true"});
   EXPECT_TRUE(PlayFabManager::isLoggedIn);
+}
+
+// Every call but the login, failing: one warning naming it and the service's error, whoever asked
+// and whether or not they listen for the failure.
+TEST_F(PlayFabManagerTest, EveryFailedCallIsOneWarningNamingTheCallAndTheError) {
+  LogIn();
+  int heard = 0;
+  const auto counted = [&heard](const playfab::PlayFabError&) { ++heard; };
+  const size_t first = backend().calls().size();
+  Manager().UpdateDisplayNameRequest("Zed", nullptr, counted);
+  Manager().GetLeaderboardRequest("highscore", nullptr, nullptr);
+  Manager().GetLeaderboardAroundPlayerRequest("highscore", nullptr, counted);
+  Manager().SubmitScoreRequest(5);
+  log.Clear();
+  for (size_t call = first; call < backend().calls().size(); ++call)
+    backend().Fail(call, Error(protocol::ErrorCode::ConnectionError, 0, "the backend did not answer"));
+  Tick();
+  EXPECT_EQ(log.texts(Log::Level::Warning),
+            (std::vector<std::string>{
+                "UpdateUserTitleDisplayName failed: the backend did not answer (ConnectionError, HTTP 0)",
+                "GetLeaderboard failed: the backend did not answer (ConnectionError, HTTP 0)",
+                "GetLeaderboardAroundPlayer failed: the backend did not answer (ConnectionError, HTTP 0)",
+                "UpdatePlayerStatistics failed: the backend did not answer (ConnectionError, HTTP 0)"}));
+  EXPECT_EQ(heard, 2) << "the callers' own handlers still run";
+  EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 }
 
 TEST_F(PlayFabManagerTest, AFailedLoginSaysSoInFourLinesRaisesFalseOnceAndNeverRetries) {
@@ -101,14 +130,93 @@ TEST_F(PlayFabManagerTest, AConnectionFailureIsReportedWithHttpCodeZero) {
   EXPECT_TRUE(log.Contains("0    ConnectionError"));
 }
 
-TEST_F(PlayFabManagerTest, AScoreSubmittedWhileLoggedOutNeverReachesTheBackend) {
-  Manager().SubmitScoreRequest(12, "highscore");
+// The statistic updates the recording backend was asked for from call `from` on, as "board=score".
+std::vector<std::string> ScoresSent(const playfab::RecordingClient& backend, size_t from = 0) {
+  std::vector<std::string> sent;
+  for (size_t i = from; i < backend.calls().size(); ++i) {
+    const playfab::RecordingClient::Call& call = backend.calls()[i];
+    if (call.name != "UpdatePlayerStatistics") continue;
+    const nlohmann::json& statistic = call.request["Statistics"][0];
+    sent.push_back(statistic["StatisticName"].get<std::string>() + "=" +
+                   std::to_string(statistic["Value"].get<int>()));
+  }
+  return sent;
+}
+
+TEST_F(PlayFabManagerTest, AScoreTheBackendDidNotTakeIsSentAgainAtTheNextLoginTheBestPerBoard) {
+  LogIn();
+  for (int score : {42, 50, 30})
+    Manager().SubmitScoreRequest(score, "highscore");
+  Manager().SubmitScoreRequest(7, "kills");
+  const size_t first = static_cast<size_t>(Last("UpdatePlayerStatistics")) - 3;
+  log.Clear();
+  backend().Fail(first, Error(protocol::ErrorCode::ConnectionError, 0, "the backend did not answer"));
+  backend().Fail(first + 1, Error(protocol::ErrorCode::ServiceUnavailable, 503, "Busy"));
+  backend().Succeed(first + 2, nlohmann::json::object());  // 30 taken, yet 50 is better
+  backend().Fail(first + 3, Error(protocol::ErrorCode::ServiceUnavailable, 503, "Busy"));
+  Tick();
+  EXPECT_EQ(log.Count(Log::Level::Warning), 3u) << "one a failed call";
+  EXPECT_EQ(log.Count(Log::Level::Error), 0u) << "nothing is lost";
+
+  RestartGame();
+  LogIn();
+  EXPECT_EQ(ScoresSent(backend()), (std::vector<std::string>{"highscore=50", "kills=7"}));
+  const size_t resent = static_cast<size_t>(Last("UpdatePlayerStatistics"));
+  backend().Succeed(resent - 1, nlohmann::json::object());
+  backend().Fail(resent, Error(protocol::ErrorCode::ServiceUnavailable, 503, "Busy"));
+  Tick();
+
+  RestartGame();
+  LogIn();
+  EXPECT_EQ(ScoresSent(backend()), std::vector<std::string>{"kills=7"}) << "only what is still unsent";
+  backend().Succeed(static_cast<size_t>(Last("UpdatePlayerStatistics")), nlohmann::json::object());
+  Tick();
+  EXPECT_FALSE(Preferences().HasKey(UnsentScores::KEY));
+}
+
+TEST_F(PlayFabManagerTest, AScoreUnderWayWhenTheGameStopsIsSentAtTheNextLogin) {
+  LogIn();
+  Manager().SubmitScoreRequest(9);
+  Tick();  // the frame's writes reach the store
+  RestartGame();
+  LogIn();
+  EXPECT_EQ(ScoresSent(backend()), std::vector<std::string>{"highscore=9"});
+}
+
+TEST_F(PlayFabManagerTest, AScoreSubmittedWhileLoggedOutWaitsForTheNextLogin) {
+  Manager().SubmitScoreRequest(12, "highscore");  // before the login's answer
   FailLogin();
   Manager().SubmitScoreRequest(13);
+  for (size_t board = 1; board <= UnsentScores::kMaxBoards; ++board)
+    Manager().SubmitScoreRequest(1, "board" + std::to_string(board));
   Tick();
-  EXPECT_EQ(Last("UpdatePlayerStatistics"), -1);
-  LogIn();  // a later success does not send what was dropped
-  EXPECT_EQ(Last("UpdatePlayerStatistics"), -1);
+  EXPECT_EQ(Last("UpdatePlayerStatistics"), -1) << "nothing goes while logged out";
+  EXPECT_EQ(log.texts(Log::Level::Warning).back(),
+            "The score 1 for board8 is not kept: the scores of 8 boards wait already");
+
+  RestartGame();
+  LogIn();
+  EXPECT_EQ(ScoresSent(backend()),
+            (std::vector<std::string>{"board1=1", "board2=1", "board3=1", "board4=1", "board5=1", "board6=1",
+                                      "board7=1", "highscore=13"}));
+}
+
+TEST_F(PlayFabManagerTest, KeptScoresThatCannotBeReadAreDroppedWithOneErrorLine) {
+  struct Case {
+    const char* stored;
+    std::vector<std::string> sent;
+  };
+  for (const Case& c : {Case{"{not json", {}}, Case{R"(["highscore", 4])", {}},
+                        Case{R"({"highscore": "4", "kills": 5, "": 1, "big": 4294967296, "neg": -3})",
+                             {"kills=5", "neg=-3"}}}) {
+    SCOPED_TRACE(c.stored);
+    RestartGame();
+    Preferences().SetString(UnsentScores::KEY, c.stored);
+    LogIn();
+    EXPECT_EQ(ScoresSent(backend()), c.sent);
+    EXPECT_EQ(log.Count(Log::Level::Error), 1u);
+    log.Clear();
+  }
 }
 
 TEST_F(PlayFabManagerTest, AScoreGoesAsOneStatisticWithoutVersionAndItsOutcomeIsLogged) {
@@ -123,8 +231,12 @@ TEST_F(PlayFabManagerTest, AScoreGoesAsOneStatisticWithoutVersionAndItsOutcomeIs
   backend().Succeed(first, nlohmann::json::object());
   backend().Fail(first + 1, Error(protocol::ErrorCode::InvalidParams, 400, "Value is out of range"));
   Tick();
-  EXPECT_EQ(log.texts(Log::Level::Info), std::vector<std::string>{"UpdatePlayerStatisticsResult {}"});
-  EXPECT_EQ(log.texts(Log::Level::Error), std::vector<std::string>{"Value is out of range"});
+  EXPECT_EQ(log.texts(Log::Level::Info),
+            (std::vector<std::string>{"UpdatePlayerStatisticsResult {}",
+                                      "The score 7 for highscore is kept to send at the next login"}));
+  EXPECT_EQ(log.texts(Log::Level::Warning),
+            std::vector<std::string>{
+                "UpdatePlayerStatistics failed: Value is out of range (InvalidParams, HTTP 400)"});
 }
 
 TEST_F(PlayFabManagerTest, LeaderboardRequestsAskForTheTopThreeOrThePlayersOwnEntry) {

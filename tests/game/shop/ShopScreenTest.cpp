@@ -139,6 +139,35 @@ TEST_F(ShopScreenTest, AnUpgradeRedrawsItsAttributeAndTheMoney) {
   EXPECT_EQ(TextOf("Money"), "50");
 }
 
+// The keyboard reaches the shop's actions whether their buttons show or not: the purchase itself
+// refuses what the screen would not offer.
+TEST_F(ShopScreenTest, TheShopKeysBuyAndUpgradeOnlyWhatThePlayerMay) {
+  OpenShop();
+  economy->SetMoney(10000);
+  PressKey("Page Down");
+  ASSERT_EQ(TextOf("Name"), "Nova");
+  for (const char* key : {"H", "J", "K", "Return"})
+    PressKey(key);
+  EXPECT_EQ(errors(), (std::vector<std::string>{"Character locked: Nova", "Character locked: Nova",
+                                                "Character locked: Nova", "Cant select this character."}));
+  EXPECT_EQ(economy->GetMoney(), 10000);
+  EXPECT_EQ(Attribute("Health"), "80 80/180 hidden no-button");
+  EXPECT_EQ(Attribute("Speed") + " / " + Attribute("Attack"),
+            "7 7/14 hidden no-button / 12 12/36 hidden no-button");
+  EXPECT_EQ(characters->SelectedCharacterIndex(), 0);
+
+  log.Clear();
+  PressKey("U");
+  PressKey("U");
+  EXPECT_EQ(errors(), std::vector<std::string>{"Character already unlocked: Nova"});
+  EXPECT_EQ(economy->GetMoney(), 9000) << "bought once";
+  PressKey("H");
+  PressKey("Return");
+  EXPECT_EQ(Attribute("Health"), "96 96/180 180 button");
+  EXPECT_EQ(economy->GetMoney(), 8880);
+  EXPECT_EQ(characters->SelectedCharacterIndex(), 1);
+}
+
 TEST_F(ShopScreenTest, ButtonsGoingDownTogetherActInTheirOrder) {
   OpenShop();
   input.Tap("NextCharacter");

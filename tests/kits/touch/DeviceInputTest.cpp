@@ -116,6 +116,40 @@ TEST_F(DeviceInputTest, KeysAlsoReportTheirCodesAndUnboundKeysDoNothingElse) {
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
+// Return is bound to "MenuSubmit" and "SelectCharacter", Down to "MenuNext" and the "Vertical" axis.
+TEST_F(DeviceInputTest, AKeyFeedsAClaimedButtonAloneForThePressTheClaimWasMadeFor) {
+  touch::InputState& input = world().Get<touch::InputState>();
+  Key("Return", true);
+  Tick();
+  EXPECT_TRUE(Input::GetButtonDown("MenuSubmit"));
+  EXPECT_TRUE(Input::GetButtonDown("SelectCharacter")) << "nothing claimed: every binding";
+  Key("Return", false);
+  Tick();
+
+  input.Claim("MenuSubmit");
+  input.Claim("MenuNext");
+  Key("Return", true);
+  Key("Down", true);
+  Tick();
+  EXPECT_TRUE(Input::GetButtonDown("MenuSubmit"));
+  EXPECT_FALSE(Input::GetButton("SelectCharacter"));
+  EXPECT_TRUE(Input::GetButtonDown("MenuNext"));
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f) << "an axis of the key is passed over too";
+
+  input.Claim("SelectCharacter");  // claimed since the press: the release lets go of what it fed
+  Key("Return", false);
+  Tick();
+  EXPECT_TRUE(Input::GetButtonUp("MenuSubmit"));
+  EXPECT_FALSE(Input::GetButtonUp("SelectCharacter"));
+
+  input.Claim("MenuSubmit");
+  Tick();  // the claim lapses with the input step it was made for
+  Key("Return", true);
+  Tick();
+  EXPECT_TRUE(Input::GetButtonDown("SelectCharacter"));
+  EXPECT_TRUE(Input::GetButton("MenuNext")) << "Down is still held";
+}
+
 TEST_F(DeviceInputTest, MouseButtonsAndLookCountOnlyWhileTheCursorIsLocked) {
   Report(Kind::MouseButtonDown, "Left");
   Motion({50, 0});

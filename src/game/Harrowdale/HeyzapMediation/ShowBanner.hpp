@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
+#include "engine/reflect/FieldCodec.hpp"
 #include "engine/scene/Behaviour.hpp"
 
 namespace Harrowdale::HeyzapMediation {

@@ -14,7 +14,8 @@
 //
 // Authored content never changes at run time. The live content (locks, upgrade values, cursors)
 // starts at false / 0 on every load; the persistence manager fills it from the preference store, or
-// the defaults are applied. The cursors are never stored.
+// the defaults are applied. Of the cursors only the choice for play is stored (by the persistence
+// manager, by the character's name); the shop opens on the first character at every start.
 //
 // An index that names no character (a damaged asset, an empty array, a cursor set out of range) gives
 // the error line "Character index not found" and 0, an empty record or no change.

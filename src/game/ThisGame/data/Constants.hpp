@@ -15,6 +15,8 @@ class Constants {
   static constexpr std::string_view K_INITIALIZED_CHARACTER_DATA = "DCS111";
   // Prefix of every level's lock key: "L222" + level name.
   static constexpr std::string_view K_LEVEL_LOCKED = "L222";
+  // The name of the character chosen for play (a string).
+  static constexpr std::string_view K_SELECTED_CHARACTER = "SC00";
 
   static constexpr std::string_view MainMenuSceneName = "MainMenu";
   // Where the built-in resources are authored; nothing reads it at run time.

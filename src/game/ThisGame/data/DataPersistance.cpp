@@ -10,6 +10,7 @@
 #include "game/ThisGame/data/LevelData.hpp"
 #include "game/ThisGame/data/LevelDataPersistance.hpp"
 #include "game/ThisGame/data/PreferenceStore.hpp"
+#include "game/ThisGame/data/SelectedCharacterPersistance.hpp"
 
 DataPersistance::DataPersistance() = default;
 DataPersistance::~DataPersistance() = default;
@@ -28,16 +29,19 @@ void DataPersistance::OnCreate() {
   if (levelData) levelDataPersistance = std::make_unique<LevelDataPersistance>(levelData);
   if (charData) characterDataPersistance = std::make_unique<CharacterDataPersistance>(charData);
   if (charData) charUpgradesDataPersistance = std::make_unique<CharacterUpgradesDataPersistance>(charData);
+  if (charData) selectedCharacterPersistance = std::make_unique<SelectedCharacterPersistance>(charData);
 
   engine::Preferences& store = PreferenceStore();
   if (store.HasKey(FIRST_TIME_KEY)) {
     LoadLevelData();
     LoadCharacterData();
     LoadCharacterUpgradesData();
+    LoadSelectedCharacter();
   } else {
     SaveLevelData();
     SaveCharacterData();
     SaveCharacterUpgradesData();
+    SaveSelectedCharacter();
     store.SetInt(FIRST_TIME_KEY, 1);
   }
 }
@@ -71,4 +75,12 @@ void DataPersistance::SaveCharacterUpgradesData() {
 
 void DataPersistance::LoadCharacterUpgradesData() {
   if (charUpgradesDataPersistance) charUpgradesDataPersistance->LoadData();
+}
+
+void DataPersistance::SaveSelectedCharacter() {
+  if (selectedCharacterPersistance) selectedCharacterPersistance->SaveData();
+}
+
+void DataPersistance::LoadSelectedCharacter() {
+  if (selectedCharacterPersistance) selectedCharacterPersistance->LoadData();
 }

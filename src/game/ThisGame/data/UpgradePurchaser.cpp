@@ -38,6 +38,12 @@ void UpgradePurchaser::PurchaseUpgrade(int32_t characterIndex, UpgradeType upgra
                                        const PurchaseCallback& callback) {
   const Character* character = _charData->CharacterAt(characterIndex);
   if (character == nullptr) return;
+  // Steps belong to a character the player owns: the screen hides the buttons of a locked one, but
+  // a key or an automated press may come from elsewhere.
+  if (character->isLocked()) {
+    engine::Log::Error("Character locked: " + character->name);
+    return;
+  }
   bool found = false;
   for (size_t i = 0; i < character->upgrades.size(); ++i) {
     engine::Log::Info("Character: " + std::to_string(i));

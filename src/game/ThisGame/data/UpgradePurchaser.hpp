@@ -6,7 +6,7 @@
 
 // Buys the next step of one attribute of the character the shop shows: takes the step's price and
 // reports. Applying the step is CharacterUpgrades' part, in answer to the success events. A step
-// beyond the last is refused without an event, and no money moves.
+// beyond the last, or of a character still locked, is refused without an event, and no money moves.
 class UpgradePurchaser : public Purchaser {
  public:
   static inline engine::StaticEvent<UpgradePurchaser> OnHealthUpgradePurchaseSuccess;

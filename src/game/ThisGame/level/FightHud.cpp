@@ -56,6 +56,10 @@ void FightHud::Describe(engine::TypeBuilder<FightHud, engine::Behaviour>& t) {
   t.Field("numberSeconds", &FightHud::numberSeconds);
 }
 
+shooter::CharacterMotor* FightHud::player() const {
+  return motor_.Get();
+}
+
 void FightHud::OnEnable() {
   // What happened while the display was hidden (a cutscene, the pause) is no news when it shows.
   lastFrame_ = -1;

@@ -53,7 +53,7 @@ class FightHud : public engine::Behaviour {
   float numberSeconds = 0.7f;
 
   // The character shown, or null.
-  shooter::CharacterMotor* player() const { return motor_.Get(); }
+  shooter::CharacterMotor* player() const;
 
   static void Describe(engine::TypeBuilder<FightHud, engine::Behaviour>& t);
 

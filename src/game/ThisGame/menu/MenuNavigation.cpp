@@ -42,13 +42,26 @@ void MenuNavigation::OnStart() {
 
 void MenuNavigation::OnUpdate() {
   if (!OnTop()) return;
-  if (touch::Input::GetButtonDown(kNext)) Move(1);
-  if (touch::Input::GetButtonDown(kPrevious)) Move(-1);
+  // Submit first: it presses the button that was lit when the keys went down, the one the claim
+  // below was made for, not one a key of this same frame moves to.
   if (touch::Input::GetButtonDown(kSubmit) && highlighted_ >= 0 &&
       Pressable(buttons[static_cast<size_t>(highlighted_)])) {
     buttons[static_cast<size_t>(highlighted_)]->Click();
   }
+  if (touch::Input::GetButtonDown(kNext)) Move(1);
+  if (touch::Input::GetButtonDown(kPrevious)) Move(-1);
   if (touch::Input::GetButtonDown(kBack) && backButton) backButton->Click();
+  ClaimKeys();
+}
+
+void MenuNavigation::ClaimKeys() const {
+  if (!buttons.empty()) {
+    touch::Input::Claim(kNext);
+    touch::Input::Claim(kPrevious);
+  }
+  if (highlighted_ >= 0 && Pressable(buttons[static_cast<size_t>(highlighted_)]))
+    touch::Input::Claim(kSubmit);
+  if (Pressable(backButton)) touch::Input::Claim(kBack);
 }
 
 void MenuNavigation::OnDisable() {

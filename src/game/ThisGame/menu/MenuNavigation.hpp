@@ -15,6 +15,11 @@
 //
 // Only the panel on top listens: of the live navigators, the one created last (the panels over the
 // main one come after it in the scene), and none while a house ad covers the screen.
+//
+// One key, one action: a key bound to a menu button and to a screen's own button as well (Return
+// is "MenuSubmit" and the shop's "SelectCharacter") does the menu's action alone while the panel on
+// top would act on it: a button is lit for Return, a back button is there for Escape. Otherwise
+// the key goes to the screen as bound.
 class MenuNavigation : public engine::Behaviour {
  public:
   static constexpr std::string_view kNext = "MenuNext";
@@ -37,6 +42,8 @@ class MenuNavigation : public engine::Behaviour {
 
  private:
   bool OnTop() const;
+  // Claims the menu keys this panel would act on at the next frame (touch::Input::Claim).
+  void ClaimKeys() const;
   void Move(int step);
   void Highlight(int index);
 

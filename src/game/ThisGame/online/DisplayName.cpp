@@ -2,6 +2,7 @@
 
 #include "engine/content/Resources.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
 
 void DisplayName::Describe(engine::TypeBuilder<DisplayName, engine::Behaviour>& t) {

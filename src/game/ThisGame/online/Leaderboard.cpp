@@ -1,6 +1,7 @@
 #include "game/ThisGame/online/Leaderboard.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "game/ThisGame/online/OnlineContent.hpp"
 
 void Leaderboard::Describe(engine::TypeBuilder<Leaderboard, engine::Behaviour>& t) {

@@ -3,6 +3,7 @@
 #include "engine/content/Resources.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
+#include "game/ThisGame/online/UnsentScores.hpp"
 #include "services/playfab/Backend.hpp"
 
 namespace {
@@ -17,6 +18,16 @@ std::function<void(const Argument&)> WhileAlive(PlayFabManager& manager,
                                                 void (PlayFabManager::*handler)(const Argument&)) {
   return [self = engine::Ref<PlayFabManager>(manager), handler](const Argument& argument) {
     if (self) (self.Get()->*handler)(argument);
+  };
+}
+
+// A failure handler that writes the one warning every failed call gets, naming the call and the
+// service's error, then runs `handler` (which may be empty).
+playfab::ErrorCallback Warned(std::string_view call, playfab::ErrorCallback handler) {
+  return [call = std::string(call), handler = std::move(handler)](const playfab::PlayFabError& error) {
+    engine::Log::Warning(call + " failed: " + error.errorMessage + " (" + error.ErrorName() + ", HTTP " +
+                         std::to_string(error.httpCode) + ")");
+    if (handler) handler(error);
   };
 }
 
@@ -69,6 +80,9 @@ void PlayFabManager::OnLoginSuccess() {
     UpdateDisplayNameRequest(usernameData->playerUsername(),
                              WhileAlive(*this, &PlayFabManager::OnDisplayNameConfirmed), nullptr);
   }
+  // Before the event, so that the boards its listeners ask for already have them coming.
+  for (const auto& [board, score] : UnsentScores::Waiting())
+    SendScore(score, board);
   OnPlayfabLogin.Publish(true);
 }
 
@@ -90,7 +104,8 @@ void PlayFabManager::UpdateDisplayNameRequest(const std::string& displayName, Di
                                               Failure OnFailed) {
   protocol::UpdateUserTitleDisplayNameRequest request;
   request.DisplayName = displayName;
-  TheBackend().UpdateUserTitleDisplayName(request, std::move(OnSuccess), std::move(OnFailed));
+  TheBackend().UpdateUserTitleDisplayName(request, std::move(OnSuccess),
+                                          Warned("UpdateUserTitleDisplayName", std::move(OnFailed)));
 }
 
 void PlayFabManager::GetLeaderboardRequest(const std::string& statistics,
@@ -99,7 +114,8 @@ void PlayFabManager::GetLeaderboardRequest(const std::string& statistics,
   request.StatisticName = statistics;
   request.StartPosition = 0;
   request.MaxResultsCount = LEADERBOARD_SIZE;
-  TheBackend().GetLeaderboard(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
+  TheBackend().GetLeaderboard(request, std::move(OnRequestSucccess),
+                              Warned("GetLeaderboard", std::move(OnRequestFailed)));
 }
 
 void PlayFabManager::GetLeaderboardRequest(LeaderboardSuccess OnRequestSucccess, Failure OnRequestFailed) {
@@ -113,19 +129,32 @@ void PlayFabManager::GetLeaderboardAroundPlayerRequest(const std::string& leader
   protocol::GetLeaderboardAroundPlayerRequest request;
   request.StatisticName = leaderboardName;
   request.MaxResultsCount = 1;
-  TheBackend().GetLeaderboardAroundPlayer(request, std::move(OnRequestSucccess), std::move(OnRequestFailed));
+  TheBackend().GetLeaderboardAroundPlayer(request, std::move(OnRequestSucccess),
+                                          Warned("GetLeaderboardAroundPlayer", std::move(OnRequestFailed)));
 }
 
 void PlayFabManager::SubmitScoreRequest(int score, const std::string& leaderboardName) {
-  if (!isLoggedIn) return;
+  if (!isLoggedIn) {
+    UnsentScores::KeepForTheNextLogin(leaderboardName, score);
+    return;
+  }
+  SendScore(score, leaderboardName);
+}
+
+void PlayFabManager::SendScore(int score, const std::string& leaderboardName) {
+  // Kept until the backend has taken it, so that a score under way when the game stops is sent again.
+  UnsentScores::Keep(leaderboardName, score);
   protocol::UpdatePlayerStatisticsRequest request;
   request.Statistics.push_back({leaderboardName, score, std::nullopt});
   TheBackend().UpdatePlayerStatistics(
       request,
-      [](const protocol::UpdatePlayerStatisticsResult& result) {
+      [score, leaderboardName](const protocol::UpdatePlayerStatisticsResult& result) {
         engine::Log::Info("UpdatePlayerStatisticsResult " + protocol::Dump(protocol::ToJson(result)));
+        UnsentScores::Sent(leaderboardName, score);
       },
-      [](const playfab::PlayFabError& error) { engine::Log::Error(error.errorMessage); });
+      Warned("UpdatePlayerStatistics", [score, leaderboardName](const playfab::PlayFabError&) {
+        UnsentScores::KeepForTheNextLogin(leaderboardName, score);
+      }));
 }
 
 void PlayFabManager::SubmitScoreRequest(int score) {

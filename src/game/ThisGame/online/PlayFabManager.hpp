@@ -14,6 +14,10 @@ class DisplayName;
 // Keeps the game logged in to the online game backend for the whole run: logs the device in once
 // before its first frame, sends the player's display name, and offers the requests the leaderboards
 // and the challenge's score submission use. Lives for the whole run.
+//
+// Every call but the login (which reports its own failure) writes one warning when it fails, naming
+// the call and the service's error. A score the backend does not take, or one submitted while
+// logged out, is kept (UnsentScores) and sent again at the next login.
 class PlayFabManager : public Harrowdale::Common::Singleton::SingletonPersistant<PlayFabManager> {
  public:
   using DisplayNameSuccess = playfab::ResultCallback<protocol::UpdateUserTitleDisplayNameResult>;
@@ -48,8 +52,8 @@ class PlayFabManager : public Harrowdale::Common::Singleton::SingletonPersistant
   // The logged-in player's own entry of the statistic.
   void GetLeaderboardAroundPlayerRequest(const std::string& leaderboardName,
                                          AroundPlayerSuccess OnRequestSucccess, Failure OnRequestFailed);
-  // Sends the score as the statistic `leaderboardName`; nothing while logged out. Virtual, so that a
-  // test double in the scene can record what the game submits.
+  // Sends the score as the statistic `leaderboardName`; while logged out it is kept for the next
+  // login instead. Virtual, so that a test double in the scene can record what the game submits.
   virtual void SubmitScoreRequest(int score, const std::string& leaderboardName);
   void SubmitScoreRequest(int score);
 
@@ -70,4 +74,6 @@ class PlayFabManager : public Harrowdale::Common::Singleton::SingletonPersistant
   void OnLoginSuccess();
   void OnLoginFailure(const playfab::PlayFabError& error);
   void OnDisplayNameConfirmed(const protocol::UpdateUserTitleDisplayNameResult& result);
+  // Sends one score; kept for the next login when the backend does not take it.
+  void SendScore(int score, const std::string& leaderboardName);
 };

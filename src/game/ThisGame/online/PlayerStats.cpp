@@ -1,6 +1,7 @@
 #include "game/ThisGame/online/PlayerStats.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "game/ThisGame/online/OnlineContent.hpp"
 
 void PlayerStats::Describe(engine::TypeBuilder<PlayerStats, engine::Behaviour>& t) {

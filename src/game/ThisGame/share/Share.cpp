@@ -49,6 +49,12 @@ void Share::ShareScreenshotWithText(const std::string& text) {
   }
   const std::filesystem::path file = DataFolder() / ScreenshotName;
   std::error_code failure;
+  // Only an old picture is removed; anything else there stays, and no picture is taken over it.
+  const std::filesystem::file_type kind = std::filesystem::symlink_status(file, failure).type();
+  if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular) {
+    engine::Log::Error("Share: " + file.string() + " is not a regular file; no screenshot is taken over it");
+    return;
+  }
   std::filesystem::remove(file, failure);
   if (failure) {
     engine::Log::Error("Share: cannot delete the old screenshot " + file.string() + ": " + failure.message());

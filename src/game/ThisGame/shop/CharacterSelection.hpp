@@ -7,8 +7,8 @@
 class CharacterData;
 
 // Browsing the shop: moves the showing cursor with wrap-around at both ends, and chooses the showing
-// character for play when it is unlocked. The choice lasts for the run of the game and is not
-// stored.
+// character for play when it is unlocked. The persistence manager stores the choice when it is made,
+// so it holds at the next start too.
 class CharacterSelection {
  public:
   static inline engine::StaticEvent<CharacterSelection> OnShowingCharacterChange;

@@ -1,0 +1,2 @@
+// Written against the repository's style on purpose: the format check must refuse it.
+int   Sum( int a,int b ){return a+b ;}
