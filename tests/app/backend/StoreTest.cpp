@@ -184,6 +184,29 @@ TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   EXPECT_EQ(BoardOf(*second), order) << "the sequence goes on after a restart";
 }
 
+// A store salvaged without the row of the sequence goes on from the values it holds.
+TEST(StoreTest, TheSequenceOfTiesGoesOnWhenItsRowIsGone) {
+  TempDir folder;
+  const fs::path file = folder.path() / "backend.sqlite";
+  std::string error;
+  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  ASSERT_TRUE(store) << error;
+  const auto first = store->LogIn("first", true, kLoginTime, error);
+  store->UpdateStatistic(first->id, "highscore", 50, backend::Aggregation::Max);
+  {
+    sqlite3* other = nullptr;
+    sqlite3_open(file.c_str(), &other);
+    engine::sqlite::AddRowChecksumFunction(other);
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM meta WHERE key = 'last_reached'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+  }
+  const auto second = store->LogIn("second", true, kLoginTime, error);
+  EXPECT_EQ(store->UpdateStatistic(second->id, "highscore", 50, backend::Aggregation::Max),
+            backend::Store::Outcome::Done);
+  EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{first->id, second->id}));
+}
+
 void Execute(sqlite3* db, const std::string& sql) {
   char* failure = nullptr;
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &failure), SQLITE_OK) << failure;
