@@ -22,7 +22,9 @@ constexpr size_t kSigningKeyBytes = 32;
 
 // Display names are unique by name_key (DisplayNames::Key). display_name's own rule, which compares
 // ASCII letters only, is from before; it stays, since a column's rule cannot go without rebuilding its
-// table, and the key's implies it. name_key comes last, where an older file gets it added.
+// table, and the key's implies it. name_key comes last, where an older file gets it added. The names
+// still without a key (see KeyUnkeyedNames) have an index of their own, empty but for a store of an
+// older build, so that looking for them costs nothing however many players there are.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS players (
@@ -33,6 +35,8 @@ CREATE TABLE IF NOT EXISTS players (
   last_login INTEGER NOT NULL DEFAULT 0,
   name_key TEXT) WITHOUT ROWID;
 CREATE UNIQUE INDEX IF NOT EXISTS players_name_key ON players (name_key);
+CREATE INDEX IF NOT EXISTS players_unkeyed ON players (created, id)
+  WHERE name_key IS NULL AND display_name IS NOT NULL;
 CREATE TABLE IF NOT EXISTS statistics (
   player_id TEXT NOT NULL REFERENCES players(id),
   name TEXT NOT NULL,
@@ -113,7 +117,8 @@ bool Store::KeyUnkeyedNames() {
   std::vector<std::pair<std::string, std::string>> unkeyed;  // id and name, the oldest first
   {
     Statement find(db_,
-                   "SELECT id, display_name FROM players WHERE name_key IS NULL AND display_name IS NOT NULL "
+                   "SELECT id, display_name FROM players INDEXED BY players_unkeyed "
+                   "WHERE name_key IS NULL AND display_name IS NOT NULL "
                    "ORDER BY created, id");
     while (find.Step() == SQLITE_ROW)
       unkeyed.emplace_back(find.Text(0), find.Text(1));
