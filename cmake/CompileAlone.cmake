@@ -5,6 +5,10 @@
 # through a one-line source that includes only it, is compiled with -fsyntax-only and the flags of
 # the target it belongs to. Each check is a step of its own (a stamp file with the includes it read),
 # so ninja runs them in parallel and only again for files whose includes changed.
+#
+# The check may use another compiler than the build (the debug build is clang's; g++, which builds the
+# release, checks each file there), so that both compilers see every file.
+set(SKIRMISH_COMPILE_ALONE_CXX "${CMAKE_CXX_COMPILER}" CACHE STRING "The compiler of the compile_alone check")
 add_custom_target(compile_alone)
 set_property(GLOBAL PROPERTY SKIRMISH_FILES_CHECKED "")
 
@@ -46,7 +50,7 @@ function(skirmish_compile_alone target)
     endif()
     add_custom_command(
       OUTPUT ${stamp}
-      COMMAND ${CMAKE_CXX_COMPILER} ${flags} -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${unit}
+      COMMAND ${SKIRMISH_COMPILE_ALONE_CXX} ${flags} -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${unit}
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${file}
       DEPFILE ${stamp}.d
