@@ -167,7 +167,6 @@ class Animator : public Behaviour {
   std::array<Ground, 2> ground_{};
   std::array<glm::vec3, 2> lastGoals_{};
   bool hasGoals_ = false;
-  int scriptedClip_ = -1;
   std::unique_ptr<LimpBody> limp_;
 };
 
