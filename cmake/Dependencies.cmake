@@ -15,6 +15,7 @@ find_package(ICU REQUIRED COMPONENTS uc)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
 
 # Bullet's module gives plain variables; wrap them so they read like the others.
 add_library(skirmish_bullet INTERFACE)

@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     std::printf("%s", app::CommandLine::Usage().c_str());
     return 0;
   }
+  if (line->version()) {
+    std::printf("%s", app::Game::VersionText().c_str());
+    return 0;
+  }
   const app::QuitSignals quitSignals;
   return app::Game(std::move(*line), started).Run();
 }
