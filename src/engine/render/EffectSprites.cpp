@@ -117,7 +117,7 @@ std::vector<uint8_t> EffectSprites::Clouds(int size) {
   const HeightField specks = TextureGenerator::Noise(size, 2718u, size / 2, 1);
   std::vector<uint8_t> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
   for (size_t i = 0; i < clouds.values.size(); ++i) {
-    const float star = std::clamp((specks.values[i] - 0.93f) * 14.0f, 0.0f, 1.0f);
+    const float star = std::clamp((specks.values[i] - 0.965f) * 28.0f, 0.0f, 1.0f);
     Put(rgba, i, clouds.values[i], star, 0.0f, 1.0f);
   }
   return rgba;

@@ -108,8 +108,8 @@ MaterialTextures MakeMaterialTextures(SurfaceMaterial material, int size) {
             0.5f + 0.5f * std::sin((static_cast<float>(x) / static_cast<float>(size) * 12.0f +
                                     dunes.values[i] * 3.0f) *
                                    6.2831853f);
-        const float m = 0.85f + 0.25f * fine.values[i] + 0.1f * ripple;
-        return Texel{m * 1.02f, m, m * 0.95f, 0.02f, 0.4f * ripple + 0.3f * fine.values[i]};
+        const float m = 0.88f + 0.22f * fine.values[i] + 0.05f * ripple;
+        return Texel{m * 1.02f, m, m * 0.95f, 0.02f, 0.15f * ripple + 0.3f * fine.values[i]};
       });
     }
     case SurfaceMaterial::Grass: {
@@ -126,11 +126,11 @@ MaterialTextures MakeMaterialTextures(SurfaceMaterial material, int size) {
     case SurfaceMaterial::Rock: {
       const HeightField base = TG::Noise(size, seed, 4, 7);
       const HeightField cracks = TG::Noise(size, seed ^ 13u, 6, 3);
-      return Bake(size, 10.0f, [&](size_t i) {
+      return Bake(size, 6.0f, [&](size_t i) {
         const float ridge = 1.0f - std::abs(cracks.values[i] * 2.0f - 1.0f);
         const float crack = std::clamp((ridge - 0.9f) * 10.0f, 0.0f, 1.0f);
-        const float m = (0.7f + 0.55f * base.values[i]) * (1.0f - 0.5f * crack);
-        return Texel{m * 1.02f, m, m * 0.96f, 0.06f, base.values[i] - 0.4f * crack};
+        const float m = (0.7f + 0.55f * base.values[i]) * (1.0f - 0.25f * crack);
+        return Texel{m * 1.02f, m, m * 0.96f, 0.06f, base.values[i] - 0.15f * crack};
       });
     }
     case SurfaceMaterial::Asphalt: {
