@@ -11,10 +11,6 @@
 namespace backend {
 namespace {
 
-Reply Refused(int status, std::string why) {
-  return Reply::Json(status, {{"error", std::move(why)}});
-}
-
 bool SignedBy(const std::string& secret, std::string_view signedBytes, const std::string& authorization) {
   const std::optional<engine::Hmac::Digest> digest = engine::Hmac::Sha256(secret, signedBytes);
   const std::optional<std::vector<unsigned char>> given = engine::Base64::Decode(authorization);
@@ -30,6 +26,10 @@ AnalyticsCollector::AnalyticsCollector(Store& store, std::string gameKey, std::s
       secretKey_(std::move(secretKey)),
       clock_(std::move(clock)) {}
 
+Reply AnalyticsCollector::Refused(int status, std::string why) {
+  return Reply::Json(status, {{"error", std::move(why)}});
+}
+
 int64_t AnalyticsCollector::Now() const {
   if (clock_) return clock_();
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -41,27 +41,23 @@ std::optional<std::string> AnalyticsCollector::Authorised(const Request& request
     refusal = Refused(413, "the body is over 1 MB");
     return std::nullopt;
   }
-  if (gameKey_.empty() || secretKey_.empty() || request.gameKey != gameKey_ || !request.authorization) {
+  // The signature covers the bytes as they came, whatever compressed them; nothing is inflated
+  // before it holds.
+  if (gameKey_.empty() || secretKey_.empty() || request.gameKey != gameKey_ || !request.authorization ||
+      !SignedBy(secretKey_, request.body, *request.authorization)) {
     refusal = Refused(401, "not authorised");
     return std::nullopt;
   }
-  std::string text(request.body);
-  std::string signedBytes(request.body);
-  if (request.contentEncoding == "gzip") {
-    if (std::optional<std::string> inflated = protocol::Gzip::Decompress(request.body, kMaxInflatedBytes)) {
-      text = std::move(*inflated);
-    } else {
-      // The HTTP layer inflated it already: the game's client compresses the same text to the same
-      // bytes, so the signature is checked over those.
-      signedBytes = protocol::Gzip::Compress(request.body);
-    }
-  } else if (!request.contentEncoding.empty()) {
+  if (request.contentEncoding.empty()) return std::string(request.body);
+  if (request.contentEncoding != "gzip") {
     refusal = Refused(400, "unknown content encoding");
     return std::nullopt;
   }
-  if (!SignedBy(secretKey_, signedBytes, *request.authorization)) {
-    refusal = Refused(401, "not authorised");
-    return std::nullopt;
+  protocol::Gzip::Failure failure{};
+  std::optional<std::string> text = protocol::Gzip::Decompress(request.body, kMaxInflatedBytes, &failure);
+  if (!text) {
+    refusal = failure == protocol::Gzip::Failure::TooLarge ? Refused(413, "the body inflates to over 16 MB")
+                                                           : Refused(400, "the body is not gzip");
   }
   return text;
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "app/backend/DisplayNames.hpp"
 #include "protocol/Messages.hpp"
 
 namespace backend {
@@ -13,67 +14,12 @@ namespace {
 using protocol::ErrorCode;
 using protocol::Problems;
 
-constexpr size_t kMinNameCharacters = 3;
-constexpr size_t kMaxNameCharacters = 25;
 constexpr size_t kMaxDeviceIdBytes = 128;
 constexpr size_t kMaxStatisticNameBytes = 50;
 constexpr size_t kMaxStatisticsPerCall = 25;
 
 Reply InvalidParams(Problems details) {
   return Reply::Error(ErrorCode::InvalidParams, 400, "Invalid input parameters", std::move(details));
-}
-
-// The code points of valid UTF-8 text, or nothing when it is not.
-std::optional<std::vector<uint32_t>> CodePoints(std::string_view text) {
-  std::vector<uint32_t> points;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    uint32_t point = 0;
-    if (lead < 0x80) {
-      length = 1;
-      point = lead;
-    } else if ((lead & 0xe0) == 0xc0) {
-      length = 2;
-      point = lead & 0x1f;
-    } else if ((lead & 0xf0) == 0xe0) {
-      length = 3;
-      point = lead & 0x0f;
-    } else if ((lead & 0xf8) == 0xf0) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + length > text.size()) return std::nullopt;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xc0) != 0x80) return std::nullopt;
-      point = (point << 6) | (next & 0x3f);
-    }
-    constexpr std::array<uint32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
-      return std::nullopt;
-    points.push_back(point);
-    i += length;
-  }
-  return points;
-}
-
-bool IsControl(uint32_t point) {
-  return point < 0x20 || (point >= 0x7f && point <= 0x9f) || point == 0x2028 || point == 0x2029;
-}
-
-// Why a display name is refused; empty when it is fine.
-std::string NameProblem(const std::string& name) {
-  const std::optional<std::vector<uint32_t>> points = CodePoints(name);
-  if (!points) return "should be UTF-8 text";
-  if (points->size() < kMinNameCharacters || points->size() > kMaxNameCharacters)
-    return "should be 3 to 25 characters";
-  for (const uint32_t point : *points) {
-    if (IsControl(point)) return "should hold no control characters";
-  }
-  return {};
 }
 
 // Printable ASCII from 1 to `maxBytes` bytes: device ids and statistic names.
@@ -201,7 +147,7 @@ Reply GameBackend::UpdateDisplayName(const std::string& player, const nlohmann::
   Problems problems;
   const auto request = ReadBody<protocol::UpdateUserTitleDisplayNameRequest>(body, problems);
   if (!request) return InvalidParams(std::move(problems));
-  if (const std::string problem = NameProblem(request->DisplayName); !problem.empty())
+  if (const std::string problem = DisplayNames::Problem(request->DisplayName); !problem.empty())
     return InvalidParams({{"DisplayName", {problem}}});
   switch (store_.SetDisplayName(player, request->DisplayName)) {
     case Store::Outcome::Done:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/backend/Aggregation.hpp"
+#include "app/backend/HttpServer.hpp"
 
 namespace backend {
 
@@ -28,9 +29,11 @@ class Server {
     std::function<int64_t()> clock;  // Unix seconds; the system's when empty
     // Gets each line about damage found in the store; standard error when empty.
     std::function<void(const std::string& line)> report;
+    HttpServer::Limits limits;
   };
 
-  // Nothing, with `error` saying why, when the store cannot be opened or the address not bound.
+  // Nothing, with `error` saying why, when the store cannot be opened or the address not bound (a
+  // port another server listens on included).
   static std::unique_ptr<Server> Start(Options options, std::string& error);
   ~Server();
   Server(const Server&) = delete;

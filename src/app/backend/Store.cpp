@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <limits>
 #include <utility>
+#include <vector>
 
+#include "app/backend/DisplayNames.hpp"
 #include "engine/platform/crypto/SecureRandom.hpp"
 #include "engine/platform/sqlite/StoreLayout.hpp"
 
@@ -18,6 +20,11 @@ namespace {
 constexpr int kBusyWaitMilliseconds = 2000;
 constexpr size_t kSigningKeyBytes = 32;
 
+// Display names are unique by name_key (DisplayNames::Key). display_name's own rule, which compares
+// ASCII letters only, is from before; it stays, since a column's rule cannot go without rebuilding its
+// table, and the key's implies it. name_key comes last, where an older file gets it added. The names
+// still without a key (see KeyUnkeyedNames) have an index of their own, empty but for a store of an
+// older build, so that looking for them costs nothing however many players there are.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS players (
@@ -25,7 +32,11 @@ CREATE TABLE IF NOT EXISTS players (
   device_id TEXT NOT NULL UNIQUE,
   display_name TEXT UNIQUE COLLATE NOCASE,
   created INTEGER NOT NULL,
-  last_login INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
+  last_login INTEGER NOT NULL DEFAULT 0,
+  name_key TEXT) WITHOUT ROWID;
+CREATE UNIQUE INDEX IF NOT EXISTS players_name_key ON players (name_key);
+CREATE INDEX IF NOT EXISTS players_unkeyed ON players (created, id)
+  WHERE name_key IS NULL AND display_name IS NOT NULL;
 CREATE TABLE IF NOT EXISTS statistics (
   player_id TEXT NOT NULL REFERENCES players(id),
   name TEXT NOT NULL,
@@ -79,12 +90,70 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::strin
     error = "cannot open the backend store " + file.string() + ": " + opened.why.message;
     return nullptr;
   }
-  Statement last(store->db_, "SELECT COALESCE(MAX(reached), 0) FROM statistics");
-  if (last.Step() == SQLITE_ROW) store->reached_ = last.Int(0);
+  std::lock_guard lock(store->mutex_);
+  if (std::string why; !store->FillIn(why)) {
+    error = "cannot bring the backend store " + file.string() + " up to date: " + why;
+    return nullptr;
+  }
   return store;
 }
 
 Store::~Store() = default;
+
+// What the layout alone cannot give a store of an older build, each step idempotent, so that any
+// number of processes may open one store at once: the keys of the names it holds, and the start of
+// the sequence of reached values.
+bool Store::FillIn(std::string& why) {
+  Transaction transaction(db_);
+  if (KeyUnkeyedNames() && StartReachedSequence() && transaction.Commit()) return true;
+  why = sqlite3_errmsg(db_);  // before the roll-back clears it
+  return false;
+}
+
+// Names are unique by their key. The first of the names a store holds that share a key (from before
+// keys, when only ASCII letters were compared ignoring case) gets it; the others keep their names
+// with no key, and get one once theirs is unique.
+bool Store::KeyUnkeyedNames() {
+  std::vector<std::pair<std::string, std::string>> unkeyed;  // id and name, the oldest first
+  {
+    Statement find(db_,
+                   "SELECT id, display_name FROM players INDEXED BY players_unkeyed "
+                   "WHERE name_key IS NULL AND display_name IS NOT NULL "
+                   "ORDER BY created, id");
+    while (find.Step() == SQLITE_ROW)
+      unkeyed.emplace_back(find.Text(0), find.Text(1));
+  }
+  Statement keep(db_, "UPDATE OR IGNORE players SET name_key = ?1 WHERE id = ?2");
+  for (const auto& [id, name] : unkeyed) {
+    const std::optional<std::string> key = DisplayNames::Key(name);
+    if (!key) continue;
+    keep.Bind(1, *key).Bind(2, id);
+    if (keep.Step() != SQLITE_DONE) return false;
+    keep.Reset();
+  }
+  return true;
+}
+
+// Ties are ordered by a number the store hands out in the same transaction as the write, so that
+// every process on the store draws from one sequence. It goes on from the last number given before.
+bool Store::StartReachedSequence() {
+  Statement start(db_,
+                  "INSERT INTO meta (key, value) SELECT 'last_reached', (SELECT COALESCE(MAX(reached), 0) "
+                  "FROM statistics) WHERE NOT EXISTS (SELECT 1 FROM meta WHERE key = 'last_reached')");
+  return start.Step() == SQLITE_DONE;
+}
+
+std::optional<int64_t> Store::NextReached() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      Statement next(db_, "UPDATE meta SET value = value + 1 WHERE key = 'last_reached' RETURNING value");
+      if (next.Step() == SQLITE_ROW) return next.Int(0);
+    }
+    // A store salvaged without the row starts the sequence again from its values.
+    if (!StartReachedSequence()) break;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> Store::SigningKey(std::string& error) {
   std::lock_guard lock(mutex_);
@@ -155,14 +224,19 @@ bool Store::PlayerExists(const std::string& playerId) {
 }
 
 Store::Outcome Store::SetDisplayName(const std::string& playerId, const std::string& name) {
+  const std::optional<std::string> key = DisplayNames::Key(name);
+  if (!key) return Outcome::Failed;
   std::lock_guard lock(mutex_);
-  Statement update(db_, "UPDATE players SET display_name = ?1 WHERE id = ?2");
-  update.Bind(1, name).Bind(2, playerId);
+  Transaction transaction(db_);
+  Statement update(db_, "UPDATE players SET display_name = ?1, name_key = ?2 WHERE id = ?3");
+  update.Bind(1, name).Bind(2, *key).Bind(3, playerId);
   const int result = update.Step();
   if (result == SQLITE_CONSTRAINT || sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE)
     return Outcome::NameTaken;
   if (result != SQLITE_DONE) return Outcome::Failed;
-  return sqlite3_changes(db_) == 1 ? Outcome::Done : Outcome::NoSuchPlayer;
+  if (sqlite3_changes(db_) != 1) return Outcome::NoSuchPlayer;
+  // The key this player let go of may be the one a name kept without its key was waiting for.
+  return KeyUnkeyedNames() && transaction.Commit() ? Outcome::Done : Outcome::Failed;
 }
 
 std::string Store::DisplayNameOf(const std::string& playerId) {
@@ -182,18 +256,14 @@ Store::Outcome Store::UpdateStatistics(const std::string& playerId,
                                        const std::vector<StatisticUpdate>& updates, size_t& failed) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_);
-  int64_t reached = reached_;
   for (failed = 0; failed < updates.size(); ++failed) {
-    const Outcome outcome = UpdateLocked(playerId, updates[failed], reached);
+    const Outcome outcome = UpdateLocked(playerId, updates[failed]);
     if (outcome != Outcome::Done) return outcome;  // the transaction rolls back
   }
-  if (!transaction.Commit()) return Outcome::Failed;
-  reached_ = reached;
-  return Outcome::Done;
+  return transaction.Commit() ? Outcome::Done : Outcome::Failed;
 }
 
-Store::Outcome Store::UpdateLocked(const std::string& playerId, const StatisticUpdate& update,
-                                   int64_t& reached) {
+Store::Outcome Store::UpdateLocked(const std::string& playerId, const StatisticUpdate& update) {
   const std::string& name = update.name;
   const int32_t value = update.value;
   std::optional<int64_t> stored;
@@ -221,16 +291,17 @@ Store::Outcome Store::UpdateLocked(const std::string& playerId, const StatisticU
     }
     if (next == *stored) return Outcome::Done;  // unchanged: it keeps its place among equals
   }
+  const std::optional<int64_t> reached = NextReached();
+  if (!reached) return Outcome::Failed;
   Statement write(
       db_,
       "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, ?4) "
       "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached = excluded.reached");
-  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, reached + 1);
+  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, *reached);
   if (write.Step() != SQLITE_DONE) {
     return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY ? Outcome::NoSuchPlayer
                                                                          : Outcome::Failed;
   }
-  ++reached;
   return Outcome::Done;
 }
 

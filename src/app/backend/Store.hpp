@@ -17,7 +17,8 @@ namespace backend {
 // The bundled backend's SQLite file (write-ahead log; every answered write committed): players and
 // their devices and names, statistics, the ticket signing key, and the analytics events taken in.
 // Every query binds its values; no text from a request is ever part of SQL. Safe to use from the
-// server's threads: one connection, one call at a time. A file found damaged, at the start or by any
+// server's threads: one connection, one call at a time; and from several processes at once, which
+// share its uniqueness rules and its order of ties. A file found damaged, at the start or by any
 // call, is set aside and the store goes on in a fresh one holding every row that still reads
 // (engine::sqlite::StoreFile), with one line through the report function.
 class Store {
@@ -58,6 +59,7 @@ class Store {
   // (or on failure, `error` then set).
   std::optional<Player> LogIn(const std::string& deviceId, bool create, int64_t now, std::string& error);
   bool PlayerExists(const std::string& playerId);
+  // NameTaken when another player's name has the same key (DisplayNames::Key).
   Outcome SetDisplayName(const std::string& playerId, const std::string& name);
   std::string DisplayNameOf(const std::string& playerId);
 
@@ -79,15 +81,19 @@ class Store {
 
  private:
   Store() = default;
+  bool FillIn(std::string& why);
+  // Gives the names kept without a key theirs, the oldest first, where no other name has it.
+  bool KeyUnkeyedNames();
+  bool StartReachedSequence();
+  // The next number of the store's sequence of written values, inside the caller's transaction.
+  std::optional<int64_t> NextReached();
   std::vector<Entry> TopLocked(const std::string& name, int32_t start, int32_t count);
-  // One update inside the caller's transaction; `reached` is the order number the last written value
-  // was given, moved on when this one writes.
-  Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update, int64_t& reached);
+  // One update inside the caller's transaction; a value written is given the next reached number.
+  Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update);
 
   engine::sqlite::StoreFile db_;
   // Held around every call; the end of a call that met damage replaces the file.
   engine::sqlite::StoreMutex mutex_{db_};
-  int64_t reached_ = 0;  // the last order number a stored value was given
 };
 
 }  // namespace backend

@@ -101,27 +101,57 @@ TEST_F(GameBackendTest, EveryCallButTheLoginNeedsATicketOfOursThatHasNotExpired)
   EXPECT_EQ(Call("GetLeaderboard", board, ticket, 401)["error"], "InvalidSessionTicket") << "expired";
 }
 
-TEST_F(GameBackendTest, DisplayNamesAreCheckedAndUniqueIgnoringCase) {
+TEST_F(GameBackendTest, DisplayNamesAreUniqueCaseFoldedInFullUnicode) {
   const std::string a = LogIn("a");
   const std::string b = LogIn("b");
-  Call("UpdateUserTitleDisplayName", {{"DisplayName", "Ünïcode Ace"}}, a);
-  // Letters outside ASCII compare as they are: another case of them is another name.
-  Call("UpdateUserTitleDisplayName", {{"DisplayName", "ünïcode Ace"}}, b);
-  Call("UpdateUserTitleDisplayName", {{"DisplayName", "Rusty"}}, a);
-  EXPECT_EQ(Call("UpdateUserTitleDisplayName", {{"DisplayName", "rUSTY"}}, b, 400)["errorCode"], 1058);
-  Call("UpdateUserTitleDisplayName", {{"DisplayName", "RUSTY"}}, a);  // its own name in other letters
-  for (const std::string& name : {std::string("ab"), std::string(26, 'x'), std::string("tab\there")}) {
-    EXPECT_TRUE(Call("UpdateUserTitleDisplayName", {{"DisplayName", name}}, b, 400).contains("errorDetails"))
-        << name;
+  const std::vector<std::pair<std::string, std::string>> sameNames{
+      {"Rusty", "rUSTY"},        {"Ärger", "ärger"},     {"Ärger", "A\u0308RGER"},  // decomposed
+      {"Straße", "STRASSE"},     {"ΣΊΣΥΦΟΣ", "σίσυφος"},                            // a final sigma
+      {"Kelvin", "\u212Aelvin"},                                                    // the Kelvin sign
+  };
+  for (const auto& [name, same] : sameNames) {
+    Call("UpdateUserTitleDisplayName", {{"DisplayName", name}}, a);
+    EXPECT_EQ(Call("UpdateUserTitleDisplayName", {{"DisplayName", same}}, b, 400)["errorCode"], 1058) << same;
+    Call("UpdateUserTitleDisplayName", {{"DisplayName", same}}, a);  // its own name in other letters
+    EXPECT_EQ(store->DisplayNameOf(Id(a)), same) << "kept as written";
   }
-  EXPECT_EQ(
-      game->Handle("UpdateUserTitleDisplayName", "application/json", b, "{\"DisplayName\": \"bad\xff\"}")
-          .status,
-      400);
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", "Ärger"}}, b);  // free once the other moved on
   const std::string quoted = "'; DROP TABLE players;--";
   Call("UpdateUserTitleDisplayName", {{"DisplayName", quoted}}, b);
   EXPECT_EQ(store->DisplayNameOf(Id(b)), quoted);
-  EXPECT_EQ(store->DisplayNameOf(Id(a)), "RUSTY");
+}
+
+// A name must show what it is: nothing in it may turn text around, join or hide, or show nothing.
+TEST_F(GameBackendTest, DisplayNamesThatHideWhatTheyAreAreRefused) {
+  const std::string a = LogIn("a");
+  const std::vector<std::pair<std::string, std::string>> refused{
+      {"ab", "should be 3 to 25 characters"},
+      {std::string(26, 'x'), "should be 3 to 25 characters"},
+      {"tab\there", "should hold no control characters"},
+      {"abc\u2028", "should hold no control characters"},
+      {"\u202Eevil", "should hold no format, invisible or unassigned characters"},  // right-to-left override
+      {"\u200B\u200B\u200B",
+       "should hold no format, invisible or unassigned characters"},                 // zero-width space
+      {"Ru\u200Dsty", "should hold no format, invisible or unassigned characters"},  // zero-width joiner
+      {"Ru\u00ADsty", "should hold no format, invisible or unassigned characters"},  // soft hyphen
+      {"\u3164\u3164\u3164", "should hold no format, invisible or unassigned characters"},  // Hangul filler
+      {"Rus\uFE00ty", "should hold no format, invisible or unassigned characters"},    // variation selector
+      {"abc\U000E0041", "should hold no format, invisible or unassigned characters"},  // tag letter
+      {"abc\U0003FFFF", "should hold no format, invisible or unassigned characters"},  // unassigned
+      {"   ", "should hold more than white space"},
+      {"\u3000\u00A0 ", "should hold more than white space"},
+  };
+  for (const auto& [name, why] : refused)
+    EXPECT_EQ(
+        Call("UpdateUserTitleDisplayName", {{"DisplayName", name}}, a, 400)["errorDetails"]["DisplayName"][0],
+        why)
+        << name;
+  EXPECT_EQ(
+      game->Handle("UpdateUserTitleDisplayName", "application/json", a, "{\"DisplayName\": \"bad\xff\"}")
+          .status,
+      400);
+  for (const std::string name : {"Ünïcode Ace", "名前です", "مرحبا", "x  y", "☺☺☺", "\uE000abc"})
+    Call("UpdateUserTitleDisplayName", {{"DisplayName", name}}, a);
 }
 
 TEST_F(GameBackendTest, BoardsOrderByValueThenByWhoReachedItFirst) {
