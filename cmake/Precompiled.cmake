@@ -22,7 +22,16 @@ endfunction()
 
 
 # skirmish_precompiled(target [TESTS]) makes the target load the shared precompiled headers.
-option(SKIRMISH_PRECOMPILED "Precompile the standard library's and the outside libraries' headers" ON)
+# On by default with clang (the debug and fuzz builds), where reading those headers is a large share
+# of a unit's time. Off with g++ (the release build): there the gain was small, and at -O3 g++ reports
+# its middle-end warnings (a false stringop-overflow) inside the precompiled standard headers.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(skirmish_precompiled_default ON)
+else()
+  set(skirmish_precompiled_default OFF)
+endif()
+option(SKIRMISH_PRECOMPILED "Precompile the standard library's and the outside libraries' headers"
+       ${skirmish_precompiled_default})
 
 function(skirmish_precompiled target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})

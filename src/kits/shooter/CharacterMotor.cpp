@@ -8,6 +8,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/EffectSystem.hpp"
 #include "engine/scene/World.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/CharacterInventory.hpp"
@@ -232,6 +233,7 @@ void CharacterMotor::Step(float deltaTime) {
   StandApart();
   Move(deltaTime);
   UseWeapons(deltaTime);
+  KickUpDust(deltaTime);
   horizontalRecoil_ = Util::Lerp(horizontalRecoil_, 0.0f, RecoilRecovery, deltaTime);
   verticalRecoil_ = Util::Lerp(verticalRecoil_, 0.0f, RecoilRecovery, deltaTime);
   if (engine::Animator* animator = animator_.Get()) TellAnimator(*animator);
@@ -279,6 +281,23 @@ void CharacterMotor::TellAnimator(engine::Animator& animator) {
   if (threw_) animator.SetTrigger("Throw");
   if (jumped_) animator.SetTrigger("Jump");
   fired_ = swung_ = threw_ = jumped_ = false;
+}
+
+void CharacterMotor::KickUpDust(float deltaTime) {
+  engine::EffectSystem* effects = sceneObject().world().GetSubsystem<engine::EffectSystem>();
+  if (effects == nullptr || !effects->simulating()) return;
+  const float speed = glm::length(Util::Flat(velocity_));
+  if (!grounded_ || !(speed > WalkSpeed * 0.9f)) {
+    strideLeft_ = 0.0f;
+    return;
+  }
+  strideLeft_ -= speed * deltaTime;
+  if (strideLeft_ > 0.0f) return;
+  // A footfall each half stride, a stride being about the character's height.
+  strideLeft_ += std::max(Height, 0.5f) * 0.5f;
+  const bool running = speed > RunSpeed * 0.9f;
+  effects->Emit(engine::ParticleKind::Dust, transform().position() + engine::kUp * 0.05f, engine::kUp,
+                running ? 3 : 2, running ? 0.55f : 0.4f, {0.72f, 0.68f, 0.6f, 0.8f});
 }
 
 float CharacterMotor::SpeedFor(float magnitude) const {

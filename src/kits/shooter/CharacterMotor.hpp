@@ -203,7 +203,11 @@ class CharacterMotor : public engine::Behaviour {
   WeaponDescription weapon_;
   bool equipped_ = false;
   bool crouching_ = false;
+  // Footfalls throw up a little dust, for drawing only.
+  void KickUpDust(float deltaTime);
+
   bool grounded_ = false;
+  float strideLeft_ = 0.0f;
   bool sprinting_ = false;
   bool blocking_ = false;
   bool grenadeInHand_ = false;

@@ -72,7 +72,8 @@ class Gun : public engine::Behaviour {
   double now() const;
   // Finishes a reload whose time is up.
   void Settle();
-  void ShowShot(glm::vec3 muzzle);
+  // The flash at the muzzle, the bullet's tracer and what it throws up where it strikes.
+  void ShowShot(glm::vec3 muzzle, glm::vec3 direction, float distance);
 
   glm::vec3 rayOrigin_{0.0f};
   glm::vec3 rayTarget_{0.0f};
