@@ -206,7 +206,8 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation | --autopilot] [--seed N]\n";
+      "[--backend URL] [--automation | --autopilot] [--seed N]\n"
+      "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);
     if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);

@@ -132,6 +132,7 @@ int Game::Run() {
 engine::Settings Game::ReadSettings(const std::filesystem::path& dataDir) {
   engine::Settings settings;
   settings.Set(engine::Platform::kPackageIdSetting, std::string(Identity::kPackageId));
+  settings.Set(engine::Platform::kBuildSetting, std::string(BuildInfo::BuildId()));
   if (!dataDir.empty()) settings.ReadFile(dataDir / engine::Settings::kFileName, kSettingKeys);
   return settings;
 }

@@ -69,6 +69,7 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
   const size_t second = system.find(' ', system.find(' ') + 1);
   options.osVersion = Lower(system.substr(0, second));
   options.device = platform.DeviceModel();
+  options.build = platform.Build();
   return options;
 }
 
@@ -174,6 +175,7 @@ nlohmann::json RestClient::Annotated(nlohmann::json event) const {
   event["platform"] = options_.platform;
   event["session_id"] = sessionId_;
   event["session_num"] = sessionNum_;
+  if (!options_.build.empty()) event["build"] = options_.build;
   return event;
 }
 

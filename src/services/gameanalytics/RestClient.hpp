@@ -47,6 +47,8 @@ class RestClient : public Client {
     std::string manufacturer = "unknown";
     std::string device = "unknown";
     std::string platform = "linux";
+    // The game's build, sent as every event's "build" when there is one, and as the User-Agent.
+    std::string build;
     std::chrono::milliseconds timeout{10000};
     double flushSeconds = 8;
     // Past this many bytes queued, new events other than session starts and ends are dropped.
