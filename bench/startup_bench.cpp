@@ -1,7 +1,9 @@
 // From starting the built program on the main menu until the menu takes input: the answer to the
 // first frame asked for under automation, which is the first frame whose input step reaches the
 // menu. Headless, and in a window when there is a display (run under xvfb-run); on a fresh data
-// folder (the first start of an installation) and on one used before.
+// folder (the first start of an installation) and on one used before. And headless from the pack of
+// an installation (the build's pack and program laid out as the install rules lay them) against the
+// build tree's program, which reads the content folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,8 +22,9 @@ namespace {
 
 // Starts the program, asks for one frame and waits for its answer; the seconds it took, or a
 // negative number when the program answered nothing.
-double SecondsToInteractiveMenu(bool headless, const std::string& data) {
-  std::vector<std::string> words{SKIRMISH_PROGRAM, "--automation", "--scene", "MainMenu", "--data-dir", data};
+double SecondsToInteractiveMenu(bool headless, const std::string& data,
+                                const std::string& program = SKIRMISH_PROGRAM) {
+  std::vector<std::string> words{program, "--automation", "--scene", "MainMenu", "--data-dir", data};
   if (headless) words.emplace_back("--headless");
   std::vector<char*> argv;
   for (std::string& word : words)
@@ -101,6 +104,54 @@ BENCHMARK(BM_StartToInteractiveMenu)
     ->Args({0, 1})
     ->UseManualTime()
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The build's program and pack as an installation lays them out, in a folder of its own.
+class Installation {
+ public:
+  Installation() {
+    std::filesystem::create_directories(root_ / "bin");
+    std::filesystem::create_directories(root_ / "share" / "skirmish");
+    // A copy, not a link: the program finds its pack from where its own file is.
+    std::filesystem::copy_file(SKIRMISH_PROGRAM, program());
+    std::filesystem::copy_file(SKIRMISH_CONTENT_PACK, root_ / "share" / "skirmish" / "skirmish.pak");
+  }
+  ~Installation() { std::filesystem::remove_all(root_); }
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+  std::string program() const { return (root_ / "bin" / "skirmish").string(); }
+
+ private:
+  std::filesystem::path root_ = "/tmp/skirmish-startup-bench-install-" + std::to_string(getpid());
+};
+
+// range(0): 1 from the pack of an installation, 0 from the content folder; headless, on a data
+// folder used before.
+void BM_StartToInteractiveMenuFromThePack(benchmark::State& state) {
+  const Installation installation;
+  const std::string program = state.range(0) == 1 ? installation.program() : std::string(SKIRMISH_PROGRAM);
+  const std::string data = "/tmp/skirmish-startup-bench-" + std::to_string(getpid());
+  std::filesystem::remove_all(data);
+  if (SecondsToInteractiveMenu(true, data, program) < 0.0) {
+    state.SkipWithError("the program answered nothing");
+    return;
+  }
+  for (auto _ : state) {
+    const double seconds = SecondsToInteractiveMenu(true, data, program);
+    if (seconds < 0.0) {
+      state.SkipWithError("the program answered nothing");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_StartToInteractiveMenuFromThePack)
+    ->ArgNames({"pack"})
+    ->Args({0})
+    ->Args({1})
+    ->UseManualTime()
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
