@@ -57,9 +57,9 @@ install(FILES ${skirmish_staged}/skirmish-backend.1.gz DESTINATION ${CMAKE_INSTA
 # provides the library this build found is named outright.
 set(skirmish_depends "")
 find_program(SKIRMISH_DPKG_QUERY dpkg-query)
-if(SKIRMISH_DPKG_QUERY AND CURL_LIBRARIES)
-  list(GET CURL_LIBRARIES 0 curl_library)
-  get_filename_component(curl_library ${curl_library} REALPATH)
+find_library(SKIRMISH_CURL_LIBRARY NAMES curl)
+if(SKIRMISH_DPKG_QUERY AND SKIRMISH_CURL_LIBRARY)
+  get_filename_component(curl_library ${SKIRMISH_CURL_LIBRARY} REALPATH)
   execute_process(COMMAND ${SKIRMISH_DPKG_QUERY} -S ${curl_library} OUTPUT_VARIABLE curl_owner
                   RESULT_VARIABLE failed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT failed AND curl_owner MATCHES "^([^:,]+)")
