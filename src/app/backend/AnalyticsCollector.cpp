@@ -1,5 +1,7 @@
 #include "app/backend/AnalyticsCollector.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "engine/platform/crypto/Base64.hpp"
@@ -15,6 +17,14 @@ bool SignedBy(const std::string& secret, std::string_view signedBytes, const std
   const std::optional<engine::Hmac::Digest> digest = engine::Hmac::Sha256(secret, signedBytes);
   const std::optional<std::vector<unsigned char>> given = engine::Base64::Decode(authorization);
   return digest && given && engine::Hmac::Equal(*digest, *given);
+}
+
+// Content codings are named ignoring case.
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
 }
 
 }  // namespace
@@ -48,8 +58,9 @@ std::optional<std::string> AnalyticsCollector::Authorised(const Request& request
     refusal = Refused(401, "not authorised");
     return std::nullopt;
   }
-  if (request.contentEncoding.empty()) return std::string(request.body);
-  if (request.contentEncoding != "gzip") {
+  const std::string encoding = Lower(request.contentEncoding);
+  if (encoding.empty() || encoding == "identity") return std::string(request.body);
+  if (encoding != "gzip") {
     refusal = Refused(400, "unknown content encoding");
     return std::nullopt;
   }

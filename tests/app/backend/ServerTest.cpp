@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "engine/platform/crypto/Base64.hpp"
 #include "engine/platform/crypto/Hmac.hpp"
 #include "protocol/Gzip.hpp"
+#include "support/OtherGzip.hpp"
 #include "support/RawClient.hpp"
 #include "support/TempDir.hpp"
 
@@ -247,21 +247,6 @@ TEST_F(ServerTest, AConnectionCarriesRequestsOneAfterAnother) {
   EXPECT_TRUE(client.ClosedWithin(5s));
 }
 
-// gzip at another compression level than ours: other bytes for the same text, as other clients send.
-std::string GzipAtLevel(const std::string& text, int level) {
-  z_stream stream{};
-  deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 // The collector gets the body as it came, so the signature is checked over the bytes the client
 // signed, whatever compressor made them.
 TEST_F(ServerTest, AnalyticsBodiesFromAnyCompressorAreCheckedAsSent) {
@@ -271,7 +256,7 @@ TEST_F(ServerTest, AnalyticsBodiesFromAnyCompressorAreCheckedAsSent) {
       "platform": "linux", "session_id": "s", "session_num": 1, "length": 5}])";
   RawClient client(port());
   for (const int level : {1, 9}) {
-    const std::string body = GzipAtLevel(events, level);
+    const std::string body = GzipWith(events, level);
     ASSERT_NE(body, protocol::Gzip::Compress(events));
     const auto digest = engine::Hmac::Sha256(std::string_view("secret"), body);
     ASSERT_TRUE(client.Send(
@@ -279,6 +264,39 @@ TEST_F(ServerTest, AnalyticsBodiesFromAnyCompressorAreCheckedAsSent) {
              "Content-Encoding: gzip\r\nAuthorization: " + engine::Base64::Encode(*digest) + "\r\n")));
     const RawClient::Answer answer = client.Read();
     EXPECT_EQ(answer.status, 200) << "level " << level << ": " << answer.body;
+  }
+}
+
+// The init call as each generation of the collector's client libraries makes it: the route that names
+// the game key in its path, and the one that names it in its query, never gzipped.
+TEST_F(ServerTest, TheCollectorsInitAnswersOnBothRoutes) {
+  Start();
+  const std::string body = R"({"user_id": "u", "sdk_version": "javascript 4.4.6", "os_version": "linux 6",
+      "platform": "linux", "build": null, "session_num": 0, "random_salt": 0})";
+  const std::string signature =
+      "Authorization: " + engine::Base64::Encode(*engine::Hmac::Sha256(std::string_view("secret"), body)) +
+      "\r\n";
+  struct Case {
+    std::string target;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"/v2/gamekey/init", 200},
+      {"/remote_configs/v1/init?game_key=gamekey&interval_seconds=0&configs_hash=", 200},
+      {"/remote_configs/v1/init?interval_seconds=0&game_key=gamekey", 200},
+      {"/remote_configs/v1/init?game_key=otherkey&interval_seconds=0&configs_hash=", 401},
+      {"/remote_configs/v1/init?game_key=&interval_seconds=0", 404},
+      {"/remote_configs/v1/init", 404},
+  };
+  RawClient client(port());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(client.Send(Post(c.target, body, signature)));
+    const RawClient::Answer answer = client.Read();
+    EXPECT_EQ(answer.status, c.status) << c.target << ": " << answer.body;
+    if (c.status != 200) continue;
+    const nlohmann::json reply = nlohmann::json::parse(answer.body, nullptr, false);
+    EXPECT_TRUE(reply.value("enabled", false)) << answer.body;
+    EXPECT_GT(reply.value("server_ts", int64_t{0}), 1700000000) << answer.body;
   }
 }
 
