@@ -173,7 +173,7 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   HttpServer::Routes routes{
       BodyLimit, [&game, &analytics](const HttpRequest& request) { return Answer(game, analytics, request); },
       Refused};
-  parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error);
+  parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error, o.tls);
   if (!parts->http) return nullptr;
   return std::unique_ptr<Server>(new Server(std::move(parts)));
 }
@@ -189,7 +189,8 @@ int Server::port() const {
 std::string Server::address() const {
   const std::string& host = parts_->options.host;
   const bool ipv6 = host.find(':') != std::string::npos;
-  return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port());
+  return (parts_->http->tls() ? "https://" : "http://") + (ipv6 ? "[" + host + "]" : host) + ":" +
+         std::to_string(port());
 }
 
 }  // namespace backend

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,9 +19,12 @@
 #include "engine/platform/crypto/Base64.hpp"
 #include "engine/platform/crypto/Hmac.hpp"
 #include "protocol/Gzip.hpp"
+#include "support/Files.hpp"
 #include "support/OtherGzip.hpp"
 #include "support/RawClient.hpp"
 #include "support/TempDir.hpp"
+#include "support/TestCertificates.hpp"
+#include "support/TlsClient.hpp"
 
 extern char** environ;
 
@@ -39,8 +43,9 @@ std::string Post(const std::string& target, const std::string& body, const std::
 // The bundled backend over HTTP on a free loopback port, its limits as a test sets them.
 class ServerTest : public testing::Test {
  protected:
-  void Start(backend::HttpServer::Limits limits = {}) {
+  void Start(backend::HttpServer::Limits limits = {}, std::optional<backend::HttpServer::Tls> tls = {}) {
     backend::Server::Options options;
+    options.tls = std::move(tls);
     options.database = folder.path() / "backend.sqlite";
     options.titleId = kTitle;
     options.analyticsGameKey = "gamekey";
@@ -367,6 +372,72 @@ TEST_F(ServerTest, ASecondBackendOnAPortInUseDoesNotStart) {
       << said;
   RawClient client(port());
   EXPECT_EQ(Unauthorised(client), 401) << "the first one still serves";
+}
+
+// Over TLS a client that trusts the certificate's authority gets its answers, and the limits hold as
+// over HTTP: a connection that never finishes its handshake is cut off as one that never sends a
+// request is, and a refusal still reaches its client.
+TEST_F(ServerTest, ServesHttpsWithTheSameLimits) {
+  const TestCertificates files = TestCertificates::MakeIn(folder.path());
+  ASSERT_FALSE(files.key.empty());
+  backend::HttpServer::Limits limits;
+  limits.idleTime = 1s;
+  Start(limits, backend::HttpServer::Tls{files.certificate, files.key});
+  EXPECT_EQ(server->address(), "https://127.0.0.1:" + std::to_string(port()));
+
+  TlsClient client(port(), files.authority);
+  ASSERT_TRUE(client.secured()) << client.failure();
+  for (int request = 0; request < 2; ++request) {
+    ASSERT_TRUE(client.Send(Post("/Client/GetLeaderboard", kBoard)));
+    const RawClient::Answer answer = client.Read();
+    EXPECT_EQ(answer.status, 401) << "request " << request << " on one connection";
+    EXPECT_EQ(ErrorOf(answer), "1074");
+  }
+  TlsClient large(port(), files.authority);
+  ASSERT_TRUE(large.Send("POST /Client/GetLeaderboard HTTP/1.1\r\nContent-Length: 300000000\r\n\r\n"));
+  EXPECT_EQ(large.Read().status, 413);
+
+  std::filesystem::create_directory(folder.path() / "other");
+  const TestCertificates other = TestCertificates::MakeIn(folder.path() / "other");
+  TlsClient stranger(port(), other.authority);
+  EXPECT_FALSE(stranger.secured()) << "a certificate of another authority";
+
+  RawClient plain(port());
+  ASSERT_TRUE(plain.Send(Post("/Client/GetLeaderboard", kBoard)));
+  EXPECT_EQ(plain.Read(3s).status, 0) << "plain HTTP gets no answer";
+  RawClient silent(port());
+  EXPECT_TRUE(silent.ClosedWithin(3s)) << "a connection that never begins its handshake";
+}
+
+TEST_F(ServerTest, ACertificateOrKeyThatCannotBeUsedStopsTheStart) {
+  const TestCertificates files = TestCertificates::MakeIn(folder.path());
+  std::filesystem::create_directory(folder.path() / "other");
+  const TestCertificates other = TestCertificates::MakeIn(folder.path() / "other");
+  WriteFile(folder.path() / "garbage.pem", "not a key");
+  struct Case {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {folder.path() / "missing.pem", files.key, "cannot use the TLS certificate"},
+      {files.certificate, other.key, "cannot use the TLS key"},
+      {files.certificate, folder.path() / "garbage.pem", "cannot use the TLS key"},
+  };
+  for (const Case& c : cases) {
+    backend::Server::Options options;
+    options.database = folder.path() / "backend.sqlite";
+    options.titleId = kTitle;
+    options.tls = backend::HttpServer::Tls{c.certificate, c.key};
+    std::string error;
+    EXPECT_FALSE(backend::Server::Start(options, error)) << c.key;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  const auto [status, said] = RunBackend({"--port", "0", "--db", (folder.path() / "b.sqlite").string(),
+                                          "--tls-cert", files.certificate.string()},
+                                         (folder.path() / "errors.txt").string());
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(said.find("--tls-cert and --tls-key go together"), std::string::npos) << said;
 }
 
 }  // namespace
