@@ -62,6 +62,7 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
   options.url = settings.GetString(kUrlSetting).value_or(std::string(kDefaultUrl));
   options.gameKey = settings.GetString(kGameKeySetting).value_or("");
   options.secretKey = settings.GetString(kSecretKeySetting).value_or("");
+  options.extraAuthority = settings.GetString(net::Http::kExtraAuthoritySetting).value_or("");
   if (!world.options().dataDir.empty()) options.queueFile = world.options().dataDir / kQueueFile;
   options.userId = platform.DeviceUniqueIdentifier();
   // "Linux 6.1.0-18-amd64 x86_64" is "linux 6.1.0-18-amd64" to the collector.
@@ -219,6 +220,7 @@ void RestClient::SendInit() {
                      {"Content-Encoding", "gzip"},
                      {"Authorization", Signature(request.body)}};
   request.timeout = options_.timeout;
+  request.extraAuthority = options_.extraAuthority;
   const int64_t sent = Now();
   world_.Get<net::Http>().Send(std::move(request), [state = state_, sent](const net::HttpResponse& response) {
     if (!response.answered()) return;  // offline: the events wait in the queue all the same
@@ -261,6 +263,7 @@ void RestClient::Flush() {
                      {"Content-Encoding", "gzip"},
                      {"Authorization", Signature(request.body)}};
   request.timeout = options_.timeout;
+  request.extraAuthority = options_.extraAuthority;
   state_->inFlight = ids;
   // An answer that comes after the client is gone leaves the batch queued for the next run.
   world_.Get<net::Http>().Send(std::move(request), [state = state_, weakQueue = std::weak_ptr(queue_),

@@ -48,6 +48,8 @@ class RestClient : public Client {
     std::string device = "unknown";
     std::string platform = "linux";
     std::chrono::milliseconds timeout{10000};
+    // A certificate authority trusted besides the system's (a self-hosted collector's); empty for none.
+    std::filesystem::path extraAuthority;
     double flushSeconds = 8;
     // Past this many bytes queued, new events other than session starts and ends are dropped.
     int64_t maxQueueBytes = 10 * 1024 * 1024;
