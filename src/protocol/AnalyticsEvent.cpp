@@ -152,6 +152,8 @@ std::string AnnotationProblem(const nlohmann::json& event, std::span<const Annot
     return "session_num should be 1 or more";
   if (std::string problem = TextProblem(event, "build", 0, kMaxShortString, false); !problem.empty())
     return problem;
+  if (std::string problem = TextProblem(event, "event_uuid", 1, kMaxString, false); !problem.empty())
+    return problem;
   return CustomFieldsProblem(event);
 }
 

@@ -91,14 +91,16 @@ Reply AnalyticsCollector::Events(const Request& request) {
   std::string problem;
   const std::optional<nlohmann::json> body = protocol::ParseJson(*text, problem);
   if (!body || !body->is_array()) return Refused(400, "the body should be a JSON list of events");
-  std::vector<std::string> valid;
+  std::vector<Store::Event> valid;
   nlohmann::json rejected = nlohmann::json::array();
   for (size_t i = 0; i < body->size(); ++i) {
     const nlohmann::json& event = (*body)[i];
     if (std::string why = protocol::AnalyticsEvent::Problem(event); !why.empty()) {
       rejected.push_back({{"index", i}, {"error", std::move(why)}});
     } else {
-      valid.push_back(protocol::Dump(event));
+      const auto uuid = event.find("event_uuid");
+      valid.push_back(
+          {uuid != event.end() ? uuid->get<std::string>() : std::string(), protocol::Dump(event)});
     }
   }
   if (!valid.empty() && !store_.AddEvents(gameKey_, valid, Now())) return Refused(500, "the store failed");

@@ -26,7 +26,9 @@ constexpr size_t kSigningKeyBytes = 32;
 // still without a key (see KeyUnkeyedNames) have an index of their own, empty but for a store of an
 // older build, so that looking for them costs nothing however many players there are. device_id holds
 // each player's credential (StoredCredential): the column is older than the other kinds. The columns
-// after name_key, and the tables after analytics_events, are added to an older file as it opens.
+// after name_key and after event, and the tables after analytics_events, are added to an older file as
+// it opens. An event is stored once however often its client sends it: by its own id, where it has
+// one.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS players (
@@ -51,7 +53,9 @@ CREATE TABLE IF NOT EXISTS analytics_events (
   id INTEGER PRIMARY KEY,
   game_key TEXT NOT NULL,
   received INTEGER NOT NULL,
-  event TEXT NOT NULL);
+  event TEXT NOT NULL,
+  event_uuid TEXT);
+CREATE UNIQUE INDEX IF NOT EXISTS analytics_events_uuid ON analytics_events (game_key, event_uuid);
 CREATE TABLE IF NOT EXISTS user_data (
   player_id TEXT NOT NULL REFERENCES players(id),
   key TEXT NOT NULL,
@@ -347,7 +351,7 @@ Store::Outcome Store::UpdateLocked(const std::string& playerId, const StatisticU
   if (!reached) return Outcome::Failed;
   Statement write(
       db_,
-      "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, ?4) "
+      "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, NULLIF(?4, '')) "
       "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached = excluded.reached");
   write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, *reached);
   if (write.Step() != SQLITE_DONE) {
@@ -456,12 +460,15 @@ Store::Outcome Store::UpdateData(const std::string& playerId, const std::vector<
   return transaction.Commit() ? Outcome::Done : Outcome::Failed;
 }
 
-bool Store::AddEvents(const std::string& gameKey, const std::vector<std::string>& events, int64_t now) {
+bool Store::AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_);
-  Statement insert(db_, "INSERT INTO analytics_events (game_key, received, event) VALUES (?1, ?2, ?3)");
-  for (const std::string& event : events) {
-    insert.Bind(1, gameKey).Bind(2, now).Bind(3, event);
+  Statement insert(db_,
+                   "INSERT INTO analytics_events (game_key, received, event, event_uuid) VALUES (?1, ?2, ?3, "
+                   "NULLIF(?4, '')) "
+                   "ON CONFLICT (game_key, event_uuid) DO NOTHING");
+  for (const Event& event : events) {
+    insert.Bind(1, gameKey).Bind(2, now).Bind(3, event.text).Bind(4, event.uuid);
     if (insert.Step() != SQLITE_DONE) return false;
     insert.Reset();
   }

@@ -124,7 +124,13 @@ class Store {
   Outcome UpdateData(const std::string& playerId, const std::vector<DataChange>& changes, bool isPublic,
                      int64_t now, size_t maxKeys, uint32_t& version);
 
-  bool AddEvents(const std::string& gameKey, const std::vector<std::string>& events, int64_t now);
+  // An analytics event as taken in: its text, and the id its client gave it (empty for none). An event
+  // whose id the game key has stored already is not stored again.
+  struct Event {
+    std::string uuid;
+    std::string text;
+  };
+  bool AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now);
   int64_t EventCount();
   // The stored events, oldest first (tests and tools).
   std::vector<std::string> Events();

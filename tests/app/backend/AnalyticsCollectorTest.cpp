@@ -232,4 +232,18 @@ TEST_F(AnalyticsCollectorTest, EveryCategoryIsTakenByItsRulesAndABatchKeepsItsVa
   EXPECT_EQ(std::count(categories.begin(), categories.end(), "sdk_error"), 1);
 }
 
+// A library that sends a batch again before the first answer is in (its own queue's race) gets each
+// event stored once: by the id it gave the event. Events without one are all stored.
+TEST_F(AnalyticsCollectorTest, AnEventSentAgainUnderItsIdIsStoredOnce) {
+  const nlohmann::json end =
+      SessionEvent({{"category", "session_end"}, {"length", 3}, {"event_uuid", "e-1"}});
+  const nlohmann::json plain = SessionEvent({{"category", "user"}});
+  for (int sent = 0; sent < 2; ++sent)
+    EXPECT_EQ(Send(nlohmann::json::array({end, plain}).dump()).status, 200);
+  EXPECT_EQ(store->EventCount(), 3);
+  EXPECT_EQ(
+      Send(nlohmann::json::array({SessionEvent({{"category", "user"}, {"event_uuid", 5}})}).dump()).status,
+      400);
+}
+
 }  // namespace
