@@ -4,6 +4,7 @@
 
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
 #include "services/gameanalytics/RestClient.hpp"
@@ -16,6 +17,8 @@ namespace app {
 // reported as unknown. A service that reads a setting adds its key here.
 inline constexpr std::array kSettingKeys{
     engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text},
+    // How much the renderer draws: low, medium or high.
+    engine::Settings::Key{engine::RenderSettings::kSetting, engine::Settings::Kind::Text},
     // The game backend: an address, else a hosted title; neither starts the bundled one.
     engine::Settings::Key{playfab::Backend::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTitleIdSetting, engine::Settings::Kind::Text},
