@@ -82,12 +82,14 @@ class RestClient : public Client {
   struct State {
     std::vector<int64_t> inFlight;  // the ids of the batch under way
     bool disabled = false;          // the collector said so at init
+    bool refused = false;           // the collector refused the keys: nothing more is sent this run
     int64_t offset = 0;             // server time minus ours
   };
 
   void Queue(nlohmann::json event);
   nlohmann::json Annotated(nlohmann::json event) const;
   void SendInit();
+  static void RefuseKeys(State& state);
   void EndPreviousSession();
   int64_t StoredSessionCount() const;
   int64_t Now() const;
