@@ -2,7 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace net {
 namespace {
@@ -34,6 +39,14 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // up (the program quitting while a server hangs) ends within this.
 constexpr int kCancelCheckMilliseconds = 20;
 
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 // The easy handle is carried by a multi handle, which keeps the connection between requests and
@@ -41,6 +54,24 @@ constexpr int kCancelCheckMilliseconds = 20;
 struct CurlTransport::Handle {
   CURL* curl = nullptr;
   CURLM* multi = nullptr;
+  // The authorities trusted with an extra one: the system's bundle and that one's file, read once.
+  std::filesystem::path extraAuthority;
+  std::string authorities;
+
+  // Trusts `extra` besides the system's authorities: libcurl takes one bundle in place of the system's
+  // file, so it gets both in one. False when `extra` cannot be read.
+  bool TrustAlso(const std::filesystem::path& extra) {
+    if (extra != extraAuthority || authorities.empty()) {
+      const std::optional<std::string> added = ReadWhole(extra);
+      if (!added || added->empty()) return false;
+      const char* system = curl_version_info(CURLVERSION_NOW)->cainfo;
+      authorities = (system != nullptr ? ReadWhole(system).value_or("") : std::string()) + "\n" + *added;
+      extraAuthority = extra;
+    }
+    curl_blob bundle{authorities.data(), authorities.size(), CURL_BLOB_NOCOPY};
+    return curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &bundle) == CURLE_OK;
+  }
+
   ~Handle() {
     if (curl != nullptr) curl_easy_cleanup(curl);
     if (multi != nullptr) curl_multi_cleanup(multi);
@@ -87,6 +118,10 @@ HttpResponse CurlTransport::Send(const HttpRequest& request, const std::atomic<b
     return response;
   }
   curl_easy_reset(curl);
+  if (!request.extraAuthority.empty() && !handle_->TrustAlso(request.extraAuthority)) {
+    response.failure = "the certificate authority " + request.extraAuthority.string() + " cannot be read";
+    return response;
+  }
   Exchange exchange{{}, request.maxAnswerBytes, false, &cancelled};
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers)

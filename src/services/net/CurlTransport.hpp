@@ -6,9 +6,9 @@
 
 namespace net {
 
-// HTTP and HTTPS over libcurl, one connection kept open between requests. Certificates are checked,
-// redirects are not followed, and addresses of this machine never go through a proxy. Used by one
-// thread at a time.
+// HTTP and HTTPS over libcurl, one connection kept open between requests. Certificates are checked
+// against the system's authorities and a request's extra one, redirects are not followed, and
+// addresses of this machine never go through a proxy. Used by one thread at a time.
 class CurlTransport : public HttpTransport {
  public:
   CurlTransport();

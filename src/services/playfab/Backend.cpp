@@ -43,6 +43,7 @@ Backend::Backend(engine::World& world) {
   options.titleId = settings.GetString(kTitleIdSetting).value_or("");
   options.timeout = TimeoutFrom(settings);
   options.build = world.Get<engine::Platform>().Build();
+  options.extraAuthority = settings.GetString(net::Http::kExtraAuthoritySetting).value_or("");
   if (std::optional<std::string> url = settings.GetString(kUrlSetting); url && !url->empty()) {
     options.baseUrl = *url;
   } else if (!options.titleId.empty()) {

@@ -79,6 +79,7 @@ void HttpClient::Call(std::string_view name, const Request& request, bool needsT
   http.headers = {{"Content-Type", "application/json"},
                   {"X-PlayFabSDK", std::string(kSdkHeader)},
                   {"User-Agent", userAgent}};
+  http.extraAuthority = options_.extraAuthority;
   if (needsTicket) http.headers.emplace_back("X-Authorization", state_->sessionTicket);
 
   world_.Get<net::Http>().Send(
