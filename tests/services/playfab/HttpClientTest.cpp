@@ -145,7 +145,7 @@ TEST_F(HttpClientTest, OverHttpsTheCertificateIsCheckedAgainstTheSystemsAndTheNa
   server.reset();
   StartServer(backend::HttpServer::Tls{files.certificate, files.key});
   const auto logIn = [&](const std::filesystem::path& authority) {
-    playfab::HttpClient client(world(), {server->address(), kTitle, std::chrono::seconds(2), authority});
+    playfab::HttpClient client(world(), {server->address(), kTitle, std::chrono::seconds(2), authority, ""});
     std::optional<protocol::LoginResult> result;
     std::optional<playfab::PlayFabError> error;
     client.LoginWithAndroidDeviceID(
