@@ -8,8 +8,8 @@ Object::~Object() {
 
 const std::shared_ptr<detail::Anchor>& Object::anchor() const {
   if (!anchor_) {
-    anchor_ =
-        std::make_shared<detail::Anchor>(detail::Anchor{destroyed_ ? nullptr : const_cast<Object*>(this)});
+    anchor_ = std::make_shared<detail::Anchor>(
+        detail::Anchor{destroyed_ ? nullptr : const_cast<Object*>(this), nullptr});
   }
   return anchor_;
 }

@@ -15,6 +15,9 @@ namespace detail {
 // handle can tell a live target from a dead one without touching freed memory.
 struct Anchor {
   Object* object;
+  // While a hierarchy holding the object is being copied: the object's copy, so that a reference to
+  // it is pointed at the copy in constant time. Empty at every other time.
+  Object* copy = nullptr;
 };
 }  // namespace detail
 
@@ -32,6 +35,8 @@ class Object {
 
   // Made on first use: most objects are never the target of a handle.
   const std::shared_ptr<detail::Anchor>& anchor() const;
+  // Whether a handle to the object was ever made (and so whether anything may refer to it).
+  bool hasAnchor() const { return anchor_ != nullptr; }
 
  protected:
   // Cuts every handle loose; called by the world when destruction completes.
