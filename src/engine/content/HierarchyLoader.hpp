@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/ContentContext.hpp"
-#include "engine/core/StringMap.hpp"
 
 namespace engine {
 
@@ -71,7 +72,9 @@ class HierarchyLoader final : public ContentContext {
   void ReadPendingFields();
   static std::string Label(const SceneObject& object);
 
-  StringMap<SceneObject*> ids_;  // valid for the length of one build
+  // Valid for the length of one build. Hashed, since a scene may hold many thousands of ids and each
+  // reference looks one up; keyed by the document's own text, which outlives the build.
+  std::unordered_map<std::string_view, SceneObject*> ids_;
   std::vector<PendingFields> pending_;
 };
 
