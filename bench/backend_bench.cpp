@@ -1,8 +1,9 @@
 // The bundled backend on loopback: leaderboard reads from concurrent clients over a board of 10,000
-// players, and logins.
+// players, and logins; and opening its store, empty in memory or the board's file (checked whole).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -105,5 +106,17 @@ void BM_Login(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Login)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the store: a new one in memory, and the board's file of 10,000 players, which is checked whole
+// (its integrity and every row's checksum) as it opens.
+void BM_OpenStore(benchmark::State& state) {
+  const std::filesystem::path file =
+      state.range(0) == 0 ? std::filesystem::path(":memory:") : TheBackend().folder.path() / "backend.sqlite";
+  std::string error;
+  for (auto _ : state) {
+    if (!backend::Store::Open(file, error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_OpenStore)->Arg(0)->Arg(kPlayers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -72,8 +72,8 @@ function(skirmish_expect_every_header_checked)
        ${PROJECT_SOURCE_DIR}/fuzz/*.hpp ${PROJECT_SOURCE_DIR}/bench/*.hpp)
   set(missing "")
   foreach(header ${headers})
-    # The fixtures of the include check and of this check are not meant to build.
-    if(NOT header IN_LIST checked AND NOT header MATCHES "/tests/support/(upward-include|compile-alone)/")
+    # The fixtures of the checks (the folders under tests/support/) are not meant to build.
+    if(NOT header IN_LIST checked AND NOT header MATCHES "/tests/support/[^/]+/")
       list(APPEND missing ${header})
     endif()
   endforeach()

@@ -4,7 +4,11 @@
 # A module with no sources of its own (the engine as a whole) is an interface library over those it
 # uses.
 #
-#   USES     modules whose headers this one includes (public: who uses this one may include theirs)
+#   USES     modules whose headers this one includes (public: who uses this one may include theirs);
+#            the include check fails on one that no file of this module includes a header of (for a
+#            module that bundles others, a header of one of those)
+#   BUNDLES  modules offered as one with this one to those above it, which its own files need not
+#            include (the engine as a whole)
 #   PUBLIC   outside libraries that a header of this module includes
 #   PRIVATE  outside libraries that only its source files include
 function(skirmish_target_of module out)
@@ -15,10 +19,10 @@ endfunction()
 set_property(GLOBAL PROPERTY SKIRMISH_MODULES "")
 
 function(skirmish_module module)
-  cmake_parse_arguments(ARG "RECURSE" "" "USES;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "USES;BUNDLES;PUBLIC;PRIVATE" ${ARGN})
   skirmish_target_of(${module} target)
   set(uses "")
-  foreach(used ${ARG_USES})
+  foreach(used ${ARG_USES} ${ARG_BUNDLES})
     skirmish_target_of(${used} used_target)
     list(APPEND uses ${used_target})
   endforeach()
@@ -47,6 +51,7 @@ function(skirmish_module module)
 
   set_property(GLOBAL APPEND PROPERTY SKIRMISH_MODULES ${module})
   set_property(GLOBAL PROPERTY SKIRMISH_USES_${target} ${ARG_USES})
+  set_property(GLOBAL PROPERTY SKIRMISH_BUNDLES_${target} ${ARG_BUNDLES})
 endfunction()
 
 # Puts a folder whose targets are made by hand (a program with its library) into the module order, so
@@ -68,11 +73,13 @@ function(skirmish_unity target)
   skirmish_compile_alone(${target} SOURCES ${sources})
 endfunction()
 
-# Every module with the modules it may include (itself, those it uses and theirs), one a line, for the
-# include check.
-function(skirmish_write_layer_table file)
+# Every module with the modules it may include (itself, those it uses or bundles and theirs), one a
+# line, for the include check; and in `uses_file` every module with the modules it declares that it
+# uses and those it bundles ("module | uses | bundles").
+function(skirmish_write_layer_table file uses_file)
   get_property(modules GLOBAL PROPERTY SKIRMISH_MODULES)
   set(text "")
+  set(uses_text "")
   foreach(module ${modules})
     set(reachable ${module})
     set(queue ${module})
@@ -80,7 +87,8 @@ function(skirmish_write_layer_table file)
       list(POP_FRONT queue current)
       skirmish_target_of(${current} current_target)
       get_property(uses GLOBAL PROPERTY SKIRMISH_USES_${current_target})
-      foreach(used ${uses})
+      get_property(bundles GLOBAL PROPERTY SKIRMISH_BUNDLES_${current_target})
+      foreach(used ${uses} ${bundles})
         if(NOT used IN_LIST reachable)
           list(APPEND reachable ${used})
           list(APPEND queue ${used})
@@ -89,6 +97,13 @@ function(skirmish_write_layer_table file)
     endwhile()
     list(JOIN reachable " " line)
     string(APPEND text "${line}\n")
+    skirmish_target_of(${module} target)
+    get_property(uses GLOBAL PROPERTY SKIRMISH_USES_${target})
+    get_property(bundles GLOBAL PROPERTY SKIRMISH_BUNDLES_${target})
+    list(JOIN uses " " uses)
+    list(JOIN bundles " " bundles)
+    string(APPEND uses_text "${module} | ${uses} | ${bundles}\n")
   endforeach()
   file(WRITE ${file} "${text}")
+  file(WRITE ${uses_file} "${uses_text}")
 endfunction()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,7 @@
 #include "engine/content/Scenes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "game/GameTypes.hpp"
+#include "game/level/LevelTestKit.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -60,6 +63,33 @@ TEST_F(WorldTest, EveryShippedContentFileLoadsCleanly) {
     }
   }
   EXPECT_GT(files, 0u);
+  for (const engine::Log::Line& line : log.lines()) {
+    EXPECT_NE(line.level, engine::Log::Level::Error) << line.text;
+  }
+}
+
+// The four stages and the challenge arena are built on one level shell, so that a change of a panel is
+// one edit; the arena turns on its score and its share button and turns off the boss's health and the
+// win panel, which the stages show.
+TEST_F(WorldTest, EveryLevelIsBuiltOnTheOneLevelShell) {
+  RegisterGameTypes(world().Get<engine::TypeRegistry>());
+  for (const std::string scene : {"1", "2", "3", "4", "ChallengeMode"}) {
+    SCOPED_TRACE(scene);
+    std::optional<nlohmann::json> document =
+        engine::ContentFile::Read(world().options().contentRoot / "Scenes" / (scene + ".json"));
+    ASSERT_TRUE(document);
+    size_t shells = 0;
+    for (const nlohmann::json& object : (*document)["objects"])
+      shells += object.value("template", "") == "Templates/LevelShell" ? 1 : 0;
+    EXPECT_EQ(shells, 1u);
+
+    ASSERT_NE(world().Get<engine::Scenes>().LoadSceneNow(scene), nullptr);
+    const bool arena = scene == "ChallengeMode";
+    EXPECT_EQ(leveltest::Find(world(), "Canvas/Score").activeSelf(), arena);
+    EXPECT_EQ(leveltest::Find(world(), "GameOverPanel/ShareButton").activeSelf(), arena);
+    EXPECT_EQ(leveltest::Find(world(), "GameplayPanel/BossHealthBar").activeSelf(), !arena);
+    EXPECT_EQ(leveltest::Find(world(), "Canvas/GameWinScreen").activeSelf(), !arena);
+  }
   for (const engine::Log::Line& line : log.lines()) {
     EXPECT_NE(line.level, engine::Log::Level::Error) << line.text;
   }

@@ -48,7 +48,7 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   auto parts = std::make_unique<Parts>();
   parts->options = std::move(options);
   const Options& o = parts->options;
-  parts->store = Store::Open(o.database, error);
+  parts->store = Store::Open(o.database, error, o.report);
   if (!parts->store) return nullptr;
   const std::optional<std::string> key = parts->store->SigningKey(error);
   if (!key) return nullptr;

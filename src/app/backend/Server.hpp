@@ -26,6 +26,8 @@ class Server {
     std::map<std::string, Aggregation, std::less<>> aggregation;
     int64_t ticketSeconds = 24 * 60 * 60;
     std::function<int64_t()> clock;  // Unix seconds; the system's when empty
+    // Gets each line about damage found in the store; standard error when empty.
+    std::function<void(const std::string& line)> report;
   };
 
   // Nothing, with `error` saying why, when the store cannot be opened or the address not bound.

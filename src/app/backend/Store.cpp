@@ -1,14 +1,16 @@
 #include "app/backend/Store.hpp"
-#include "engine/platform/sqlite/SqliteFile.hpp"
 #include "engine/platform/sqlite/SqliteStatement.hpp"
 #include "engine/platform/sqlite/SqliteTransaction.hpp"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "engine/platform/crypto/SecureRandom.hpp"
+#include "engine/platform/sqlite/StoreLayout.hpp"
 
 namespace backend {
 namespace {
@@ -60,27 +62,29 @@ std::optional<std::string> NewPlayerId() {
 
 }  // namespace
 
-std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::string& error) {
-  sqlite3* db = engine::sqlite::OpenOwnerOnly(file, kBusyWaitMilliseconds, error, SQLITE_OPEN_FULLMUTEX);
-  if (db == nullptr) return nullptr;
-  std::unique_ptr<Store> store(new Store(db));
-  if (!engine::sqlite::UseWriteAheadLog(db) || !store->Execute("PRAGMA foreign_keys=ON") ||
-      !store->Execute(kSchema)) {
-    error = file.string() + " is no backend store: " + sqlite3_errmsg(db);
+std::unique_ptr<Store> Store::Open(const std::filesystem::path& file, std::string& error, Report report) {
+  std::unique_ptr<Store> store(new Store());
+  engine::sqlite::StoreFile::Options options;
+  options.openWaitMilliseconds = kBusyWaitMilliseconds;
+  options.useWaitMilliseconds = kBusyWaitMilliseconds;
+  options.openFlags = SQLITE_OPEN_FULLMUTEX;
+  options.report = report ? std::move(report) : [](const std::string& line) {
+    std::fprintf(stderr, "skirmish-backend: %s\n", line.c_str());
+  };
+  const engine::sqlite::StoreFile::Opened opened = store->db_.Open(
+      file, engine::sqlite::StoreLayout("the backend store", kSchema, "PRAGMA foreign_keys = ON"),
+      std::move(options));
+  if (opened.state != engine::sqlite::StoreFile::State::Writable &&
+      opened.state != engine::sqlite::StoreFile::State::InMemory) {
+    error = "cannot open the backend store " + file.string() + ": " + opened.why.message;
     return nullptr;
   }
-  Statement last(db, "SELECT COALESCE(MAX(reached), 0) FROM statistics");
+  Statement last(store->db_, "SELECT COALESCE(MAX(reached), 0) FROM statistics");
   if (last.Step() == SQLITE_ROW) store->reached_ = last.Int(0);
   return store;
 }
 
-Store::~Store() {
-  sqlite3_close(db_);
-}
-
-bool Store::Execute(const char* sql) {
-  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+Store::~Store() = default;
 
 std::optional<std::string> Store::SigningKey(std::string& error) {
   std::lock_guard lock(mutex_);

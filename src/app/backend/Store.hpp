@@ -2,22 +2,24 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/backend/Aggregation.hpp"
-
-struct sqlite3;
+#include "engine/platform/sqlite/StoreFile.hpp"
+#include "engine/platform/sqlite/StoreMutex.hpp"
 
 namespace backend {
 
 // The bundled backend's SQLite file (write-ahead log; every answered write committed): players and
 // their devices and names, statistics, the ticket signing key, and the analytics events taken in.
 // Every query binds its values; no text from a request is ever part of SQL. Safe to use from the
-// server's threads: one connection, one call at a time.
+// server's threads: one connection, one call at a time. A file found damaged, at the start or by any
+// call, is set aside and the store goes on in a fresh one holding every row that still reads
+// (engine::sqlite::StoreFile), with one line through the report function.
 class Store {
  public:
   struct Player {
@@ -38,9 +40,13 @@ class Store {
     Aggregation aggregation = Aggregation::Last;
   };
 
+  // Gets each line about damage found in the file; standard error when none is given.
+  using Report = std::function<void(const std::string& line)>;
+
   // A new file is made readable by its owner only. Nothing, with `error` saying why, when the file
-  // cannot be opened or is no store of ours.
-  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error);
+  // cannot be opened or written.
+  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error,
+                                     Report report = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -72,15 +78,15 @@ class Store {
   std::vector<std::string> Events();
 
  private:
-  explicit Store(sqlite3* db) : db_(db) {}
-  bool Execute(const char* sql);
+  Store() = default;
   std::vector<Entry> TopLocked(const std::string& name, int32_t start, int32_t count);
   // One update inside the caller's transaction; `reached` is the order number the last written value
   // was given, moved on when this one writes.
   Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update, int64_t& reached);
 
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
+  engine::sqlite::StoreFile db_;
+  // Held around every call; the end of a call that met damage replaces the file.
+  engine::sqlite::StoreMutex mutex_{db_};
   int64_t reached_ = 0;  // the last order number a stored value was given
 };
 

@@ -1,5 +1,7 @@
 #include "app/skirmish/BundledBackend.hpp"
 
+#include <string>
+
 #include "engine/core/Log.hpp"
 #include "services/gameanalytics/RestClient.hpp"
 #include "services/playfab/Backend.hpp"
@@ -21,6 +23,7 @@ std::unique_ptr<backend::Server> BundledBackend::Configure(engine::Settings& set
   // The analytics routes take what the game's own keys sign, when it has them.
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
   options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
+  options.report = [](const std::string& said) { engine::Log::Error("backend: " + said); };
   std::string error;
   std::unique_ptr<backend::Server> server = backend::Server::Start(options, error);
   if (!server) {

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/platform/Platform.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/scene/Viewpoint.hpp"
 #include "engine/scene/World.hpp"
 
 namespace engine {
@@ -128,14 +128,14 @@ void AudioMixer::Mix(size_t frames, std::vector<float>& out) {
   std::erase_if(voices_, [](const Voice& voice) {
     return voice.hasSource && (!voice.source || !voice.source->isActiveAndEnabled());
   });
-  const Camera* camera = Camera::Main(world_);
-  const glm::vec3 listener = camera != nullptr ? camera->transform().position() : glm::vec3(0.0f);
-  const glm::vec3 right = camera != nullptr ? camera->transform().right() : kRight;
+  const Viewpoint* viewpoint = Viewpoint::Main(world_);
+  const glm::vec3 listener = viewpoint != nullptr ? viewpoint->transform().position() : glm::vec3(0.0f);
+  const glm::vec3 right = viewpoint != nullptr ? viewpoint->transform().right() : kRight;
   const Platform* platform = world_.GetSubsystem<Platform>();
   const float global = Clamped01(platform != nullptr ? platform->AudioVolume() : 1.0f);
   for (Voice& voice : voices_) {
     const float master = muted_ ? 0.0f : (voice.underGlobalVolume ? global : 1.0f);
-    const glm::vec2 gains = Gains(voice, camera != nullptr, listener, right) * master;
+    const glm::vec2 gains = Gains(voice, viewpoint != nullptr, listener, right) * master;
     const std::vector<float>& samples = voice.clip->samples();
     for (size_t frame = 0; frame < frames; ++frame) {
       if (voice.cursor >= samples.size()) {

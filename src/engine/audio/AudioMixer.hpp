@@ -16,7 +16,7 @@ class World;
 
 // Mixes every sound that plays into stereo samples, frame by frame in real time, so that sounds end
 // on time with or without an audio device. The device (where there is one) takes what was mixed;
-// without one the samples are dropped. The main camera is the listener. Reached as
+// without one the samples are dropped. The main viewpoint (the main camera) is the listener. Reached as
 // world.Get<engine::AudioMixer>().
 class AudioMixer : public Subsystem {
  public:

@@ -1,5 +1,8 @@
 #include "engine/content/HierarchyLoader.hpp"
 
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.hpp"
@@ -64,6 +67,23 @@ bool ReadPart(const json& transform, const char* key, V& value, LoadContext& con
   if (part == nullptr) return false;
   FieldPathScope scope(context, key);
   return FieldCodec<V>::Read(*part, value, context);
+}
+
+// The object at `path` (names joined by '/') below `root`, the first of each name; null when there is
+// none.
+SceneObject* PartAt(SceneObject& root, std::string_view path) {
+  SceneObject* at = &root;
+  while (at != nullptr && !path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    SceneObject* next = nullptr;
+    for (size_t i = 0; i < at->childCount() && next == nullptr; ++i) {
+      if (at->child(i).name() == name) next = &at->child(i);
+    }
+    at = next;
+  }
+  return at == &root ? nullptr : at;
 }
 
 }  // namespace
@@ -172,7 +192,8 @@ void HierarchyLoader::BuildChildren(const json& children, Scene& scene, SceneObj
 
 std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, Scene& scene, size_t depth) {
   SetObject(InstanceLabel(entry));
-  detail::ExpectKnownKeys(entry, {"template", "id", "name", "tag", "active", "transform", "overrides"},
+  detail::ExpectKnownKeys(entry,
+                          {"template", "id", "name", "tag", "active", "transform", "overrides", "parts"},
                           "a template instance", *this);
   if (!entry["template"].is_string()) {
     Fail("\"template\" needs a resources path");
@@ -191,7 +212,33 @@ std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, S
   SetObject(Label(*instance));
   ReadCommon(entry, *instance);
   if (const json* overrides = Member(entry, "overrides")) ReadOverrides(*overrides, *instance);
+  if (const json* parts = Member(entry, "parts")) ReadParts(*parts, *instance, path);
   return instance;
+}
+
+void HierarchyLoader::ReadParts(const json& parts, SceneObject& instance, const std::string& templatePath) {
+  if (!parts.is_object()) {
+    Fail("\"parts\" must map paths of objects in the template to their changes");
+    return;
+  }
+  for (const auto& [path, change] : parts.items()) {
+    SceneObject* part = PartAt(instance, path);
+    if (part == nullptr) {
+      Fail("the template '" + detail::Shortened(templatePath) + "' has no object '" +
+           detail::Shortened(path) + "' to change; the change is left out");
+      continue;
+    }
+    SetObject(Label(*part));
+    if (!change.is_object()) {
+      Fail("a part's change must be an object of the keys an object has");
+    } else {
+      detail::ExpectKnownKeys(change, {"id", "name", "tag", "active", "transform", "overrides"},
+                              "a part of a template instance", *this);
+      ReadCommon(change, *part);
+      if (const json* overrides = Member(change, "overrides")) ReadOverrides(*overrides, *part);
+    }
+    SetObject(Label(instance));
+  }
 }
 
 void HierarchyLoader::ReadCommon(const json& entry, SceneObject& object) {

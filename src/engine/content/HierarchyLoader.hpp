@@ -66,6 +66,10 @@ class HierarchyLoader final : public ContentContext {
   std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& entry, Scene& scene, size_t depth);
   void BuildComponents(const nlohmann::json& list, SceneObject& object);
   void ReadOverrides(const nlohmann::json& overrides, SceneObject& object);
+  // Per-use changes of objects inside an instance, by their path below its root ("Panel/Button"):
+  // the same keys as an object's own (an id makes the part a target of the file's references), and
+  // overrides of its components.
+  void ReadParts(const nlohmann::json& parts, SceneObject& instance, const std::string& templatePath);
   void ReadTransform(const nlohmann::json& value, Transform& transform);
   void ReadCommon(const nlohmann::json& entry, SceneObject& object);
   void RememberId(const nlohmann::json& entry, SceneObject& object);

@@ -18,6 +18,16 @@
                : ::engine::detail::FailAssertion(#condition, howToFix, __FILE__, __LINE__))
 #endif
 
+namespace engine {
+// Whether ENGINE_ASSERT checks anything in this build: a test that needs a check to fire (a death
+// test) is skipped where it would not.
+#ifdef NDEBUG
+inline constexpr bool kAssertionsOn = false;
+#else
+inline constexpr bool kAssertionsOn = true;
+#endif
+}  // namespace engine
+
 namespace engine::detail {
 [[noreturn]] void FailAssertion(const char* condition, const char* howToFix, const char* file, int line);
 }  // namespace engine::detail

@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <variant>
 
 #include "engine/core/StringMap.hpp"
+#include "engine/platform/sqlite/StoreFile.hpp"
 
-struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
@@ -18,65 +18,65 @@ namespace engine {
 using PreferenceValue = std::variant<int32_t, std::string>;
 using PreferenceTable = StringHashMap<PreferenceValue>;
 
-// The preference store's file: one SQLite database holding one table of keys and values, in
-// write-ahead-log mode so that a killed process never leaves half a transaction behind. Values keep
-// their SQLite type: INTEGER for ints, TEXT for strings.
+// The preference store's file: one SQLite store file (sqlite::StoreFile: write-ahead log, a checksum
+// on every row, damage set aside) holding one table of keys and values. Values keep their SQLite
+// type: INTEGER for ints, TEXT for strings.
 class PreferenceDatabase {
  public:
   enum class Status {
     Ok,
-    // Read, but it cannot be written: no right to write the file or its folder, a read-only disk.
+    // Read, but it cannot be written: no right to write the file or its folder, a read-only or a full
+    // disk.
     ReadOnly,
-    // The file is no sound preference store (not a database, other data, malformed pages): only
-    // setting it aside helps.
+    // The file was damaged and could not be set aside: what still read of it is there, but nothing is
+    // saved (already reported).
+    NotSaved,
+    // A write met damage in the file: Replace goes on in a fresh one.
     Damaged,
     // It cannot be used for a reason that is not the file's: no right to read it, held by another
-    // program, no memory, a full disk.
+    // program, no memory.
     Unavailable,
   };
   struct Result {
     Status status = Status::Ok;
-    std::string message;  // SQLite's or the system's words; empty when all went well
-    int code = 0;         // SQLite's extended result code
-    int systemError = 0;  // the errno behind it, where there was one
+    std::string message;        // SQLite's or the system's words; empty when all went well
+    int code = 0;               // SQLite's extended result code
+    bool writeAheadLog = true;  // false where the file system offers none
   };
+  using Report = std::function<void(const std::string& line)>;
 
-  // Opens the file, creating it where missing, and reads every entry into `values`; entries whose
-  // value is neither a 32-bit integer nor text are counted in `foreign` and left alone. A file that
-  // can be read but not written opens read-only. Nothing in a file is changed before it is known to
-  // be a preference store, so a damaged one stays exactly as it was found. Nothing (and `values`
-  // untouched) when it cannot be opened or read.
+  // Opens the file, making it where missing, and reads every entry into `values`; entries whose value
+  // is neither a 32-bit integer nor text are counted in `foreign` and left alone. A file that can be
+  // read but not written opens read-only, and nothing in it changes. A damaged file is set aside and
+  // a fresh one starts from every entry that still reads, with one line through `report`. Nothing
+  // (and `values` untouched) when it cannot be opened.
   static std::unique_ptr<PreferenceDatabase> Open(const std::filesystem::path& file, PreferenceTable& values,
-                                                  size_t& foreign, Result& result);
-  // Moves a damaged store file out of the way, never deleting it, with its write-ahead log (replayed
-  // into a fresh file it would corrupt it); the new name, or nothing with `error` saying why.
-  static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file, std::string& error);
+                                                  size_t& foreign, Result& result, Report report);
 
   PreferenceDatabase() = default;
   ~PreferenceDatabase();
   PreferenceDatabase(const PreferenceDatabase&) = delete;
   PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
 
-  bool readOnly() const { return readOnly_; }
+  bool readOnly() const { return !file_.saving(); }
 
   // Writes the entries named in `keys` as `values` has them (deleting those it lacks), after
   // emptying the table when `cleared`, in one transaction: everything or, on failure, nothing. A
   // busy store is not waited for; the caller tries again later.
   Result Write(const PreferenceTable& values, const StringHashSet& keys, bool cleared);
+  // After a write that met damage: sets the file aside and goes on in a fresh one, with one reported
+  // line. Ok when the fresh file takes writes again.
+  Result Replace(const std::string& reason);
 
  private:
-  Result Connect(const std::filesystem::path& file, bool writable);
-  Result EnsureTable();
-  Result Configure(const std::filesystem::path& file);
   Result Prepare();
   Result Load(PreferenceTable& values, size_t& foreign);
-  Result Failed(int code, std::string message = {}) const;
-  int QueryText(const char* sql, std::string& text);
+  void Finalize();
+  Result Failed(int code) const;
   int Run(sqlite3_stmt* statement);
   int WriteEntry(const PreferenceTable& values, const std::string& key);
 
-  sqlite3* db_ = nullptr;
-  bool readOnly_ = false;
+  sqlite::StoreFile file_;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

@@ -31,26 +31,15 @@ void Preferences::OpenFile(const std::filesystem::path& folder) {
   file_ = folder / kFileName;
   size_t foreign = 0;
   PreferenceDatabase::Result opened;
-  database_ = PreferenceDatabase::Open(file_, values_, foreign, opened);
-  if (opened.status == PreferenceDatabase::Status::Damaged) {
-    std::string failure;
-    const auto aside = PreferenceDatabase::SetAside(file_, failure);
-    if (!aside) {
-      Log::Error("the preference store " + file_.string() + " cannot be read (" + opened.message +
-                 ") nor set aside (" + failure + "); progress will not be saved");
-      file_.clear();
-      return;
-    }
-    Log::Error("the preference store " + file_.string() + " cannot be read (" + opened.message +
-               "); it was set aside as " + aside->string() + " and a fresh store started");
-    database_ = PreferenceDatabase::Open(file_, values_, foreign, opened);
-  }
+  database_ = PreferenceDatabase::Open(file_, values_, foreign, opened,
+                                       [](const std::string& line) { Log::Error(line); });
   switch (opened.status) {
     case PreferenceDatabase::Status::Ok:
+    case PreferenceDatabase::Status::NotSaved:  // said when the damage was found
       break;
     case PreferenceDatabase::Status::ReadOnly:
       Log::Error("the preference store " + file_.string() + " can be read but not written (" +
-                 opened.message + "); progress will not be saved");
+                 opened.message + "); saving is off and progress will not be saved");
       break;
     case PreferenceDatabase::Status::Damaged:
     case PreferenceDatabase::Status::Unavailable:
@@ -60,6 +49,8 @@ void Preferences::OpenFile(const std::filesystem::path& folder) {
       file_.clear();
       return;
   }
+  if (!opened.writeAheadLog)
+    Log::Warning("the preference store " + file_.string() + " runs without a write-ahead log");
   if (foreign > 0) {
     Log::Error("the preference store " + file_.string() + " has " + std::to_string(foreign) +
                " entries of an unknown type; they were ignored");
@@ -70,39 +61,26 @@ void Preferences::OpenFile(const std::filesystem::path& folder) {
 // start, except that nothing is lost: every value of this run, the ones read at the start included,
 // goes into the fresh file.
 void Preferences::ReplaceDamagedFile(const std::string& reason) {
-  database_.reset();  // closed, so that the file can be moved
-  const std::string damaged = "the preference store " + file_.string() + " is damaged (" + reason + ")";
-  std::string failure;
-  const auto aside = PreferenceDatabase::SetAside(file_, failure);
-  if (!aside) {
-    Log::Error(damaged + " and cannot be set aside (" + failure + "); progress will not be saved");
-    StopSaving();
-    return;
-  }
-  PreferenceTable none;
-  size_t foreign = 0;
-  PreferenceDatabase::Result opened;
-  database_ = PreferenceDatabase::Open(file_, none, foreign, opened);
-  if (opened.status != PreferenceDatabase::Status::Ok) {
-    Log::Error(damaged + "; it was set aside as " + aside->string() + " but no fresh store can be started (" +
-               opened.message + "); progress will not be saved");
+  const PreferenceDatabase::Result replaced = database_->Replace(reason);
+  if (replaced.status == PreferenceDatabase::Status::NotSaved) {
     StopSaving();
     return;
   }
   dirty_.clear();
   for (const auto& [key, value] : values_)
     dirty_.insert(key);
-  cleared_ = false;
-  const PreferenceDatabase::Result written = database_->Write(values_, dirty_, false);
+  cleared_ = true;
+  const PreferenceDatabase::Result written = replaced.status == PreferenceDatabase::Status::Ok
+                                                 ? database_->Write(values_, dirty_, cleared_)
+                                                 : replaced;
   if (written.status != PreferenceDatabase::Status::Ok) {
-    Log::Error(damaged + "; it was set aside as " + aside->string() + " and a fresh store started, which " +
-               "cannot be written yet (" + written.message + "); the values are saved at the next commit");
+    Log::Error("cannot save preferences to the fresh store " + file_.string() + " yet (" + written.message +
+               "); they are kept and saved at the next commit");
     failing_ = true;
     return;
   }
-  Log::Error(damaged + "; it was set aside as " + aside->string() +
-             " and a fresh store holds every value of this run");
   dirty_.clear();
+  cleared_ = false;
   failing_ = false;
 }
 

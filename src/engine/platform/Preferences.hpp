@@ -20,9 +20,11 @@ namespace engine {
 // destruction), so killing the process loses at most the current frame's writes and never leaves
 // a half-written frame behind. With no data folder the store lives in memory only.
 //
-// A store file found damaged, at the start or at a commit, is set aside with one error line and a
-// fresh one goes on with the values in memory. A store that can be read but not written is read and
-// left exactly as it was, with one error line saying that nothing will be saved.
+// A store file found damaged is set aside with one error line, never deleted: at the start (an empty
+// file, no database, malformed, a value whose checksum does not fit) a fresh one starts from every
+// value that still reads; at a commit it takes every value of this run. A store that can be read but
+// not written (no right to it, a read-only or full disk) is read and left exactly as it was, with one
+// error line saying that saving is off.
 //
 // A key holds one value of one type: reading it as the other type gives the caller's default, and
 // a write of the other type replaces it. Keys and values are arbitrary bytes and are never logged.
@@ -57,7 +59,7 @@ class Preferences : public Subsystem {
 
  private:
   void OpenFile(const std::filesystem::path& folder);
-  // Sets the damaged file aside and starts a fresh one holding every value in memory.
+  // Sets the damaged file aside and goes on in a fresh one holding every value in memory.
   void ReplaceDamagedFile(const std::string& reason);
   void StopSaving();
   void MarkDirty(std::string_view key);

@@ -10,8 +10,7 @@
 
 namespace engine {
 
-void Camera::Describe(TypeBuilder<Camera, Behaviour>& t) {
-  t.Field("depth", &Camera::depth);
+void Camera::Describe(TypeBuilder<Camera, Viewpoint>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView);
   t.Field("nearClipPlane", &Camera::nearClipPlane);
   t.Field("farClipPlane", &Camera::farClipPlane);
@@ -19,15 +18,7 @@ void Camera::Describe(TypeBuilder<Camera, Behaviour>& t) {
 }
 
 Camera* Camera::Main(const World& world) {
-  Camera* main = nullptr;
-  for (Camera* camera : world.FindAll<Camera>()) {
-    if (!camera->isActiveAndEnabled() || !camera->sceneObject().CompareTag(kMainCameraTag)) continue;
-    // A depth that is no number ranks below every other.
-    if (main == nullptr || camera->depth > main->depth ||
-        (std::isnan(main->depth) && !std::isnan(camera->depth)))
-      main = camera;
-  }
-  return main;
+  return dynamic_cast<Camera*>(Viewpoint::Main(world));
 }
 
 Camera* Camera::Main() {

@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "engine/platform/sqlite/StoreFile.hpp"
+#include "engine/platform/sqlite/StoreMutex.hpp"
 
 namespace gameanalytics {
 
 // The analytics events waiting to be sent, in an SQLite file of their own (write-ahead log), so that
 // none is lost when the network is down or the game stops; and the few values a session needs from
-// the last run (the session count, the session still open). An empty path keeps it in memory.
+// the last run (the session count, the session still open). An empty path keeps it in memory. A file
+// found damaged, at the start or by any use (an event read for sending whose checksum does not fit
+// included), is set aside and the queue goes on in a fresh one holding every event that still reads
+// (engine::sqlite::StoreFile), with one error line.
 class EventQueue {
  public:
   struct Event {
@@ -21,7 +25,7 @@ class EventQueue {
     std::string body;  // the event's JSON
   };
 
-  // Nothing, with `error` saying why, when the file cannot be used.
+  // Nothing, with `error` saying why, when the file cannot be opened or written.
   static std::unique_ptr<EventQueue> Open(const std::filesystem::path& file, std::string& error);
   ~EventQueue();
   EventQueue(const EventQueue&) = delete;
@@ -42,9 +46,12 @@ class EventQueue {
   void RemoveValue(const std::string& key);
 
  private:
-  explicit EventQueue(sqlite3* db) : db_(db) {}
+  EventQueue() = default;
+  int64_t StoredBytes() const;
 
-  sqlite3* db_ = nullptr;
+  // Reading the queue is a use of the file too: damage found by a read replaces it.
+  mutable engine::sqlite::StoreFile db_;
+  mutable engine::sqlite::StoreMutex mutex_{db_, [this] { bytes_ = StoredBytes(); }};
   int64_t bytes_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "app/backend/GameBackend.hpp"
 #include "app/backend/Store.hpp"
 #include "support/KilledChild.hpp"
+#include "support/StoreFiles.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -52,19 +53,6 @@ backend::GameBackend BackendOver(backend::Store& store) {
     _exit(5);
   }
   _exit(0);
-}
-
-std::string IntegrityOf(const fs::path& file) {
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-  std::string result = sqlite3_step(statement) == SQLITE_ROW
-                           ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                           : "no answer";
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return result;
 }
 
 // Every write the backend answered is committed: killed at any point, the store opens again whole and

@@ -12,8 +12,8 @@
 #include "engine/audio/AudioTypes.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/platform/Platform.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/scene/TypeRegistry.hpp"
+#include "engine/scene/Viewpoint.hpp"
 #include "support/CaseName.hpp"
 #include "support/ContentTest.hpp"
 #include "support/WorldTest.hpp"
@@ -130,9 +130,9 @@ class AudioMixerTest : public WorldTest {
     return source;
   }
   void MakeListener() {
-    engine::SceneObject& camera = world().CreateObject("Camera");
-    camera.SetTag(engine::Camera::kMainCameraTag);
-    camera.AddComponent<engine::Camera>();
+    engine::SceneObject& listener = world().CreateObject("Listener");
+    listener.SetTag(engine::Viewpoint::kMainTag);
+    listener.AddComponent<engine::Viewpoint>();
   }
   // Mixes a short stretch and gives the loudest left and right samples.
   glm::vec2 Loudness() {

@@ -222,6 +222,85 @@ INSTANTIATE_TEST_SUITE_P(
                     "Nothing.json: cannot be read"}),
     CaseName());
 
+// Per use, an instance changes objects inside it by their path below its root, and an id given there
+// makes the part a target of the file's references; the template stays as it was.
+class TemplatePartsTest : public HierarchyLoaderTest {
+ protected:
+  void SetUp() override {
+    HierarchyLoaderTest::SetUp();
+    Write("Resources/Templates/Shelf.json", R"({"objects": [{"name": "Shelf", "children": [
+        {"name": "Board", "children": [
+            {"name": "Knob", "components": [{"type": "Gadget", "fields": {"count": 1, "title": "knob"}}]},
+            {"name": "Light"}]}]}]})");
+  }
+};
+
+TEST_F(TemplatePartsTest, AnInstanceChangesObjectsInsideItByPath) {
+  std::vector<engine::SceneObject*> roots = Load(json::parse(R"({"objects": [
+      {"template": "Templates/Shelf", "parts": {
+          "Board/Knob": {"id": "knob", "tag": "Handle", "transform": {"position": [0, 0, 2]},
+                         "overrides": {"Gadget": {"count": 9}}},
+          "Board/Light": {"active": false}}},
+      {"template": "Templates/Shelf"},
+      {"name": "User", "components": [{"type": "Gadget", "fields": {"target": "knob", "partner": "knob"}}]}]})"));
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u) << (log.lines().empty() ? "" : log.lines()[0].text);
+
+  engine::SceneObject& knob = roots[0]->child(0).child(0);
+  EXPECT_EQ(knob.GetComponent<Gadget>()->count, 9);
+  EXPECT_EQ(knob.GetComponent<Gadget>()->title, "knob") << "fields not overridden keep the template's values";
+  EXPECT_EQ(knob.tag(), "Handle");
+  EXPECT_EQ(knob.transform().position(), glm::vec3(0, 0, 2));
+  EXPECT_FALSE(roots[0]->child(0).child(1).activeSelf());
+
+  const Gadget& user = *roots[2]->GetComponent<Gadget>();
+  EXPECT_EQ(user.target.Get(), &knob);
+  EXPECT_EQ(user.partner.Get(), knob.GetComponent<Gadget>());
+
+  engine::SceneObject& plain = *roots[1];
+  EXPECT_EQ(plain.child(0).child(0).GetComponent<Gadget>()->count, 1);
+  EXPECT_TRUE(plain.child(0).child(1).activeSelf());
+}
+
+struct BadPartsCase {
+  const char* name;
+  const char* parts;
+  const char* mentions;
+  friend void PrintTo(const BadPartsCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BadPartsTest : public TemplatePartsTest, public testing::WithParamInterface<BadPartsCase> {};
+
+// A change that cannot be made is one error line; the instance and its other changes load.
+TEST_P(BadPartsTest, OneErrorLineAndTheOtherChangesHold) {
+  std::vector<engine::SceneObject*> roots = Load(json::parse(std::string(R"({"objects": [
+      {"id": "shelf", "template": "Templates/Shelf", "transform": {"position": [1, 2, 3]}, "parts": )") +
+                                                             GetParam().parts + "}]}"));
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find(GetParam().mentions), std::string::npos) << errors[0];
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->transform().position(), glm::vec3(1, 2, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, BadPartsTest,
+    testing::Values(
+        BadPartsCase{"NoSuchObject", R"({"Board/Nope": {"active": false}})",
+                     "level.json: object 'Shelf': the template 'Templates/Shelf' has no object "
+                     "'Board/Nope' to change; the change is left out"},
+        BadPartsCase{"TheRootItself", R"({"": {"active": false}})", "has no object '' to change"},
+        BadPartsCase{"NotAMap", R"(["Board"])", "\"parts\" must map paths of objects in the template"},
+        BadPartsCase{"ChangeNotAnObject", R"({"Board": true})",
+                     "object 'Board': a part's change must be an object"},
+        BadPartsCase{
+            "UnknownKey", R"({"Board": {"colour": 1}})",
+            "object 'Board': unknown key 'colour' in a part of a template instance (known: id, name, "
+            "tag, active, transform, overrides)"},
+        BadPartsCase{"BadOverride", R"({"Board/Knob": {"overrides": {"Gadget": {"count": "nine"}}}})",
+                     "object 'Knob': component Gadget: field 'count': expected a whole number"}),
+    CaseName());
+
 TEST_F(HierarchyLoaderTest, NullEmptiesEveryKindOfResourceField) {
   Write("Resources/Templates/Armed.json", R"({"objects": [{"name": "Armed", "components": [{"type": "Gadget",
       "fields": {"tuning": "Data/Tuning", "icon": "Icons/Dot", "notes": "Notes/Readme", "spawn": "Templates/Crate"}}]}]})");

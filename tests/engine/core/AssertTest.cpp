@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Assertions.hpp"
+
 namespace {
 
 TEST(AssertDeathTest, AFailedCheckStopsWithThePlaceTheConditionAndTheFix) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "release builds compile the checks out";
-#endif
+  SKIP_UNLESS_ASSERTIONS_ARE_ON();
   const int lives = 0;
   EXPECT_DEATH(ENGINE_ASSERT(lives > 0, "give the player a life first"),
                "AssertTest.cpp:[0-9]+: lives > 0 does not hold; give the player a life first");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Assertions.hpp"
+
 namespace {
 
 // A target whose destruction the test decides.
@@ -38,9 +40,7 @@ TEST(RefTest, StillAliveAfterTellsWhetherTheCallDestroyedTheObject) {
 }
 
 TEST(RefDeathTest, UsingTheTargetOfAnEmptyHandleIsAProgrammerError) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "release builds compile the checks out";
-#endif
+  SKIP_UNLESS_ASSERTIONS_ARE_ON();
   Target target;
   const engine::Ref<Target> handle(target);
   target.Destroy();

@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/sqlite/RowChecksum.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "support/AnotherUser.hpp"
 #include "support/CaseName.hpp"
 #include "support/ChildReport.hpp"
 #include "support/Files.hpp"
 #include "support/KilledChild.hpp"
+#include "support/StoreFiles.hpp"
 #include "support/TempDir.hpp"
 #include "support/WorldTest.hpp"
 
@@ -51,7 +53,11 @@ class LaterRun {
 // A plain SQLite connection to the store, to look at the file from outside or to get in its way.
 class RawStore {
  public:
-  explicit RawStore(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+  // It writes as the game does, checksums and all.
+  explicit RawStore(const fs::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    engine::sqlite::AddRowChecksumFunction(db_);
+  }
   ~RawStore() { sqlite3_close(db_); }
   RawStore(const RawStore&) = delete;
   RawStore& operator=(const RawStore&) = delete;
@@ -71,16 +77,6 @@ class RawStore {
  private:
   sqlite3* db_ = nullptr;
 };
-
-std::vector<fs::path> SetAsideFiles(const fs::path& folder) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("preferences.sqlite.damaged-") && !name.ends_with("-wal"))
-      found.push_back(entry.path());
-  }
-  return found;
-}
 
 class PreferencesTest : public WorldTest {
  protected:
@@ -275,12 +271,15 @@ TEST(PreferencesWithoutDataFolder, KeepsValuesInMemory) {
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path& file)> damage;
+  bool keepsRows;  // whether rows outside the damage still read
   friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DamagedStoreTest : public PreferencesTest, public testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStarts) {
+constexpr int kStoredKeys = 400;
+
+TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStartsFromWhatStillReads) {
   GetParam().damage(storeFile());
   const bool wasFile = fs::is_regular_file(storeFile());
   const std::string damagedBytes = wasFile ? ReadFile(storeFile()) : "";
@@ -288,18 +287,35 @@ TEST_P(DamagedStoreTest, IsSetAsideWithOneErrorAndAFreshStoreStarts) {
 
   prefs().SetInt("fresh", 1);
   EXPECT_EQ(prefs().GetInt("fresh"), 1);
-  EXPECT_FALSE(prefs().HasKey("money"));
+  int kept = 0;
+  for (int i = 0; i < kStoredKeys; ++i) {
+    const std::string key = "key " + std::to_string(i);
+    if (!prefs().HasKey(key)) continue;
+    ++kept;
+    EXPECT_EQ(prefs().GetString(key), std::string(100, 'v')) << "a row read back is the row written";
+  }
+  if (prefs().HasKey("money")) {
+    EXPECT_EQ(prefs().GetInt("money"), 5);
+  }
+  if (GetParam().keepsRows) {
+    EXPECT_GT(kept, kStoredKeys / 4) << "the rows outside the damage still read";
+  } else {
+    EXPECT_FALSE(prefs().HasKey("money"));
+  }
   Tick();
 
   const auto errors = log.texts(Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find(storeFile().string()), std::string::npos) << errors[0];
-  const auto aside = SetAsideFiles(dataDir.path());
+  EXPECT_NE(errors[0].find(storeFile().string() + " is damaged"), std::string::npos) << errors[0];
+  const auto aside = CopiesSetAside(storeFile());
   ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(errors[0].find("set aside as " + aside[0].string()), std::string::npos) << errors[0];
   if (wasFile) {
     EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file is kept as it was";
   }
-  EXPECT_EQ(LaterRun(dataDir.path()).prefs().GetInt("fresh"), 1);
+  LaterRun later(dataDir.path());
+  EXPECT_EQ(later.prefs().GetInt("fresh"), 1);
+  EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "the fresh store is sound";
 }
 
 void MakeStore(const fs::path& file, int entries) {
@@ -317,47 +333,73 @@ INSTANTIATE_TEST_SUITE_P(
                                  for (int i = 0; i < 300; ++i)
                                    bytes += "money=5\n";
                                  WriteFile(file, bytes);
-                               }},
+                               },
+                               false},
                     DamageCase{"OtherDatabase",
                                [](const fs::path& file) {
                                  RawStore(file).Exec("CREATE TABLE scores (name TEXT, points INTEGER)");
-                               }},
+                               },
+                               false},
                     DamageCase{"WrongColumns",
                                [](const fs::path& file) {
                                  RawStore(file).Exec(
                                      "CREATE TABLE preferences (name TEXT, data); INSERT INTO preferences "
                                      "VALUES ('money', 5)");
-                               }},
+                               },
+                               false},
+                    // A store that was there and is now empty: no new player, but a lost store.
+                    DamageCase{"Emptied",
+                               [](const fs::path& file) {
+                                 MakeStore(file, 3);
+                                 fs::resize_file(file, 0);
+                               },
+                               false},
+                    // A changed value that the file's structure does not show: its row's checksum does.
+                    DamageCase{"ChangedValue",
+                               [](const fs::path& file) {
+                                 MakeStore(file, kStoredKeys);
+                                 std::string bytes = ReadFile(file);
+                                 const size_t at = bytes.find("money");
+                                 ASSERT_NE(at, std::string::npos);
+                                 ASSERT_EQ(bytes[at + 5], 5) << "the value follows its key";
+                                 bytes[at + 5] = 7;
+                                 WriteFile(file, bytes);
+                               },
+                               true},
                     DamageCase{"OverwrittenPages",
                                [](const fs::path& file) {
-                                 MakeStore(file, 400);
+                                 MakeStore(file, kStoredKeys);
                                  std::string bytes = ReadFile(file);
                                  ASSERT_GT(bytes.size(), 3u * 4096);
                                  bytes.replace(4096, 2 * 4096, std::string(2 * 4096, '\xab'));
                                  WriteFile(file, bytes);
-                               }},
+                               },
+                               true},
                     DamageCase{"Truncated",
                                [](const fs::path& file) {
-                                 MakeStore(file, 400);
+                                 MakeStore(file, kStoredKeys);
                                  fs::resize_file(file, fs::file_size(file) / 2);
-                               }},
+                               },
+                               true},
                     DamageCase{"NotAFile",
-                               [](const fs::path& file) { fs::create_directories(file / "inside"); }}),
+                               [](const fs::path& file) { fs::create_directories(file / "inside"); }, false}),
     CaseName{});
 
-// Random bytes over the first page of the free list: reading every value still works, and only a
-// write that needs a page meets the damage.
+// A store with free pages: 400 entries written and deleted again, and two that stay.
+void MakeStoreWithFreePages(const fs::path& file) {
+  LaterRun run(file.parent_path());
+  for (int i = 0; i < 400; ++i)
+    run.prefs().SetString("spare " + std::to_string(i), std::string(100, 's'));
+  run.prefs().SetInt("money", 5);
+  run.prefs().SetString("username", "Rook");
+  run.prefs().Commit();
+  for (int i = 0; i < 400; ++i)
+    run.prefs().DeleteKey("spare " + std::to_string(i));
+}  // the last connection folds the log into the file
+
+// Random bytes over the first page of the free list, in place: reading every value still works, and
+// only a write that needs a page meets the damage.
 void DamageTheFreeList(const fs::path& file) {
-  {
-    LaterRun run(file.parent_path());
-    for (int i = 0; i < 400; ++i)
-      run.prefs().SetString("spare " + std::to_string(i), std::string(100, 's'));
-    run.prefs().SetInt("money", 5);
-    run.prefs().SetString("username", "Rook");
-    run.prefs().Commit();
-    for (int i = 0; i < 400; ++i)
-      run.prefs().DeleteKey("spare " + std::to_string(i));
-  }  // the last connection folds the log into the file
   std::string bytes = ReadFile(file);
   auto number = [&](size_t at, size_t size) {
     size_t value = 0;
@@ -371,37 +413,46 @@ void DamageTheFreeList(const fs::path& file) {
   std::mt19937 random(7);
   for (size_t i = 0; i < pageSize; ++i)
     bytes[(firstTrunk - 1) * pageSize + i] = static_cast<char>(random() & 0xff);
-  WriteFile(file, bytes);
+  std::fstream(file, std::ios::binary | std::ios::in | std::ios::out)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The file is damaged while the game runs (a disk going bad, another program): the next commit meets it.
 TEST_F(PreferencesTest, DamageFoundByACommitSetsTheFileAsideOnceAndKeepsEveryValue) {
+  TearDownWorld();
+  MakeStoreWithFreePages(storeFile());
+  LaterRun game(dataDir.path());
+  EXPECT_EQ(game.prefs().GetInt("money"), 5);
+  {
+    // Another program's commit makes the game read the file anew at its next transaction.
+    RawStore other(storeFile());
+    other.Exec("INSERT INTO preferences (key, value) VALUES ('other', 1)");
+    other.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
   DamageTheFreeList(storeFile());
   const std::string damagedBytes = ReadFile(storeFile());
   log.Clear();
-  EXPECT_EQ(prefs().GetInt("money"), 5) << "the values are read as usual";
-  EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 
   const std::string big(20000, 'b');  // needs new pages, so the free list is read
-  prefs().SetString("big", big);
-  prefs().SetInt("money", 6);
-  Tick();
+  game.prefs().SetString("big", big);
+  game.prefs().SetInt("money", 6);
+  game.prefs().Commit();
   const auto errors = log.texts(Log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(storeFile().string() + " is damaged"), std::string::npos) << errors[0];
-  const auto aside = SetAsideFiles(dataDir.path());
+  const auto aside = CopiesSetAside(storeFile());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file is kept as it was";
 
-  prefs().SetInt("later", 1);
-  Tick(3);
+  game.prefs().SetInt("later", 1);
+  game.prefs().Commit();
   EXPECT_EQ(log.Count(Log::Level::Error), 1u) << "the fresh store takes the later commits";
-  TearDownWorld();
   LaterRun later(dataDir.path());
   EXPECT_EQ(later.prefs().GetInt("money"), 6);
   EXPECT_EQ(later.prefs().GetString("username"), "Rook") << "a value read at the start is kept";
   EXPECT_EQ(later.prefs().GetString("big"), big);
   EXPECT_EQ(later.prefs().GetInt("later"), 1);
-  EXPECT_EQ(SetAsideFiles(dataDir.path()).size(), 1u);
+  EXPECT_EQ(CopiesSetAside(storeFile()).size(), 1u);
 }
 
 TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredWithOneError) {
@@ -416,7 +467,7 @@ TEST_F(PreferencesTest, EntriesOfUnknownTypesAreIgnoredWithOneError) {
   for (const char* ignored : {"real", "blob", "wide"})
     EXPECT_FALSE(prefs().HasKey(ignored)) << ignored;
   EXPECT_EQ(log.Count(Log::Level::Error), 1u);
-  EXPECT_TRUE(SetAsideFiles(dataDir.path()).empty());
+  EXPECT_TRUE(CopiesSetAside(storeFile()).empty());
 }
 
 // --- Files the game may not write or read
@@ -484,7 +535,7 @@ TEST_P(StoreAccessTest, IsReadWhereItCanBeAndNeverSetAside) {
   EXPECT_EQ(report.find("error: ", firstError + 1), std::string::npos) << "one error line: " << report;
   EXPECT_NE(report.find(c.said), std::string::npos) << report;
   EXPECT_NE(report.find("progress will not be saved"), std::string::npos) << report;
-  EXPECT_TRUE(SetAsideFiles(folder).empty()) << "only damage sets a file aside";
+  EXPECT_TRUE(CopiesSetAside(file).empty()) << "only damage sets a file aside";
   EXPECT_TRUE(ReadFile(file) == bytes) << "the store is left as it was";
   if (c.folder == fs::perms(0555)) {
     EXPECT_EQ(Names(folder), names) << "nothing was added to the folder";
@@ -609,8 +660,81 @@ TEST(PreferencesDiskFullTest, ACommitThatFindsTheDiskFullSaysSoKeepsTheStoreAndT
   EXPECT_EQ(later.prefs().GetInt("money"), 5) << "the state committed before is intact";
   EXPECT_EQ(later.prefs().GetString("username"), "Before");
   EXPECT_EQ(later.prefs().GetString("tail"), "");
-  EXPECT_TRUE(SetAsideFiles(folder.path()).empty());
+  EXPECT_TRUE(CopiesSetAside(folder.path() / "preferences.sqlite").empty());
   EXPECT_EQ(log.Count(Log::Level::Error), 0u);
 }
+
+struct FullDiskCase {
+  const char* name;
+  // Leaves the store as a run before left it: cleanly, or killed with its last commits in the log.
+  std::function<void(const fs::path& folder)> leave;
+  friend void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FullDiskAtTheStartTest : public testing::TestWithParam<FullDiskCase> {};
+
+// No room even for the log's index: the store is still read, the player sees what was saved, and one
+// line says that saving is off.
+TEST_P(FullDiskAtTheStartTest, TheStoreIsReadAndOneLineSaysSavingIsOff) {
+  TempDir folder;
+  GetParam().leave(folder.path());
+  const fs::path file = folder.path() / "preferences.sqlite";
+  const std::string bytes = ReadFile(file);
+  const std::string report = ReportOfAChildWithAFullDisk(1024, [&] {
+    Log::Capture log;
+    std::string out;
+    {
+      engine::World world(OptionsAt(folder.path()));
+      auto& store = world.Get<engine::Preferences>();
+      out += "money=" + std::to_string(store.GetInt("money")) + "\n";
+      out += "username=" + store.GetString("username") + "\n";
+      out += "saving=" + std::to_string(store.saving()) + "\n";
+      store.SetInt("money", 9);
+      world.Tick(1.0f / 60);
+    }
+    for (const std::string& error : log.texts(Log::Level::Error))
+      out += "error: " + error + "\n";
+    return out;
+  });
+  EXPECT_NE(report.find("money=4321\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("username=Rook\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("saving=0\n"), std::string::npos) << report;
+  const size_t error = report.find("\nerror: ");
+  ASSERT_NE(error, std::string::npos) << report;
+  EXPECT_EQ(report.find("\nerror: ", error + 1), std::string::npos) << "one line: " << report;
+  EXPECT_NE(report.find("the disk is full", error), std::string::npos) << report;
+  EXPECT_NE(report.find("saving is off", error), std::string::npos) << report;
+  EXPECT_EQ(report.find("damaged"), std::string::npos) << "a full disk is no damage: " << report;
+  EXPECT_TRUE(ReadFile(file) == bytes) << "the store is left as it was";
+  EXPECT_TRUE(CopiesSetAside(folder.path() / "preferences.sqlite").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, FullDiskAtTheStartTest,
+                         testing::Values(FullDiskCase{"AfterACleanExit",
+                                                      [](const fs::path& folder) {
+                                                        LaterRun run(folder);
+                                                        run.prefs().SetInt("money", 4321);
+                                                        run.prefs().SetString("username", "Rook");
+                                                      }},
+                                         // The last commits are only in the log, whose index is gone.
+                                         FullDiskCase{
+                                             "AfterAKill",
+                                             [](const fs::path& folder) {
+                                               {
+                                                 LaterRun run(folder);
+                                                 run.prefs().SetInt("money", 150);
+                                                 run.prefs().SetString("username", "Rook");
+                                               }
+                                               ReportOfAChild([&]() -> std::string {
+                                                 engine::World world(OptionsAt(folder));
+                                                 world.Get<engine::Preferences>().SetInt("money", 4321);
+                                                 world.Tick(1.0f / 60);
+                                                 _exit(0);  // no teardown: the log keeps the commit
+                                               });
+                                               fs::remove(folder / "preferences.sqlite-shm");
+                                               ASSERT_GT(fs::file_size(folder / "preferences.sqlite-wal"),
+                                                         0u);
+                                             }}),
+                         CaseName{});
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/StaticEvent.hpp"
+#include "support/Assertions.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -130,9 +131,7 @@ TEST_F(SubscriptionTest, AnEventThatGoesAwayFirstEndsTheSubscription) {
 using SubscriptionDeathTest = SubscriptionTest;
 
 TEST_F(SubscriptionDeathTest, FollowingWithAnotherClassesHandlerIsAProgrammerError) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "release builds compile the checks out";
-#endif
+  SKIP_UNLESS_ASSERTIONS_ARE_ON();
   EXPECT_DEATH(hearer.local.Follow(announcer.OnLocal, &Stranger::Heard),
                "member function of the subscribing");
 }

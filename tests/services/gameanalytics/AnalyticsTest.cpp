@@ -11,9 +11,11 @@
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/platform/sqlite/RowChecksum.hpp"
 #include "protocol/Gzip.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "support/Files.hpp"
 #include "support/ScriptedServer.hpp"
 #include "support/WorldTest.hpp"
 
@@ -200,15 +202,18 @@ TEST_F(RestClientTest, ASessionCountThatIsNoNumberStartsAgainAndTheEventsStillQu
   for (const char* stored : {"many", "", "12abc", "-4", "99999999999999999999"}) {
     SCOPED_TRACE(stored);
     {
+      // Written as the game writes it, checksum and all: a value the game itself could have put there.
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(options.queueFile.c_str(), &db), SQLITE_OK);
+      engine::sqlite::AddRowChecksumFunction(db);
       sqlite3_exec(db,
                    "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
                    nullptr, nullptr, nullptr);
       const std::string sql =
-          std::string("INSERT OR REPLACE INTO state VALUES ('session_num', '") + stored + "')";
-      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+          std::string("INSERT OR REPLACE INTO state (key, value) VALUES ('session_num', '") + stored + "')";
+      const int written = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
       sqlite3_close(db);
+      ASSERT_EQ(written, SQLITE_OK);
     }
     log.Clear();
     RestClient client(world(), options);
@@ -219,6 +224,43 @@ TEST_F(RestClientTest, ASessionCountThatIsNoNumberStartsAgainAndTheEventsStillQu
               std::vector<std::string>{
                   "analytics: the stored session count is not a whole number; counting starts again"});
   }
+}
+
+// A queue file damaged on the disk is set aside, and the events that still read stay queued in a fresh
+// file for the runs after, rather than every later run keeping its events in memory only.
+TEST_F(RestClientTest, ADamagedQueueIsSetAsideAndTheEventsThatStillReadStayQueued) {
+  RestClient::Options options = Options();
+  options.url.clear();
+  {
+    RestClient client(world(), options);
+    client.Initialize();
+    client.AddDesignEvent("Clicked_StoryMode");
+    client.AddDesignEvent("Clicked_ChallengeMode");
+  }
+  std::string bytes = ReadFile(options.queueFile);
+  const size_t changed = bytes.find("Clicked_ChallengeMode");
+  ASSERT_NE(changed, std::string::npos);
+  bytes[changed] = 'X';  // one event's body changes, and nothing in the file's structure shows it
+  WriteFile(options.queueFile, bytes);
+  log.Clear();
+  {
+    RestClient client(world(), options);
+    client.Initialize();
+    EXPECT_EQ(client.queuedCategories(), (std::vector<std::string>{"user", "design", "session_end", "user"}));
+  }
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("analytics: the analytics queue " + options.queueFile.string() + " is damaged"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("set aside as " + options.queueFile.string() + ".damaged-"), std::string::npos)
+      << errors[0];
+  log.Clear();
+  RestClient later(world(), options);
+  later.Initialize();
+  EXPECT_EQ(later.queuedCategories(),
+            (std::vector<std::string>{"user", "design", "session_end", "user", "session_end", "user"}));
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
 TEST_F(RestClientTest, AFullQueueDropsNewEventsButKeepsSessionStartsAndEnds) {

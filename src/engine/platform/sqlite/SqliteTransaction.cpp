@@ -1,9 +1,15 @@
 #include "engine/platform/sqlite/SqliteTransaction.hpp"
 
+#include "engine/platform/sqlite/StoreFile.hpp"
+
 namespace engine::sqlite {
 
 Transaction::Transaction(sqlite3* db) : db_(db) {
   sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+}
+
+Transaction::Transaction(StoreFile& file) : db_(file), file_(&file) {
+  file.Note(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
 }
 
 Transaction::~Transaction() {
@@ -11,7 +17,9 @@ Transaction::~Transaction() {
 }
 
 bool Transaction::Commit() {
-  committed_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  const int code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (file_ != nullptr) file_->Note(code);
+  committed_ = code == SQLITE_OK;
   return committed_;
 }
 
