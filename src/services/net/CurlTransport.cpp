@@ -70,16 +70,21 @@ struct CurlTransport::Handle {
   }
 };
 
-CurlTransport::CurlTransport() : handle_(std::make_unique<Handle>()) {
+CurlTransport::CurlTransport() : handle_(std::make_unique<Handle>()) {}
+
+CurlTransport::~CurlTransport() = default;
+
+void CurlTransport::StartLibrary() {
+  if (started_) return;
+  started_ = true;
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   handle_->curl = curl_easy_init();
   handle_->multi = curl_multi_init();
 }
 
-CurlTransport::~CurlTransport() = default;
-
 HttpResponse CurlTransport::Send(const HttpRequest& request, const std::atomic<bool>& cancelled) {
+  StartLibrary();
   HttpResponse response;
   CURL* curl = handle_->curl;
   if (curl == nullptr || handle_->multi == nullptr) {

@@ -8,7 +8,8 @@ namespace net {
 
 // HTTP and HTTPS over libcurl, one connection kept open between requests. Certificates are checked,
 // redirects are not followed, and addresses of this machine never go through a proxy. Used by one
-// thread at a time.
+// thread at a time. The library (its TLS with it) starts with the first request, on the thread that
+// sends it: starting it takes longer than a frame, and a run may send nothing.
 class CurlTransport : public HttpTransport {
  public:
   CurlTransport();
@@ -20,7 +21,10 @@ class CurlTransport : public HttpTransport {
 
  private:
   struct Handle;
+  void StartLibrary();
+
   std::unique_ptr<Handle> handle_;
+  bool started_ = false;
 };
 
 }  // namespace net
