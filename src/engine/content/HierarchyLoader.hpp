@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/ContentContext.hpp"
+#include "engine/core/StringMap.hpp"
 
 namespace engine {
 
@@ -77,8 +77,8 @@ class HierarchyLoader final : public ContentContext {
   static std::string Label(const SceneObject& object);
 
   // Valid for the length of one build. Hashed, since a scene may hold many thousands of ids and each
-  // reference looks one up; keyed by the document's own text, which outlives the build.
-  std::unordered_map<std::string_view, SceneObject*> ids_;
+  // reference looks one up; a short id is kept in its entry, so a look-up reads no other memory.
+  StringHashMap<SceneObject*> ids_;
   std::vector<PendingFields> pending_;
 };
 
