@@ -10,6 +10,8 @@ namespace engine::internal {
 std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene) {
   marked_.clear();
   components_.clear();
+  // Room for a typical template at once (a copier serves one copy), rather than growing step by step.
+  marked_.reserve(64);
   components_.reserve(48);
   std::unique_ptr<SceneObject> copy = BuildObjects(original, scene);
   for (const auto& [source, target] : components_) {
@@ -21,11 +23,11 @@ std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, 
 }
 
 std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& original, Scene& scene) {
-  std::unique_ptr<SceneObject> copy(new SceneObject(world_, scene, original.name()));
+  std::unique_ptr<SceneObject> copy(
+      new SceneObject(world_, scene, original.name(), original.components_.size()));
   copy->tag_ = original.tag_;
   copy->activeSelf_ = original.activeSelf_;
   copy->hideFlags_ = original.hideFlags_;
-  copy->components_.reserve(original.components_.size());
   copy->children_.reserve(original.children_.size());
   Remember(original, *copy);
   Remember(original.transform(), copy->transform());
@@ -59,7 +61,7 @@ void HierarchyCopier::Remember(const Object& original, Object& copy) {
   copy.anchor();
 }
 
-std::shared_ptr<detail::Anchor> HierarchyCopier::Map(const std::shared_ptr<detail::Anchor>& original) const {
+detail::AnchorHold HierarchyCopier::Map(const detail::AnchorHold& original) const {
   if (!original || original->object == nullptr || original->copy == nullptr) return original;
   return original->copy->anchor();
 }

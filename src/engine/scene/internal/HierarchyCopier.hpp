@@ -27,7 +27,7 @@ class HierarchyCopier final : private RefRemap {
   std::unique_ptr<SceneObject> BuildObjects(const SceneObject& original, Scene& scene);
   // Marks `copy` as the copy of `original` when anything may refer to the original.
   void Remember(const Object& original, Object& copy);
-  std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const override;
+  detail::AnchorHold Map(const detail::AnchorHold& original) const override;
 
   World& world_;
   // The anchors of the originals that handles point to, each carrying its copy while the copy is
