@@ -87,7 +87,12 @@ RestClient::RestClient(engine::World& world, Options options)
 }
 
 RestClient::~RestClient() {
-  Ready();
+  // A run that ends before its queue opened keeps its events all the same; there is no one left to
+  // send them to.
+  if (!queue_ && initializeAsked_) {
+    OpenQueue();
+    StartSession();
+  }
   if (!initialized_) return;
   Queue({{"category", "session_end"}, {"length", std::max<int64_t>(0, Now() - sessionStart_)}});
   queue_->RemoveValue(std::string(kOpenSessionKey));
@@ -105,6 +110,16 @@ void RestClient::Initialize() {
     initializeAsked_ = true;  // done once the queue is open
     return;
   }
+  StartSession();
+  if (!canSend_) {
+    engine::Log::Info("analytics: no game key and secret key are set; events stay queued in " +
+                      (options_.queueFile.empty() ? std::string("memory") : options_.queueFile.string()));
+    return;
+  }
+  SendInit();
+}
+
+void RestClient::StartSession() {
   EndPreviousSession();
   sessionNum_ = StoredSessionCount() + 1;
   queue_->SetValue(std::string(kSessionNumKey), std::to_string(sessionNum_));
@@ -115,12 +130,6 @@ void RestClient::Initialize() {
   for (nlohmann::json& event : early_)
     Queue(std::move(event));
   early_.clear();
-  if (!canSend_) {
-    engine::Log::Info("analytics: no game key and secret key are set; events stay queued in " +
-                      (options_.queueFile.empty() ? std::string("memory") : options_.queueFile.string()));
-    return;
-  }
-  SendInit();
 }
 
 // The sessions counted so far; a count the queue file does not hold as a whole number (the file was

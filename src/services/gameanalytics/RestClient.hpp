@@ -91,6 +91,9 @@ class RestClient : public Client {
   void OpenQueue();
   // Opens the queue and carries out an Initialize that waited for it.
   void Ready();
+  // The session's start in the queue (the last run's end, the count, the user event, the events
+  // that came before), without telling the collector.
+  void StartSession();
   void Queue(nlohmann::json event);
   nlohmann::json Annotated(nlohmann::json event) const;
   void SendInit();
