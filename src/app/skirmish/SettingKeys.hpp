@@ -4,9 +4,11 @@
 
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "services/net/Http.hpp"
 #include "services/playfab/Backend.hpp"
 
 namespace app {
@@ -15,10 +17,14 @@ namespace app {
 // reported as unknown. A service that reads a setting adds its key here.
 inline constexpr std::array kSettingKeys{
     engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text},
+    // How much the renderer draws: low, medium or high.
+    engine::Settings::Key{engine::RenderSettings::kSetting, engine::Settings::Kind::Text},
     // The game backend: an address, else a hosted title; neither starts the bundled one.
     engine::Settings::Key{playfab::Backend::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTitleIdSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTimeoutSetting, engine::Settings::Kind::Number},
+    // An authority to trust besides the system's, for a self-hosted backend serving HTTPS.
+    engine::Settings::Key{net::Http::kExtraAuthoritySetting, engine::Settings::Kind::Text},
     // The analytics collector and the game's keys there; without the keys events stay queued.
     engine::Settings::Key{gameanalytics::RestClient::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{gameanalytics::RestClient::kGameKeySetting, engine::Settings::Kind::Text},

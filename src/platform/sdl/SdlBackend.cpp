@@ -15,7 +15,10 @@
 #include "engine/content/ContentFile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputDevices.hpp"
+#include "engine/platform/Settings.hpp"
+#include "engine/render/EffectSystem.hpp"
 #include "engine/render/RenderCollector.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/RectLayout.hpp"
@@ -84,6 +87,7 @@ class SdlBackend::Parts {
   void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
   void HandleFinger(const SDL_TouchFingerEvent& finger, DeviceEvent::Kind kind);
   void SetCursorLocked(bool locked);
+  void TakeGraphicsSetting();
   // Mouse positions come in window points; the screen is drawn in pixels, more of them on a dense
   // display.
   glm::vec2 ToPixels(int x, int y) const;
@@ -142,6 +146,8 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
     error = "the renderer's shaders do not build (see the error lines above)";
     return false;
   }
+  TakeGraphicsSetting();
+  world.Get<engine::EffectSystem>().SetSimulating(true);
   imgui = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -191,6 +197,18 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   Window::TakeError();
   running = true;
   return true;
+}
+
+void SdlBackend::Parts::TakeGraphicsSetting() {
+  const engine::Settings* settings = world.GetSubsystem<engine::Settings>();
+  const std::optional<std::string> wanted =
+      settings != nullptr ? settings->GetString(engine::RenderSettings::kSetting) : std::nullopt;
+  if (!wanted) return;
+  if (const std::optional<engine::GraphicsQuality> quality = engine::RenderSettings::Parse(*wanted)) {
+    world.Get<engine::RenderSettings>().SetQuality(*quality);
+    return;
+  }
+  engine::Log::Warning("settings: graphics '" + *wanted + "' is not low, medium or high; high is used");
 }
 
 void SdlBackend::Parts::FitFont(float scale) {
@@ -424,6 +442,8 @@ SdlBackend::SdlBackend(engine::World& world) : world_(world), parts_(std::make_u
 
 SdlBackend::~SdlBackend() {
   if (engine::Screen* screen = world_.GetSubsystem<engine::Screen>()) screen->SetFrameReader({});
+  if (engine::EffectSystem* effects = world_.GetSubsystem<engine::EffectSystem>())
+    effects->SetSimulating(false);
   if (engine::AudioMixer* mixer = world_.GetSubsystem<engine::AudioMixer>()) mixer->SetDeviceAttached(false);
   const bool sdlStarted = parts_->sdlStarted;
   parts_.reset();
@@ -453,6 +473,14 @@ void SdlBackend::WaitForEvents(int milliseconds) {
 
 size_t SdlBackend::drawCalls() const {
   return parts_->scene.drawCalls();
+}
+
+size_t SdlBackend::triangles() const {
+  return parts_->scene.triangles();
+}
+
+size_t SdlBackend::textureBytes() const {
+  return parts_->scene.textureBytes();
 }
 
 unsigned SdlBackend::lastGlError() const {

@@ -18,7 +18,9 @@ namespace platform {
 // the world's frame. At the start of each frame it takes in what the devices did (handing it to the
 // engine's input devices and to the interface); in the rendering step it draws the main camera's
 // view, then the interface over it, shows the frame and queues the frame's sound. Losing the focus
-// mutes the sound and frees the cursor; the program pauses while it is away.
+// mutes the sound and frees the cursor; the program pauses while it is away. The settings' "graphics"
+// (low, medium or high) sets how much the renderer draws, and while it runs the effects are
+// simulated for drawing.
 //
 //   auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
 //   if (!backend.Start(options, error)) ...  // no display: run headless instead
@@ -49,8 +51,11 @@ class SdlBackend final : public engine::Subsystem {
   // Takes in what the devices did without running a frame (while paused by a lost focus), waiting
   // up to `milliseconds` for something to happen.
   void WaitForEvents(int milliseconds);
-  // Draw calls and OpenGL errors of the last frame, for tests and benchmarks.
+  // Draw calls, triangles and OpenGL errors of the last frame, and the bytes of the scene's
+  // textures on the graphics card, for tests and benchmarks.
   size_t drawCalls() const;
+  size_t triangles() const;
+  size_t textureBytes() const;
   unsigned lastGlError() const;
 
   engine::FrameOrder frameOrder() const override { return engine::FrameOrder::Rendering; }

@@ -62,6 +62,7 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
   options.url = settings.GetString(kUrlSetting).value_or(std::string(kDefaultUrl));
   options.gameKey = settings.GetString(kGameKeySetting).value_or("");
   options.secretKey = settings.GetString(kSecretKeySetting).value_or("");
+  options.extraAuthority = settings.GetString(net::Http::kExtraAuthoritySetting).value_or("");
   if (!world.options().dataDir.empty()) options.queueFile = world.options().dataDir / kQueueFile;
   options.userId = platform.DeviceUniqueIdentifier();
   // "Linux 6.1.0-18-amd64 x86_64" is "linux 6.1.0-18-amd64" to the collector.
@@ -215,6 +216,15 @@ std::string RestClient::Signature(const std::string& body) const {
   return digest ? engine::Base64::Encode(*digest) : std::string();
 }
 
+void RestClient::RefuseKeys(State& state) {
+  if (!state.refused) {
+    engine::Log::Warning(
+        "analytics: the collector refused the game key or its signature (HTTP 401); the events stay queued "
+        "and nothing more is sent this run");
+  }
+  state.refused = true;
+}
+
 void RestClient::SendInit() {
   net::HttpRequest request;
   request.url = options_.url + "/v2/" + options_.gameKey + "/init";
@@ -227,11 +237,12 @@ void RestClient::SendInit() {
                      {"Content-Encoding", "gzip"},
                      {"Authorization", Signature(request.body)}};
   request.timeout = options_.timeout;
+  request.extraAuthority = options_.extraAuthority;
   const int64_t sent = Now();
   world_.Get<net::Http>().Send(std::move(request), [state = state_, sent](const net::HttpResponse& response) {
     if (!response.answered()) return;  // offline: the events wait in the queue all the same
     if (response.status == 401) {
-      engine::Log::Warning("analytics: the collector refused the game key or its signature (HTTP 401)");
+      RefuseKeys(*state);
       return;
     }
     std::string problem;
@@ -273,7 +284,7 @@ void RestClient::Update() {
 
 void RestClient::Flush() {
   Ready();
-  if (!canSend_ || state_->disabled || sending()) return;
+  if (!canSend_ || state_->disabled || state_->refused || sending()) return;
   const std::vector<EventQueue::Event> batch = queue_->Oldest(kMaxBatchEvents, kMaxBatchBytes, {});
   if (batch.empty()) return;
   std::string json = "[";
@@ -291,6 +302,7 @@ void RestClient::Flush() {
                      {"Content-Encoding", "gzip"},
                      {"Authorization", Signature(request.body)}};
   request.timeout = options_.timeout;
+  request.extraAuthority = options_.extraAuthority;
   state_->inFlight = ids;
   // An answer that comes after the client is gone leaves the batch queued for the next run.
   world_.Get<net::Http>().Send(std::move(request), [state = state_, weakQueue = std::weak_ptr(queue_),
@@ -298,6 +310,13 @@ void RestClient::Flush() {
     const std::shared_ptr<EventQueue> queue = weakQueue.lock();
     state->inFlight.clear();
     if (!queue || !response.answered()) return;  // kept for the next try
+    // Keys the collector does not take, or a collector in trouble, say nothing against the events:
+    // they wait for a run with the right keys, or for the next try.
+    if (response.status == 401) {
+      RefuseKeys(*state);
+      return;
+    }
+    if (response.status >= 500 || response.status == 429) return;
     if (response.status != 200) {
       engine::Log::Warning("analytics: the collector refused a batch of " + std::to_string(ids.size()) +
                            " events (HTTP " + std::to_string(response.status) + "); they are dropped");

@@ -52,6 +52,8 @@ class RestClient : public Client {
     std::string device = "unknown";
     std::string platform = "linux";
     std::chrono::milliseconds timeout{10000};
+    // A certificate authority trusted besides the system's (a self-hosted collector's); empty for none.
+    std::filesystem::path extraAuthority;
     double flushSeconds = 8;
     // Past this many bytes queued, new events other than session starts and ends are dropped.
     int64_t maxQueueBytes = 10 * 1024 * 1024;
@@ -85,6 +87,7 @@ class RestClient : public Client {
   struct State {
     std::vector<int64_t> inFlight;  // the ids of the batch under way
     bool disabled = false;          // the collector said so at init
+    bool refused = false;           // the collector refused the keys: nothing more is sent this run
     int64_t offset = 0;             // server time minus ours
   };
 
@@ -97,6 +100,7 @@ class RestClient : public Client {
   void Queue(nlohmann::json event);
   nlohmann::json Annotated(nlohmann::json event) const;
   void SendInit();
+  static void RefuseKeys(State& state);
   void EndPreviousSession();
   int64_t StoredSessionCount() const;
   int64_t Now() const;

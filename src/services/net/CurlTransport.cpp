@@ -3,7 +3,11 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace net {
@@ -28,6 +32,7 @@ struct CurlLibrary {
   decltype(&curl_multi_info_read) multi_info_read = nullptr;
   decltype(&curl_slist_append) slist_append = nullptr;
   decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&curl_version_info) version_info = nullptr;
 };
 
 namespace {
@@ -92,6 +97,7 @@ const CurlLibrary* LoadCurl(std::string& problem) {
     all = Bind(library, "curl_multi_info_read", curl.multi_info_read, failed) && all;
     all = Bind(library, "curl_slist_append", curl.slist_append, failed) && all;
     all = Bind(library, "curl_slist_free_all", curl.slist_free_all, failed) && all;
+    all = Bind(library, "curl_version_info", curl.version_info, failed) && all;
     loaded = all && curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (all && !loaded) failed = "it could not be started";
   });
@@ -103,6 +109,14 @@ const CurlLibrary* LoadCurl(std::string& problem) {
 // up (the program quitting while a server hangs) ends within this.
 constexpr int kCancelCheckMilliseconds = 20;
 
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 // The easy handle is carried by a multi handle, which keeps the connection between requests and
@@ -111,6 +125,24 @@ struct CurlTransport::Handle {
   const CurlLibrary* api = nullptr;
   CURL* curl = nullptr;
   CURLM* multi = nullptr;
+  // The authorities trusted with an extra one: the system's bundle and that one's file, read once.
+  std::filesystem::path extraAuthority;
+  std::string authorities;
+
+  // Trusts `extra` besides the system's authorities: libcurl takes one bundle in place of the system's
+  // file, so it gets both in one. False when `extra` cannot be read.
+  bool TrustAlso(const std::filesystem::path& extra) {
+    if (extra != extraAuthority || authorities.empty()) {
+      const std::optional<std::string> added = ReadWhole(extra);
+      if (!added || added->empty()) return false;
+      const char* system = api->version_info(CURLVERSION_NOW)->cainfo;
+      authorities = (system != nullptr ? ReadWhole(system).value_or("") : std::string()) + "\n" + *added;
+      extraAuthority = extra;
+    }
+    curl_blob bundle{authorities.data(), authorities.size(), CURL_BLOB_NOCOPY};
+    return api->easy_setopt(curl, CURLOPT_CAINFO_BLOB, &bundle) == CURLE_OK;
+  }
+
   ~Handle() {
     if (curl != nullptr) api->easy_cleanup(curl);
     if (multi != nullptr) api->multi_cleanup(multi);
@@ -164,6 +196,10 @@ HttpResponse CurlTransport::Send(const HttpRequest& request, const std::atomic<b
   }
   const CurlLibrary& api = *handle_->api;
   api.easy_reset(curl);
+  if (!request.extraAuthority.empty() && !handle_->TrustAlso(request.extraAuthority)) {
+    response.failure = "the certificate authority " + request.extraAuthority.string() + " cannot be read";
+    return response;
+  }
   Exchange exchange{{}, request.maxAnswerBytes, false, &cancelled};
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers)

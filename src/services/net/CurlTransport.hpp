@@ -7,10 +7,11 @@
 
 namespace net {
 
-// HTTP and HTTPS over libcurl, one connection kept open between requests. Certificates are checked,
-// redirects are not followed, and addresses of this machine never go through a proxy. Used by one
-// thread at a time. The library is loaded and started (its TLS with it) with the first request, on
-// the thread that sends it: loading it takes longer than a frame, and a run may send nothing.
+// HTTP and HTTPS over libcurl, one connection kept open between requests. Certificates are checked
+// against the system's authorities and a request's extra one, redirects are not followed, and
+// addresses of this machine never go through a proxy. Used by one thread at a time. The library is
+// loaded and started (its TLS with it) with the first request, on the thread that sends it: loading
+// it takes longer than a frame, and a run may send nothing.
 class CurlTransport : public HttpTransport {
  public:
   CurlTransport();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -27,6 +28,10 @@ class HttpWorker;
 // the main thread at the start of a later frame than its request. Reached as world.Get<net::Http>().
 class Http : public engine::Subsystem {
  public:
+  // The settings key naming a certificate authority to trust besides the system's: that of a
+  // self-hosted backend serving HTTPS. The clients that talk to it put it on their requests.
+  static constexpr std::string_view kExtraAuthoritySetting = "backendCaFile";
+
   using Answer = std::function<void(const HttpResponse&)>;
 
   explicit Http(engine::World& world);

@@ -41,6 +41,7 @@ Backend::Backend(engine::World& world) {
   HttpClient::Options options;
   options.titleId = settings.GetString(kTitleIdSetting).value_or("");
   options.timeout = TimeoutFrom(settings);
+  options.extraAuthority = settings.GetString(net::Http::kExtraAuthoritySetting).value_or("");
   if (std::optional<std::string> url = settings.GetString(kUrlSetting); url && !url->empty()) {
     options.baseUrl = *url;
   } else if (!options.titleId.empty()) {

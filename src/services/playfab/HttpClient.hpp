@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ class HttpClient : public Client {
     std::string baseUrl;
     std::string titleId;
     std::chrono::milliseconds timeout{10000};
+    // A certificate authority trusted besides the system's (a self-hosted backend's); empty for none.
+    std::filesystem::path extraAuthority;
   };
   static constexpr std::string_view kSdkHeader = "SkirmishSDK-1.0";
 

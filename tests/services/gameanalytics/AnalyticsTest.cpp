@@ -119,15 +119,44 @@ TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
     EXPECT_EQ(line.text.find(kSecret), std::string::npos);
 }
 
-TEST_F(RestClientTest, ABatchSignedWithAnotherSecretIsRefusedAndDropped) {
-  RestClient client(world(), Options("wrongsecret0123456789abcdef0123456789ab"));
-  client.Initialize();
-  client.AddDesignEvent("Clicked_StoryMode");
-  FlushAndWait(client);
-  EXPECT_TRUE(
-      log.Contains("analytics: the collector refused a batch of 2 events (HTTP 401); they are dropped"));
-  EXPECT_EQ(client.queued(), 0);
-  EXPECT_EQ(Stored(), 0);
+TEST_F(RestClientTest, EventsSignedWithAnotherSecretStayQueuedForARunWithTheRightKeys) {
+  {
+    RestClient client(world(), Options("wrongsecret0123456789abcdef0123456789ab"));
+    client.Initialize();
+    client.AddDesignEvent("Clicked_StoryMode");
+    FlushAndWait(client);
+    FlushAndWait(client);
+    EXPECT_EQ(log.Count(engine::Log::Level::Warning), 1u) << "one warning, however often it would send";
+    EXPECT_TRUE(log.Contains("analytics: the collector refused the game key or its signature (HTTP 401)"));
+    EXPECT_EQ(client.queued(), 2);
+    EXPECT_EQ(Stored(), 0);
+  }
+  RestClient fixed(world(), Options());
+  fixed.Initialize();
+  FlushAndWait(fixed);
+  EXPECT_EQ(fixed.queued(), 0);
+  EXPECT_EQ(Stored(), 4) << "the first run's user, design and session_end, and this run's user";
+}
+
+// What happens to a batch by the collector's answer: refused events go, the rest wait.
+TEST_F(RestClientTest, ABatchLeavesTheQueueOnlyWhenTheCollectorTookOrRefusedItsEvents) {
+  const struct {
+    int status;
+    bool kept;
+  } cases[] = {{200, false}, {400, false}, {413, false}, {429, true}, {500, true}, {503, true}};
+  for (const auto& answer : cases) {
+    SCOPED_TRACE(answer.status);
+    TempDir data;
+    ScriptedServer collector({ScriptedServer::Answer(200, R"({"enabled": true, "server_ts": 1700000000})"),
+                              ScriptedServer::Answer(answer.status, "{}")});
+    RestClient::Options options = Options();
+    options.url = collector.address();
+    options.queueFile = data.path() / "analytics.sqlite";
+    RestClient client(world(), options);
+    client.Initialize();
+    FlushAndWait(client);
+    EXPECT_EQ(client.queued(), answer.kept ? 1 : 0);
+  }
 }
 
 TEST_F(RestClientTest, EventsWaitWhileTheCollectorIsDownAndGoWhenItIsBack) {

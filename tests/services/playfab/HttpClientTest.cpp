@@ -3,6 +3,7 @@
 #include "engine/scene/MainThreadQueue.hpp"
 #include "services/net/Http.hpp"
 #include "services/playfab/BackendFixture.hpp"
+#include "support/TestCertificates.hpp"
 
 namespace {
 
@@ -114,6 +115,30 @@ TEST_F(HttpClientTest, WithoutAnyBackendEveryCallFailsAtTheNextFrame) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->error, "ConnectionError");
   EXPECT_EQ(error->errorMessage, "no game backend is configured");
+}
+
+// A self-hosted backend serving HTTPS with a certificate of its operator's own authority: the client
+// checks certificates, so it reaches the backend once that authority is named, and only then.
+TEST_F(HttpClientTest, OverHttpsTheCertificateIsCheckedAgainstTheSystemsAndTheNamedAuthority) {
+  const TestCertificates files = TestCertificates::MakeIn(storeDir.path());
+  ASSERT_FALSE(files.key.empty());
+  server.reset();
+  StartServer(backend::HttpServer::Tls{files.certificate, files.key});
+  const auto logIn = [&](const std::filesystem::path& authority) {
+    playfab::HttpClient client(world(), {server->address(), kTitle, std::chrono::seconds(2), authority});
+    std::optional<protocol::LoginResult> result;
+    std::optional<playfab::PlayFabError> error;
+    client.LoginWithAndroidDeviceID(
+        {kTitle, "device-one", "", "", true, std::nullopt},
+        [&](const protocol::LoginResult& r) { result = r; },
+        [&](const playfab::PlayFabError& e) { error = e; });
+    EXPECT_TRUE(TickUntil([&] { return result || error; }));
+    return error ? error->errorMessage : std::string("logged in");
+  };
+  EXPECT_EQ(logIn(files.authority), "logged in");
+  EXPECT_NE(logIn({}).find("certificate"), std::string::npos) << "the system's authorities alone";
+  EXPECT_NE(logIn(storeDir.path() / "missing.pem").find("cannot be read"), std::string::npos);
+  EXPECT_EQ(logIn(files.authority), "logged in");
 }
 
 }  // namespace
