@@ -219,6 +219,7 @@ TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
   killed->Initialize();
   now += 30;
   killed->AddDesignEvent("Clicked_StoryMode");
+  ASSERT_EQ(killed->queued(), 2) << "the run got as far as its queue file";
   // No destructor runs for a killed process: the queue file is what is left of it.
   RestClient* leaked = killed.release();
   now += 100;
