@@ -42,6 +42,12 @@ constexpr std::array kFlags{
          "stage to its win or loss); the run ends there with a \"run summary:\" line of JSON"},
     Flag{"--seed", "N", "a whole number from 0 to 18446744073709551615",
          "the seed of the game's random numbers and of the autopilot (default 24301)"},
+    Flag{"--replay", "FILE", "a replay file",
+         "play a recorded level run again: headless it checks every state hash and prints the run "
+         "summary; in a window it plays to watch (Space pauses, 4 plays four times as fast)"},
+    Flag{"--verify", "", "",
+         "read a replay on standard input, play it again headless and write the verdict as one line of "
+         "JSON (what the backend's verifier runs)"},
     Flag{"--version", "", "",
          "print the version, the commit the program was built from and its content pack's SHA-256, and stop"},
     Flag{"--help", "", "", "print this and stop"},
@@ -143,6 +149,13 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     error = "--autopilot and --automation exclude each other: both would work the controls";
     return std::nullopt;
   }
+  const bool replays = line.replay_ || line.verify_;
+  if ((line.replay_ && line.verify_) || (replays && (line.autopilot_ || line.automation_ || line.scene_))) {
+    error =
+        "--replay and --verify play a recording's own level with its own input: they exclude each other, "
+        "--scene, --automation and --autopilot";
+    return std::nullopt;
+  }
   return line;
 }
 
@@ -158,6 +171,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--automation") automation_ = true;
     if (name == "--autopilot") autopilot_ = true;
     if (name == "--help") help_ = true;
+    if (name == "--verify") verify_ = true;
     if (name == "--version") version_ = true;
     return true;
   }
@@ -188,6 +202,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
   }
   if (name == "--data-dir") dataDir_ = text;
   if (name == "--scene") scene_ = std::string(text);
+  if (name == "--replay") replay_ = std::string(text);
   return true;
 }
 
@@ -207,6 +222,7 @@ std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
       "[--backend URL] [--automation | --autopilot] [--seed N]\n"
+      "       skirmish --replay FILE [--headless] | --verify\n"
       "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);

@@ -28,6 +28,7 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
+#include "game/ThisGame/replay/ReplayRecorder.hpp"
 #include "kits/touch/InputState.hpp"
 #include "platform/sdl/SdlBackend.hpp"
 #include "services/net/Http.hpp"
@@ -182,6 +183,9 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
+  world.ReplaceSubsystem<ReplayRecorder>(
+      world, ReplayRecorder::Options{std::string(BuildInfo::BuildId()), std::string(BuildInfo::PackSha256()),
+                                     line_.seed(), dataDir});
   platform::SdlBackend* backend = wantWindow ? OpenWindow(world) : nullptr;
   // The rig takes in what the devices did from the first frame on, before anything reads it.
   if (backend != nullptr) world.Get<touch::InputState>();

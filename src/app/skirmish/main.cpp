@@ -8,6 +8,7 @@
 #include "app/skirmish/CommandLine.hpp"
 #include "app/skirmish/Game.hpp"
 #include "app/skirmish/QuitSignals.hpp"
+#include "app/skirmish/ReplayPlayer.hpp"
 #include "engine/core/AllocatorPolicy.hpp"
 
 int main(int argc, char** argv) {
@@ -34,5 +35,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const app::QuitSignals quitSignals;
+  if (line->verify()) return app::ReplayPlayer::RunVerify();
+  if (line->replay()) return app::ReplayPlayer::RunFile(*line->replay(), line->headless());
   return app::Game(std::move(*line), started).Run();
 }

@@ -25,6 +25,17 @@ class Random {
   // A float from 0 to 1, both ends included.
   float Value();
 
+  // The generator's whole state: a copy restored later draws the same numbers from there on.
+  struct State {
+    uint64_t state = 0;
+    uint64_t increment = 0;
+  };
+  State state() const { return {state_, increment_}; }
+  void Restore(State state) {
+    state_ = state.state;
+    increment_ = state.increment | 1u;  // an even increment would shorten the period
+  }
+
  private:
   uint32_t Next();
   // Unbiased in [0, bound); bound above 0.

@@ -40,6 +40,13 @@ class Time {
     time_ += deltaTime_;
   }
 
+  // Puts the clocks where another run had them (a replay starting where its recording started).
+  void Restore(double time, double unscaledTime, int64_t frameCount) {
+    time_ = time;
+    unscaledTime_ = unscaledTime;
+    frameCount_ = frameCount;
+  }
+
  private:
   float timeScale_ = 1.0f;
   float deltaTime_ = 0.0f;

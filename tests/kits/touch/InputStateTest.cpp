@@ -130,11 +130,11 @@ TEST_F(InputStateTest, RigResetsClearHeldSticksAndButtonsUntilReportedAgain) {
   EXPECT_EQ(Button("Crouch"), "---");
 
   input.Release("Crouch");  // the finger lifts after the reset: no edge, it was not held any more
-  input.SetAxis("Horizontal", 0.3f);
+  input.SetAxis("Horizontal", 0.375f);
   input.Press("Jump");
   Tick();
   EXPECT_EQ(Button("Crouch"), "---");
-  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.3f);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.375f);
   EXPECT_EQ(Button("Jump"), "HD-");
 }
 

@@ -32,6 +32,8 @@ class ChallengeMode : public Harrowdale::Common::Singleton::Singleton<ChallengeM
 
   void CreateShip();
 
+  void HashState(engine::StateHash& hash) const override;
+
   static void Describe(
       engine::TypeBuilder<ChallengeMode, Harrowdale::Common::Singleton::Singleton<ChallengeMode>>& t);
 

@@ -1,0 +1,221 @@
+#include "game/ThisGame/replay/ReplayRecorder.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/scene/World.hpp"
+#include "game/ThisGame/data/CharacterData.hpp"
+#include "game/ThisGame/data/DataHolder.hpp"
+#include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/level/LevelManager.hpp"
+#include "game/ThisGame/level/StoryMode.hpp"
+#include "kits/touch/InputState.hpp"
+
+namespace {
+
+protocol::ReplayInput InputOf(const touch::InputChange& change, uint32_t frame) {
+  protocol::ReplayInput input;
+  input.frame = frame;
+  input.kind = static_cast<protocol::ReplayInput::Kind>(change.kind);
+  input.name = change.name;
+  input.keyCode = change.keyCode;
+  input.value = change.value;
+  input.locked = change.locked;
+  return input;
+}
+
+bool Over(const LevelManager& level) {
+  return level.currentState == LevelStates::GameOver || level.currentState == LevelStates::GameWin;
+}
+
+// Replays sort by their names, which start with when they were made (wall time names the file
+// only: nothing of it reaches the game).
+std::string FileName(const std::string& level) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, "%03d", static_cast<int>(millis));
+  std::string safe;
+  for (char c : level)
+    safe += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+  return std::string(stamp) + "." + fraction + "-" + safe + ".replay";
+}
+
+}  // namespace
+
+static_assert(static_cast<int>(touch::InputChange::Kind::CursorLock) ==
+                  static_cast<int>(protocol::ReplayInput::Kind::CursorLock),
+              "a replay's input kinds are the rig's");
+
+ReplayRecorder::ReplayRecorder(engine::World& world, Options options)
+    : world_(world), options_(std::move(options)) {}
+
+ReplayRecorder::~ReplayRecorder() {
+  // A level still under way when the world ends is kept as far as it went.
+  if (recording_) Finish(true);
+}
+
+uint64_t ReplayRecorder::LevelSeed(uint64_t seed, uint64_t index) {
+  // splitmix64: neighbouring seeds and indices give unrelated sequences.
+  uint64_t z = seed + (index + 1) * 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+protocol::Replay::Character ReplayRecorder::CharacterOf(const CharacterData& data) {
+  protocol::Replay::Character character;
+  const Character selected = data.SelectedCharacter();
+  character.name = selected.name;
+  for (const Upgrade& upgrade : selected.upgrades.items()) {
+    switch (upgrade.type) {
+      case UpgradeType::Health:
+        character.health = upgrade.currentValue();
+        character.healthUpgrade = upgrade.currentUpgrade();
+        break;
+      case UpgradeType::Speed:
+        character.speed = upgrade.currentValue();
+        character.speedUpgrade = upgrade.currentUpgrade();
+        break;
+      case UpgradeType::Attack:
+        character.attack = upgrade.currentValue();
+        character.attackUpgrade = upgrade.currentUpgrade();
+        break;
+    }
+  }
+  return character;
+}
+
+bool ReplayRecorder::ApplyCharacter(const protocol::Replay::Character& character, CharacterData& data,
+                                    std::string& error) {
+  const std::vector<Character>& characters = data.Characters();
+  const auto found = std::find_if(characters.begin(), characters.end(),
+                                  [&](const Character& each) { return each.name == character.name; });
+  if (found == characters.end()) {
+    error = "the game has no character '" + character.name + "'";
+    return false;
+  }
+  data.SetSelectedCharacterIndex(static_cast<int32_t>(found - characters.begin()));
+  for (Upgrade& upgrade : found->upgrades) {
+    switch (upgrade.type) {
+      case UpgradeType::Health:
+        upgrade.SetCurrentValue(character.health);
+        upgrade.SetCurrentUpgrade(character.healthUpgrade);
+        break;
+      case UpgradeType::Speed:
+        upgrade.SetCurrentValue(character.speed);
+        upgrade.SetCurrentUpgrade(character.speedUpgrade);
+        break;
+      case UpgradeType::Attack:
+        upgrade.SetCurrentValue(character.attack);
+        upgrade.SetCurrentUpgrade(character.attackUpgrade);
+        break;
+    }
+  }
+  return true;
+}
+
+protocol::Replay::Summary ReplayRecorder::SummaryOf(engine::World& world, const LevelManager& level) {
+  protocol::Replay::Summary summary;
+  summary.state = std::string(engine::NameOf(level.currentState));
+  if (const ChallengeMode* challenge = world.FindFirst<ChallengeMode>()) {
+    summary.mode = "challenge";
+    summary.kills = summary.score = challenge->enemiesDead;
+  } else if (const StoryMode* story = world.FindFirst<StoryMode>()) {
+    summary.mode = "story";
+    summary.kills = summary.score = story->enemiesDead;
+  }
+  return summary;
+}
+
+void ReplayRecorder::EndFrame(engine::World& world) {
+  LevelManager* level = world.FindFirst<LevelManager>();
+  const bool sameLevel = level != nullptr && level_.Get() == &level->sceneObject();
+  if (recording_ && !sameLevel) Finish();
+  if (level == nullptr) return;
+  if (!sameLevel) {
+    Start(world, *level);
+    return;
+  }
+  if (recording_) Record(world, *level);
+}
+
+void ReplayRecorder::Start(engine::World& world, LevelManager& level) {
+  level_ = level.sceneObject();
+  recording_ = true;
+  const uint64_t seed = LevelSeed(options_.seed, levelsStarted_++);
+  world.random().Seed(seed);
+  protocol::Replay& replay = replay_.emplace();
+  replay.build = options_.build;
+  replay.contentSha256 = options_.contentSha256;
+  replay.architecture = std::string(protocol::Replay::ThisArchitecture());
+  replay.seed = seed;
+  replay.level = level.sceneObject().scene().name();
+  const engine::World::Clock clock = world.clock();
+  replay.clock = {clock.time, clock.unscaledTime, clock.frameCount, clock.timeScale, clock.fixedRemainder};
+  if (std::shared_ptr<CharacterData> data = DataHolder::GetCharacterData())
+    replay.character = CharacterOf(*data);
+  replay.summary = SummaryOf(world, level);
+  // What the rig took in before now belongs to the frames before the level.
+  world.Get<touch::InputState>().SetRecording(true);
+}
+
+void ReplayRecorder::Record(engine::World& world, LevelManager& level) {
+  protocol::Replay& replay = *replay_;
+  const uint32_t frame = replay.frames++;
+  for (const touch::InputChange& change : world.Get<touch::InputState>().TakeRecorded())
+    replay.inputs.push_back(InputOf(change, frame));
+  if (replay.frames % protocol::Replay::kHashEvery == 0)
+    replay.hashes.push_back(world.HashState(level.sceneObject().scene()));
+  replay.summary = SummaryOf(world, level);
+  replay.summary.levelSeconds = world.time().time() - replay.clock.time;
+  if (Over(level) || replay.frames >= protocol::Replay::kMostFrames) Finish();
+}
+
+void ReplayRecorder::Finish(bool worldEnding) {
+  recording_ = false;
+  // At the world's end the rig may be gone already.
+  if (!worldEnding) world_.Get<touch::InputState>().SetRecording(false);
+  // A level left on its first frame played nothing worth keeping.
+  if (replay_ && replay_->frames > 0) Write();
+}
+
+void ReplayRecorder::Write() const {
+  if (options_.dataDir.empty()) return;
+  const std::filesystem::path folder = options_.dataDir / kFolder;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    engine::Log::Warning("replay: the folder " + folder.string() + " cannot be made (" + error.message() +
+                         "); this run's replay is not kept");
+    return;
+  }
+  std::string problem;
+  const std::filesystem::path file = folder / FileName(replay_->level);
+  if (!engine::WriteRegularFile(file, replay_->Encode(), problem)) {
+    engine::Log::Warning("replay: " + file.string() + " cannot be written: " + problem);
+    return;
+  }
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error) && entry.path().extension() == ".replay") kept.push_back(entry.path());
+  }
+  std::sort(kept.begin(), kept.end());
+  for (size_t i = 0; i + kKept < kept.size(); ++i)
+    std::filesystem::remove(kept[i], error);
+}
