@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](nlohmann::json&, std::string& body) { body.resize(body.size() / 2); });
                     },
                     "the replay's body is damaged: an input names no known name"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase>& each) { return std::string(each.param.name); });
 
 TEST(ReplayFormat, EveryCutAndEveryFlippedByteOfThePayloadIsRefusedOrReadWithoutHarm) {
   const std::string bytes = Sample().Encode();
@@ -166,7 +166,9 @@ TEST(ReplayFormat, EveryCutAndEveryFlippedByteOfThePayloadIsRefusedOrReadWithout
     damaged[at] = static_cast<char>(damaged[at] ^ 0xff);
     const std::optional<Replay> read =
         Replay::Decode("SKIRMISH REPLAY\n" + protocol::Gzip::Compress(damaged), error);
-    if (read) EXPECT_LE(read->inputs.size(), payload.size());
+    if (read) {
+      EXPECT_LE(read->inputs.size(), payload.size());
+    }
   }
 }
 
