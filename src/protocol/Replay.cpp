@@ -94,7 +94,7 @@ bool Named(ReplayInput::Kind kind) {
 
 nlohmann::json HeaderOf(const Replay& replay) {
   const Replay::Character& c = replay.character;
-  const Replay::Clock& clock = replay.clock;
+  const Replay::Clock& start = replay.clock;
   const Replay::Summary& s = replay.summary;
   return {{"version", replay.version},
           {"build", replay.build},
@@ -112,11 +112,11 @@ nlohmann::json HeaderOf(const Replay& replay) {
             {"speedUpgrade", c.speedUpgrade},
             {"attackUpgrade", c.attackUpgrade}}},
           {"clock",
-           {{"time", clock.time},
-            {"unscaledTime", clock.unscaledTime},
-            {"frameCount", clock.frameCount},
-            {"timeScale", clock.timeScale},
-            {"fixedRemainder", clock.fixedRemainder}}},
+           {{"time", start.time},
+            {"unscaledTime", start.unscaledTime},
+            {"frameCount", start.frameCount},
+            {"timeScale", start.timeScale},
+            {"fixedRemainder", start.fixedRemainder}}},
           {"summary",
            {{"mode", s.mode},
             {"state", s.state},
@@ -183,7 +183,13 @@ bool ReadHeader(const nlohmann::json& header, Replay& replay, std::string& error
     error = "the replay is longer than an hour of play";
     return false;
   }
-  if (!(replay.frameSeconds > 0.0f) || replay.clock.timeScale < 0.0f || replay.clock.frameCount < 0) {
+  // Far beyond any real run, and far from where the clock's arithmetic would overflow.
+  const Replay::Clock& start = replay.clock;
+  const bool clockSound = start.time >= 0.0 && start.time <= 1e9 && start.unscaledTime >= 0.0 &&
+                          start.unscaledTime <= 1e9 && start.frameCount >= 0 &&
+                          start.frameCount <= (int64_t{1} << 40) && start.timeScale >= 0.0f &&
+                          start.timeScale <= 100.0f && std::abs(start.fixedRemainder) <= 1.0;
+  if (!(replay.frameSeconds > 0.0f && replay.frameSeconds <= 1.0f) || !clockSound) {
     error = "the replay's frame time or clock is out of range";
     return false;
   }

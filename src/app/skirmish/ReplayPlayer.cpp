@@ -32,16 +32,6 @@
 namespace app {
 namespace {
 
-std::vector<touch::InputChange> InputsOf(const protocol::Replay& replay, size_t& next, uint32_t frame) {
-  std::vector<touch::InputChange> changes;
-  for (; next < replay.inputs.size() && replay.inputs[next].frame == frame; ++next) {
-    const protocol::ReplayInput& input = replay.inputs[next];
-    changes.push_back({static_cast<touch::InputChange::Kind>(input.kind), input.name, input.keyCode,
-                       input.value, input.locked});
-  }
-  return changes;
-}
-
 nlohmann::json SummaryJson(const protocol::Replay::Summary& summary) {
   return {{"mode", summary.mode},
           {"state", summary.state},
@@ -139,7 +129,9 @@ ReplayPlayer::Result ReplayPlayer::PlayIn(engine::World& world, const protocol::
     return result;
   }
   engine::Scenes& scenes = world.Get<engine::Scenes>();
-  if (!scenes.CanLoad(replay.level) || scenes.LoadSceneNow(replay.level) == nullptr) {
+  // Checked before anything loads: another scene (the menu, say) would start its services.
+  if (!ReplayRecorder::IsLevelScene(replay.level) || !scenes.CanLoad(replay.level) ||
+      scenes.LoadSceneNow(replay.level) == nullptr) {
     result.refused = "the level '" + replay.level + "' is not in this build";
     return result;
   }
@@ -177,7 +169,7 @@ ReplayPlayer::Result ReplayPlayer::PlayIn(engine::World& world, const protocol::
       due = std::max(due + std::chrono::microseconds(16667 / speed),
                      Clock::now() - std::chrono::milliseconds(100));
     }
-    input.Feed(InputsOf(replay, next, result.frames));
+    input.Feed(ReplayRecorder::InputsOf(replay, next, result.frames));
     world.Tick(Game::kFrameSeconds);
     ++result.frames;
     if (result.frames % protocol::Replay::kHashEvery == 0 && levelObject) {

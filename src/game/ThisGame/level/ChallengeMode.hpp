@@ -15,6 +15,7 @@
 class ChallengeMode : public Harrowdale::Common::Singleton::Singleton<ChallengeMode> {
  public:
   static constexpr const char* kLeaderboardName = "highscore";
+  static constexpr const char* kSceneName = "ChallengeMode";
 
   // After every counted enemy death, with the score.
   static inline engine::StaticEvent<ChallengeMode, int> OnEnemyDead;

@@ -15,6 +15,7 @@
 #include "engine/scene/World.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
+#include "game/ThisGame/data/LevelData.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
@@ -128,6 +129,24 @@ bool ReplayRecorder::ApplyCharacter(const protocol::Replay::Character& character
     }
   }
   return true;
+}
+
+std::vector<touch::InputChange> ReplayRecorder::InputsOf(const protocol::Replay& replay, size_t& next,
+                                                         uint32_t frame) {
+  std::vector<touch::InputChange> changes;
+  for (; next < replay.inputs.size() && replay.inputs[next].frame == frame; ++next) {
+    const protocol::ReplayInput& input = replay.inputs[next];
+    changes.push_back({static_cast<touch::InputChange::Kind>(input.kind), input.name, input.keyCode,
+                       input.value, input.locked});
+  }
+  return changes;
+}
+
+bool ReplayRecorder::IsLevelScene(std::string_view name) {
+  if (name == ChallengeMode::kSceneName) return true;
+  const std::shared_ptr<LevelData> levels = DataHolder::GetLevelData();
+  return levels && std::any_of(levels->levels.begin(), levels->levels.end(),
+                               [&](const Level& level) { return level.sceneName == name; });
 }
 
 protocol::Replay::Summary ReplayRecorder::SummaryOf(engine::World& world, const LevelManager& level) {

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Ref.hpp"
 #include "engine/scene/Subsystem.hpp"
+#include "kits/touch/InputChange.hpp"
 #include "protocol/Replay.hpp"
 
 namespace engine {
@@ -50,6 +53,12 @@ class ReplayRecorder final : public engine::Subsystem {
   static protocol::Replay::Character CharacterOf(const CharacterData& data);
   static bool ApplyCharacter(const protocol::Replay::Character& character, CharacterData& data,
                              std::string& error);
+  // The replay's inputs of `frame` as the rig takes them in, from `next` on (which moves past them).
+  static std::vector<touch::InputChange> InputsOf(const protocol::Replay& replay, size_t& next,
+                                                  uint32_t frame);
+  // Whether the scene is one of the game's levels (a story stage or the challenge), the only scenes
+  // a replay may start.
+  static bool IsLevelScene(std::string_view name);
   // The level's summary as a replay holds it.
   static protocol::Replay::Summary SummaryOf(engine::World& world, const LevelManager& level);
 
