@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/ChildProcess.hpp"
+#include "app/backend/ReplayVerifier.hpp"
 #include "app/skirmish/BuildInfo.hpp"
 #include "protocol/Replay.hpp"
 #include "support/Files.hpp"
@@ -187,6 +189,28 @@ TEST_F(ReplayProgramTest, ABrokenReplayIsRefusedWithItsReason) {
   const Played verified = Replay("not a replay", true);
   EXPECT_EQ(verified.exitCode, 1);
   EXPECT_EQ(verified.summary, (nlohmann::json{{"verified", false}, {"error", "this is no replay"}}));
+}
+
+TEST_F(ReplayProgramTest, TheBackendsVerifierPlaysTheGameInItsSandboxAndRefusesAForgedScore) {
+  std::string why;
+  if (!backend::ReplayVerifier::SandboxAvailable(why)) GTEST_SKIP() << why;
+  backend::ReplayVerifier::Options options;
+  options.program = SKIRMISH_PROGRAM;
+  // The program finds its content through the link beside it, in the source tree.
+  options.readable = {fs::path(SKIRMISH_PROGRAM).parent_path(), SKIRMISH_SOURCE_CONTENT_DIR};
+  options.cpu = std::chrono::seconds(120);
+  options.wall = std::chrono::seconds(240);
+  const backend::ReplayVerifier verifier(options);
+  protocol::Replay replay = Recorded();
+  const backend::ReplayVerifier::Verdict verified = verifier.Verify(replay.Encode());
+  EXPECT_EQ(verified.outcome, backend::ReplayVerifier::Verdict::Outcome::Verified) << verified.error;
+  EXPECT_EQ(verified.score, replay.summary.score);
+  EXPECT_EQ(verified.level, "ChallengeMode");
+
+  replay.summary.score += 10;
+  const backend::ReplayVerifier::Verdict forged = verifier.Verify(replay.Encode());
+  EXPECT_EQ(forged.outcome, backend::ReplayVerifier::Verdict::Outcome::Refused);
+  EXPECT_EQ(forged.error, "the replay does not reproduce the score it claims");
 }
 
 }  // namespace

@@ -156,7 +156,9 @@ ReplayVerifier::Verdict ReplayVerifier::Verify(std::string_view replay) const {
   std::string program = options_.program.string();
   std::string flag = "--verify";
   std::array<char*, 3> argv{program.data(), flag.data(), nullptr};
-  std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+  // A home that exists and holds nothing the child may read: the content file system asks for one at
+  // its start, and would otherwise look in the user database, which the child cannot read.
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=/"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
