@@ -124,6 +124,8 @@ std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) 
 }
 
 Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest& request) {
+  if (request.method == "GET" && request.target == "/health")
+    return Reply::Json(200, {{"status", "serving"}});
   const Route route = RouteOf(request.target);
   if (request.method != "POST" || route.kind == Route::Kind::None)
     return Reply::Error(ErrorCode::InvalidRequest, 404, "No such route");
@@ -159,7 +161,7 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   auto parts = std::make_unique<Parts>();
   parts->options = std::move(options);
   const Options& o = parts->options;
-  parts->store = Store::Open(o.database, error, o.report);
+  parts->store = Store::Open(o.database, error, {o.report, o.redis});
   if (!parts->store) return nullptr;
   const std::optional<std::string> key = parts->store->SigningKey(error);
   if (!key) return nullptr;

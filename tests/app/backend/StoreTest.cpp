@@ -1,4 +1,4 @@
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,6 +13,7 @@
 #include "support/CaseName.hpp"
 #include "support/Files.hpp"
 #include "support/StoreFiles.hpp"
+#include "support/StoreKinds.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -49,7 +50,7 @@ class StoreDamageTest : public testing::Test {
   std::unique_ptr<backend::Store> Open() {
     std::string error;
     std::unique_ptr<backend::Store> store =
-        backend::Store::Open(file, error, [this](const std::string& line) { lines.push_back(line); });
+        backend::SqliteStore::Open(file, error, [this](const std::string& line) { lines.push_back(line); });
     EXPECT_TRUE(store) << error;
     return store;
   }
@@ -160,13 +161,30 @@ std::vector<std::string> BoardOf(backend::Store& store) {
   return players;
 }
 
-// Two backends on one store, as two processes would have it: each with a connection of its own.
-TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
+// Stores of every kind, opened more than once, as several processes would have them.
+class SharedStoreTest : public testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override {
+    where = FreshStore(GetParam(), folder.path());
+    if (!where.unavailable.empty()) GTEST_SKIP() << where.unavailable;
+  }
+  std::unique_ptr<backend::Store> Open() {
+    std::string error;
+    std::unique_ptr<backend::Store> store = where.Open(error);
+    EXPECT_TRUE(store) << error;
+    return store;
+  }
+
   TempDir folder;
+  StoreLocation where;
+};
+
+// Two backends on one store, as two processes would have it: each with a connection of its own.
+TEST_P(SharedStoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   std::string error;
-  std::unique_ptr<backend::Store> first = backend::Store::Open(folder.path() / "backend.sqlite", error);
-  std::unique_ptr<backend::Store> second = backend::Store::Open(folder.path() / "backend.sqlite", error);
-  ASSERT_TRUE(first && second) << error;
+  std::unique_ptr<backend::Store> first = Open();
+  std::unique_ptr<backend::Store> second = Open();
+  ASSERT_TRUE(first && second);
   std::vector<std::string> order;
   for (int i = 0; i < 16; ++i) {
     backend::Store& store = i % 3 == 0 ? *first : *second;
@@ -179,12 +197,14 @@ TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   }
   EXPECT_EQ(BoardOf(*first), order);
   first.reset();
-  std::unique_ptr<backend::Store> again = backend::Store::Open(folder.path() / "backend.sqlite", error);
+  std::unique_ptr<backend::Store> again = Open();
   const auto late = again->LogIn(backend::Store::Credential::Device("late"), true, 1700000000, error);
   again->UpdateStatistic(late->id, "highscore", 50, backend::Aggregation::Max);
   order.push_back(late->id);
   EXPECT_EQ(BoardOf(*second), order) << "the sequence goes on after a restart";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, EveryStore(), NameOf);
 
 // A store salvaged without the row of the sequence goes on from the values it holds.
 TEST(StoreTest, TheSequenceOfTiesGoesOnWhenItsRowIsGone) {
