@@ -40,9 +40,16 @@ class DatabaseServers {
   }
 
   // Servers of the caller's own, which it may break; stopped with it, or by their watchdog once the
-  // test program has gone, however it ended.
-  DatabaseServers() : folder_(std::make_unique<TempDir>()) {
-    Script({"start", folder_->path().string(), "--fast", "--watch", std::to_string(getpid())});
+  // program has gone, however it ended. A test's PostgreSQL does not wait for the disk (`durable`
+  // false); a benchmark's does, with the settings given ("shared_buffers=512MB").
+  explicit DatabaseServers(bool durable = false, const std::vector<std::string>& settings = {})
+      : folder_(std::make_unique<TempDir>()) {
+    std::vector<std::string> arguments{"start", folder_->path().string(), "--watch",
+                                       std::to_string(getpid())};
+    if (!durable) arguments.emplace_back("--fast");
+    for (const std::string& setting : settings)
+      arguments.insert(arguments.end(), {"-c", setting});
+    Script(arguments);
     Read(folder_->path() / "servers.env");
   }
   ~DatabaseServers() {
@@ -54,6 +61,7 @@ class DatabaseServers {
   bool available() const { return why_.empty(); }
   // Why the servers are not there.
   const std::string& why() const { return why_; }
+  const std::string& postgres() const { return postgres_; }
   const std::string& redis() const { return redis_; }
 
   // A database of the test's own: a fresh schema, as the URL of a connection that works in it.

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -29,9 +30,9 @@ constexpr int64_t kTieBase = 999999999999999;
 constexpr size_t kTieDigits = 15;
 
 std::string MemberOf(const RedisRanks::Row& row) {
-  std::array<char, kTieDigits + 1> tie{};
-  std::snprintf(tie.data(), tie.size(), "%015lld", static_cast<long long>(kTieBase - row.reached));
-  return std::string(tie.data(), kTieDigits) + row.playerId;
+  const int64_t tie = kTieBase - std::clamp<int64_t>(row.reached, 0, kTieBase);
+  std::string digits = std::to_string(tie);
+  return std::string(kTieDigits - digits.size(), '0') + digits + row.playerId;
 }
 
 // A Lua script, run by its SHA-1 once Redis has it.

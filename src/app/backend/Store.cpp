@@ -17,6 +17,8 @@ constexpr std::string_view kCustomIdMark =
 
 }  // namespace
 
+Store::~Store() = default;
+
 bool Store::IsDatabaseUrl(const std::string& location) {
   return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }

@@ -113,7 +113,7 @@ class Store {
   // The location as it may be shown: a URL without its password.
   static std::string Shown(const std::string& location);
 
-  virtual ~Store() = default;
+  virtual ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
