@@ -9,12 +9,8 @@
 // for its player; an error answer or a lost write is counted and fails the run. Each figure comes
 // with the machine's load average, since other work shares its cores.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -38,8 +34,8 @@
 #include "engine/platform/sqlite/RowChecksum.hpp"
 #include "support/BackendProcess.hpp"
 #include "support/DatabaseServers.hpp"
-#include "support/Files.hpp"
 #include "support/RawClient.hpp"
+#include "support/SpawnedProgram.hpp"
 #include "support/TempDir.hpp"
 
 #ifndef SKIRMISH_BACKEND_CLUSTER
@@ -318,54 +314,19 @@ void FillSqlite(const fs::path& file, int64_t from, int64_t to) {
 class Cluster {
  public:
   Cluster(const DatabaseServers& servers, const std::string& location, const fs::path& output)
-      : output_(output) {
-    std::vector<std::string> words{"bash", SKIRMISH_BACKEND_CLUSTER, kBackends, "--title-id", kTitle};
-    std::vector<std::string> environment{"SKIRMISH_CLUSTER_DATABASE=" + location,
-                                         "SKIRMISH_CLUSTER_REDIS=" + servers.redis(),
-                                         std::string("SKIRMISH_BACKEND_PROGRAM=") + SKIRMISH_BACKEND_PROGRAM};
-    for (char** entry = environ; *entry != nullptr; ++entry)
-      environment.emplace_back(*entry);
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    for (std::string& word : words)
-      argv.push_back(word.data());
-    for (std::string& entry : environment)
-      envp.push_back(entry.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawnp(&pid_, "bash", &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    constexpr std::string_view kServing = "serving on http://127.0.0.1:";
-    for (int i = 0; pid_ > 0 && i < 3000 && port_ == 0; ++i) {
-      const std::string said = ReadFile(output_);
-      if (const size_t at = said.find(kServing); at != std::string::npos) {
-        port_ = std::atoi(said.c_str() + at + kServing.size());
-      } else if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
+      : program_({"bash", SKIRMISH_BACKEND_CLUSTER, kBackends, "--title-id", kTitle}, output,
+                 {"SKIRMISH_CLUSTER_DATABASE=" + location, "SKIRMISH_CLUSTER_REDIS=" + servers.redis(),
+                  std::string("SKIRMISH_BACKEND_PROGRAM=") + SKIRMISH_BACKEND_PROGRAM}) {
+    const std::optional<std::string> port =
+        program_.After("serving on http://127.0.0.1:", std::chrono::minutes(5));
+    port_ = port ? std::atoi(port->c_str()) : 0;
   }
-  ~Cluster() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Cluster(const Cluster&) = delete;
-  Cluster& operator=(const Cluster&) = delete;
 
   int port() const { return port_; }
-  std::string Output() const { return ReadFile(output_); }
+  std::string Output() const { return program_.Output(); }
 
  private:
-  fs::path output_;
-  pid_t pid_ = -1;
+  SpawnedProgram program_;
   int port_ = 0;
 };
 

@@ -115,6 +115,11 @@ int main(int argc, char** argv) {
   }
   if (options.redis.empty()) {
     if (const char* redis = std::getenv("SKIRMISH_REDIS")) options.redis = redis;
+  } else if (options.redis.find('@') != std::string::npos) {
+    std::fprintf(
+        stderr,
+        "skirmish-backend: the Redis password is on the command line, where every user of this machine "
+        "can read it; give the address in SKIRMISH_REDIS instead\n");
   }
   if (!portGiven || options.database.empty() || options.titleId.empty())
     return Refuse("--port and --db (or SKIRMISH_DB) are needed, and --title-id cannot be empty");

@@ -369,6 +369,15 @@ TEST_P(GameBackendTest, PlayerDataKeepsItsVersionPermissionsAndLimits) {
   EXPECT_EQ(seen.size(), 1u) << "the public key alone";
   EXPECT_TRUE(seen.contains("badge"));
   EXPECT_EQ(Call("GetUserData", {{"PlayFabId", "0000000000000000"}}, b, 400)["error"], "AccountNotFound");
+  EXPECT_EQ(Call("GetUserData", {{"PlayFabId", Id(a) + std::string("\0x", 2)}}, b, 400)["error"],
+            "AccountNotFound")
+      << "an id with NUL in it names nobody, nor the player whose id comes before the NUL";
+
+  // Keys and values are kept as the JSON gave them, NUL and all.
+  const std::string odd("a\0b", 3);
+  Call("UpdateUserData", {{"Data", {{odd, odd + "\xc3\xa9"}}}}, b);
+  EXPECT_EQ(Call("GetUserData", {{"Keys", {odd}}}, b)["data"]["Data"][odd]["Value"], odd + "\xc3\xa9");
+  Call("UpdateUserData", {{"KeysToRemove", {odd}}}, b);
 
   nlohmann::json eleven = nlohmann::json::object();
   for (int i = 0; i < 11; ++i)

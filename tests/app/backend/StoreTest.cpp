@@ -204,6 +204,20 @@ TEST_P(SharedStoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   EXPECT_EQ(BoardOf(*second), order) << "the sequence goes on after a restart";
 }
 
+// Credentials of each kind are kept in one column: no device id can be spelled as a custom id's form.
+TEST_P(SharedStoreTest, ADeviceIdCannotPassForACustomId) {
+  std::string error;
+  std::unique_ptr<backend::Store> store = Open();
+  const auto custom = store->LogIn(backend::Store::Credential::Custom("c1"), true, 1700000000, error);
+  ASSERT_TRUE(custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.kind, backend::Store::Credential::Kind::Custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.id, "c1");
+  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("\x1f"
+                                                               "custom c1"),
+                            true, 1700000000, error));
+  EXPECT_FALSE(error.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, EveryStore(), NameOf);
 
 // A store salvaged without the row of the sequence goes on from the values it holds.
@@ -291,18 +305,29 @@ TEST(StoreTest, AStoreFromBeforeKeepsItsNamesAndOrderAndTakesTheNewRules) {
   EXPECT_EQ(store->DataOf("BBBB").records.size(), 1u);
 }
 
-// Credentials of each kind are kept in one column: no device id can be spelled as a custom id's form.
-TEST(StoreTest, ADeviceIdCannotPassForACustomId) {
+// The database's password is never shown: neither in the location as it is logged, nor in the error of
+// a store that could not be opened.
+TEST(StoreTest, TheDatabasePasswordIsNeverShown) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"postgresql://skirmish:sekrit@db.example:5432/game", "postgresql://skirmish:***@db.example:5432/game"},
+      {"postgres://db.example/game?user=skirmish&password=sekrit&sslmode=require",
+       "postgres://db.example/game?user=skirmish&password=***&sslmode=require"},
+      {"postgresql://skirmish@db.example/game?password=sekrit",
+       "postgresql://skirmish@db.example/game?password=***"},
+      {"postgresql://db.example/game", "postgresql://db.example/game"},
+      {"/var/lib/skirmish/backend.sqlite", "/var/lib/skirmish/backend.sqlite"},
+  };
+  for (const auto& [location, shown] : cases)
+    EXPECT_EQ(backend::Store::Shown(location), shown);
   std::string error;
-  std::unique_ptr<backend::Store> store = backend::Store::Open(":memory:", error);
-  const auto custom = store->LogIn(backend::Store::Credential::Custom("c1"), true, 1700000000, error);
-  ASSERT_TRUE(custom);
-  EXPECT_EQ(store->AccountOf(custom->id)->credential.kind, backend::Store::Credential::Kind::Custom);
-  EXPECT_EQ(store->AccountOf(custom->id)->credential.id, "c1");
-  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("\x1f"
-                                                               "custom c1"),
-                            true, 1700000000, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(
+      backend::Store::Open("postgresql://skirmish:sekrit@127.0.0.1:1/game?connect_timeout=2", error));
+  EXPECT_NE(error.find("cannot open the database postgresql://skirmish:***@127.0.0.1:1/game"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(error.find("sekrit"), std::string::npos) << error;
+  EXPECT_FALSE(backend::Store::Open(":memory:", error, {{}, "redis://127.0.0.1:6379"}));
+  EXPECT_NE(error.find("goes with a PostgreSQL database"), std::string::npos) << error;
 }
 
 }  // namespace
