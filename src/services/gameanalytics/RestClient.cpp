@@ -70,17 +70,12 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
   const size_t second = system.find(' ', system.find(' ') + 1);
   options.osVersion = Lower(system.substr(0, second));
   options.device = platform.DeviceModel();
+  options.build = platform.Build();
   return options;
 }
 
-RestClient::RestClient(engine::World& world, Options options) : world_(world), options_(std::move(options)) {
-  std::string error;
-  queue_ = EventQueue::Open(options_.queueFile, error);
-  if (!queue_) {
-    engine::Log::Error("analytics: the event queue " + options_.queueFile.string() + " cannot be used (" +
-                       error + "); this run's events are kept in memory");
-    queue_ = EventQueue::Open({}, error);
-  }
+RestClient::RestClient(engine::World& world, Options options)
+    : world_(world), options_(std::move(options)), madeInFrame_(world.time().frameCount()) {
   world_.Get<net::Http>();  // before this client, so that it is there for the client's whole life
   const bool anyKey = !options_.gameKey.empty() || !options_.secretKey.empty();
   if (anyKey && (!IsKey(options_.gameKey) || !IsKey(options_.secretKey))) {
@@ -94,6 +89,12 @@ RestClient::RestClient(engine::World& world, Options options) : world_(world), o
 }
 
 RestClient::~RestClient() {
+  // A run that ends before its queue opened keeps its events all the same; there is no one left to
+  // send them to.
+  if (!queue_ && initializeAsked_) {
+    OpenQueue();
+    StartSession();
+  }
   if (!initialized_) return;
   Queue({{"category", "session_end"}, {"length", std::max<int64_t>(0, Now() - sessionStart_)}});
   queue_->RemoveValue(std::string(kOpenSessionKey));
@@ -107,6 +108,20 @@ int64_t RestClient::Now() const {
 
 void RestClient::Initialize() {
   if (initialized_) return;
+  if (!queue_) {
+    initializeAsked_ = true;  // done once the queue is open
+    return;
+  }
+  StartSession();
+  if (!canSend_) {
+    engine::Log::Info("analytics: no game key and secret key are set; events stay queued in " +
+                      (options_.queueFile.empty() ? std::string("memory") : options_.queueFile.string()));
+    return;
+  }
+  SendInit();
+}
+
+void RestClient::StartSession() {
   EndPreviousSession();
   sessionNum_ = StoredSessionCount() + 1;
   queue_->SetValue(std::string(kSessionNumKey), std::to_string(sessionNum_));
@@ -117,12 +132,6 @@ void RestClient::Initialize() {
   for (nlohmann::json& event : early_)
     Queue(std::move(event));
   early_.clear();
-  if (!canSend_) {
-    engine::Log::Info("analytics: no game key and secret key are set; events stay queued in " +
-                      (options_.queueFile.empty() ? std::string("memory") : options_.queueFile.string()));
-    return;
-  }
-  SendInit();
 }
 
 // The sessions counted so far; a count the queue file does not hold as a whole number (the file was
@@ -175,6 +184,7 @@ nlohmann::json RestClient::Annotated(nlohmann::json event) const {
   event["platform"] = options_.platform;
   event["session_id"] = sessionId_;
   event["session_num"] = sessionNum_;
+  if (!options_.build.empty()) event["build"] = options_.build;
   return event;
 }
 
@@ -246,7 +256,28 @@ void RestClient::SendInit() {
   });
 }
 
+void RestClient::OpenQueue() {
+  if (queue_) return;
+  std::string error;
+  queue_ = EventQueue::Open(options_.queueFile, error);
+  if (!queue_) {
+    engine::Log::Error("analytics: the event queue " + options_.queueFile.string() + " cannot be used (" +
+                       error + "); this run's events are kept in memory");
+    queue_ = EventQueue::Open({}, error);
+  }
+}
+
+void RestClient::Ready() {
+  if (queue_) return;
+  OpenQueue();
+  if (initializeAsked_) Initialize();
+}
+
 void RestClient::Update() {
+  // Not in the frame that made the client: that is the first frame of a run, and it waits for
+  // nothing it does not show. Until then the events wait in memory, as they do before Initialize.
+  if (world_.time().frameCount() == madeInFrame_) return;
+  Ready();
   const auto now = std::chrono::steady_clock::now();
   if (now - lastFlush_ < std::chrono::duration<double>(options_.flushSeconds)) return;
   lastFlush_ = now;
@@ -254,6 +285,7 @@ void RestClient::Update() {
 }
 
 void RestClient::Flush() {
+  Ready();
   if (!canSend_ || state_->disabled || state_->refused || sending()) return;
   const std::vector<EventQueue::Event> batch = queue_->Oldest(kMaxBatchEvents, kMaxBatchBytes, {});
   if (batch.empty()) return;
@@ -295,11 +327,13 @@ void RestClient::Flush() {
   });
 }
 
-int64_t RestClient::queued() const {
+int64_t RestClient::queued() {
+  Ready();
   return queue_->count();
 }
 
-std::vector<std::string> RestClient::queuedCategories() const {
+std::vector<std::string> RestClient::queuedCategories() {
+  Ready();
   return queue_->Categories();
 }
 

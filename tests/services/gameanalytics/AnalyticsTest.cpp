@@ -10,6 +10,7 @@
 
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
+#include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/sqlite/RowChecksum.hpp"
 #include "protocol/Gzip.hpp"
@@ -100,6 +101,7 @@ class RestClientTest : public WorldTest {
 };
 
 TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
+  world().Get<engine::Settings>().Set(engine::Platform::kBuildSetting, std::string("0.1.0+1a2b3c4d5e6f"));
   RestClient client(world(), Options());
   client.Initialize();
   client.AddDesignEvent("Clicked_ChallengeMode");
@@ -115,6 +117,8 @@ TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
   EXPECT_EQ(user["sdk_version"], "rest api v2");
   EXPECT_EQ(user["session_id"].get<std::string>().size(), 36u);
   EXPECT_EQ(nlohmann::json::parse(events[2])["event_id"], "Complete:Stage no. 3");
+  for (const std::string& event : events)
+    EXPECT_EQ(nlohmann::json::parse(event)["build"], "0.1.0+1a2b3c4d5e6f") << "the program's build";
   for (const auto& line : log.lines())
     EXPECT_EQ(line.text.find(kSecret), std::string::npos);
 }
@@ -215,6 +219,7 @@ TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
   killed->Initialize();
   now += 30;
   killed->AddDesignEvent("Clicked_StoryMode");
+  ASSERT_EQ(killed->queued(), 2) << "the run got as far as its queue file";
   // No destructor runs for a killed process: the queue file is what is left of it.
   RestClient* leaked = killed.release();
   now += 100;
