@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/ChildProgram.hpp"
@@ -25,16 +26,20 @@ struct CommandWords {
 // go, in the order written, to one file.
 class Child {
  public:
+  using Variables = std::vector<std::pair<std::string, std::string>>;
+
   // `input` is its standard input.
   Child(const std::vector<std::string>& arguments, const std::filesystem::path& output,
         const std::filesystem::path& home, const std::filesystem::path& input = "/dev/null")
-      : Child(CommandWords{childprogram::Words(arguments)}, output, home, input) {}
+      : Child(CommandWords{childprogram::Words(arguments)}, output, home, {}, input) {}
+  // `variables` go into its environment besides.
   Child(CommandWords command, const std::filesystem::path& output, const std::filesystem::path& home,
-        const std::filesystem::path& input = "/dev/null")
+        Variables variables = {}, const std::filesystem::path& input = "/dev/null")
       : output_(output) {
     std::vector<char*> argv = childprogram::Pointers(command.words);
     // The player's real data folder is never touched: the default one lies in the test's folder.
-    std::vector<std::string> environment = childprogram::Environment({{"XDG_DATA_HOME", home.string()}});
+    variables.emplace_back("XDG_DATA_HOME", home.string());
+    std::vector<std::string> environment = childprogram::Environment(variables);
     std::vector<char*> envp = childprogram::Pointers(environment);
 
     posix_spawn_file_actions_t actions;
@@ -56,6 +61,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Whether the output holds `text` within 60 seconds (the sanitizers make a start slow).
   bool Says(const std::string& text) const {
     for (int i = 0; i < 600; ++i) {

@@ -13,6 +13,7 @@
 #include "app/skirmish/BuildInfo.hpp"
 #include "app/skirmish/Game.hpp"
 #include "app/skirmish/QuitSignals.hpp"
+#include "app/skirmish/WindowBackEnd.hpp"
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Files.hpp"
@@ -27,7 +28,6 @@
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/replay/ReplayRecorder.hpp"
 #include "kits/touch/InputState.hpp"
-#include "platform/sdl/SdlBackend.hpp"
 
 namespace app {
 namespace {
@@ -107,21 +107,18 @@ ReplayPlayer::Result ReplayPlayer::Play(const protocol::Replay& replay, const Id
   }
   world.ReplaceSubsystem<engine::Settings>(Game::ReadSettings({}));
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
-  platform::SdlBackend* window = nullptr;
+  std::unique_ptr<WindowBackEnd> window;
   if (inWindow) {
-    auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
     std::string error;
-    if (backend.Start(platform::SdlBackend::Options{}, error)) {
-      window = &backend;
-    } else {
-      engine::Log::Warning("skirmish: no window (" + error + "); the replay plays headless");
-    }
+    window = WindowBackEnd::Open(world, error);
+    if (!window) engine::Log::Warning("skirmish: no window (" + error + "); the replay plays headless");
   }
-  return PlayIn(world, replay, window);
+  // The window goes before the world.
+  return PlayIn(world, replay, window.get());
 }
 
 ReplayPlayer::Result ReplayPlayer::PlayIn(engine::World& world, const protocol::Replay& replay,
-                                          platform::SdlBackend* window) {
+                                          WindowBackEnd* window) {
   Result result;
   const std::shared_ptr<CharacterData> data = DataHolder::GetCharacterData();
   if (!data || !ReplayRecorder::ApplyCharacter(replay.character, *data, result.refused)) {

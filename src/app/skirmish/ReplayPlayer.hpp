@@ -11,11 +11,9 @@
 namespace engine {
 class World;
 }
-namespace platform {
-class SdlBackend;
-}
-
 namespace app {
+
+class WindowBackEnd;
 
 // Plays a recorded level run again from its start: a world of the replay's seed, clock and
 // character, without the player's data folder, any backend or the network, fed the recorded input
@@ -52,7 +50,7 @@ class ReplayPlayer {
   static int RunVerify();
 
  private:
-  static Result PlayIn(engine::World& world, const protocol::Replay& replay, platform::SdlBackend* window);
+  static Result PlayIn(engine::World& world, const protocol::Replay& replay, WindowBackEnd* window);
 };
 
 }  // namespace app
