@@ -129,6 +129,59 @@ std::string LastLine(std::string text) {
 
 }  // namespace
 
+std::optional<ReplayVerifier::Program> ReplayVerifier::Ask(const std::filesystem::path& program,
+                                                           std::string& error) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    error = "cannot start " + program.string();
+    return std::nullopt;
+  }
+  std::string path = program.string();
+  std::string flag = "--version";
+  std::array<char*, 3> argv{path.data(), flag.data(), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string said;
+  char chunk[4096];
+  for (ssize_t got = 0; pid > 0 && (got = read(out[0], chunk, sizeof chunk)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || said.size() > kMostOutput) break;
+    said.append(chunk, static_cast<size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  Program found;
+  size_t start = 0;
+  while (start < said.size()) {
+    const size_t end = std::min(said.find('\n', start), said.size());
+    const std::string line = said.substr(start, end - start);
+    start = end + 1;
+    auto after = [&](std::string_view prefix) {
+      return line.starts_with(prefix) ? line.substr(prefix.size()) : "";
+    };
+    if (line.starts_with("build ")) found.build = after("build ");
+    if (line.starts_with("content pack sha256 ")) found.contentSha256 = after("content pack sha256 ");
+    if (line.starts_with("content ") && !line.starts_with("content pack ") &&
+        !line.starts_with("content: ")) {
+      const std::string rest = after("content ");
+      found.content = rest.substr(0, rest.find(" ("));
+    }
+  }
+  if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || found.build.empty() ||
+      found.contentSha256.empty() || found.content.empty()) {
+    error =
+        program.string() + " --version does not name its build, its content pack and where its content is";
+    return std::nullopt;
+  }
+  return found;
+}
+
 bool ReplayVerifier::SandboxAvailable(std::string& why) {
   if (LandlockAbi() < 1) {
     why = "this kernel has no Landlock to keep the verifier from the file system";

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,16 @@ class ReplayVerifier {
     std::string level;
     std::string mode;
   };
+
+  // What a game program says of itself (its --version): the build it is, its content pack's SHA-256,
+  // and where it reads its content.
+  struct Program {
+    std::string build;
+    std::string contentSha256;
+    std::filesystem::path content;
+  };
+  // Nothing, with `error` saying why, for a program that does not say all of it.
+  static std::optional<Program> Ask(const std::filesystem::path& program, std::string& error);
 
   explicit ReplayVerifier(Options options) : options_(std::move(options)) {}
 

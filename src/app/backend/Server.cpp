@@ -76,8 +76,14 @@ bool IsCollector(const Route& route) {
   return route.kind == Route::Kind::Init || route.kind == Route::Kind::Events;
 }
 
+bool IsReplayCall(const Route& route) {
+  return route.kind == Route::Kind::Game && route.name == GameBackend::kSubmitVerifiedScore;
+}
+
 size_t BodyLimit(std::string_view target) {
-  return IsCollector(RouteOf(target)) ? AnalyticsCollector::kMaxBodyBytes : GameBackend::kMaxBodyBytes;
+  const Route route = RouteOf(target);
+  if (IsReplayCall(route)) return GameBackend::kMaxReplayBodyBytes;
+  return IsCollector(route) ? AnalyticsCollector::kMaxBodyBytes : GameBackend::kMaxBodyBytes;
 }
 
 // How a request refused before it was whole is answered, in the form of its route's service.
@@ -106,7 +112,7 @@ Reply Refused(std::string_view target, int status) {
 }
 
 // A game call's body as the handler reads it: gzip taken off, within the same limit as a plain one.
-std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) {
+std::optional<std::string> GameBody(const HttpRequest& request, size_t limit, Reply& refusal) {
   const std::string encoding = request.Header("Content-Encoding").value_or("");
   if (encoding.empty() || encoding == "identity") return request.body;
   if (encoding != "gzip") {
@@ -114,8 +120,7 @@ std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) 
     return std::nullopt;
   }
   protocol::Gzip::Failure failure{};
-  std::optional<std::string> inflated =
-      protocol::Gzip::Decompress(request.body, GameBackend::kMaxBodyBytes, &failure);
+  std::optional<std::string> inflated = protocol::Gzip::Decompress(request.body, limit, &failure);
   if (!inflated) {
     refusal = failure == protocol::Gzip::Failure::TooLarge
                   ? Reply::Error(ErrorCode::InvalidRequest, 413, "The request is too large")
@@ -132,7 +137,7 @@ Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest
     return Reply::Error(ErrorCode::InvalidRequest, 404, "No such route");
   if (route.kind == Route::Kind::Game) {
     Reply refusal;
-    const std::optional<std::string> body = GameBody(request, refusal);
+    const std::optional<std::string> body = GameBody(request, GameBackend::kMaxBodyBytes, refusal);
     if (!body) return refusal;
     return game.Handle(route.name, request.Header("Content-Type").value_or(""),
                        request.Header("X-Authorization"), *body);
@@ -140,6 +145,21 @@ Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest
   const std::string encoding = request.Header("Content-Encoding").value_or("");
   const AnalyticsCollector::Request call{route.name, request.Header("Authorization"), encoding, request.body};
   return route.kind == Route::Kind::Init ? analytics.Init(call) : analytics.Events(call);
+}
+
+// SubmitVerifiedScore is answered once its replay is verified, on the verifier's worker; every other
+// request at once.
+bool AnswerLater(GameBackend& game, const HttpRequest& request, const std::function<void(Reply)>& reply) {
+  if (request.method != "POST" || !IsReplayCall(RouteOf(request.target))) return false;
+  Reply refusal;
+  const std::optional<std::string> body = GameBody(request, GameBackend::kMaxReplayBodyBytes, refusal);
+  if (!body) {
+    reply(refusal);
+    return true;
+  }
+  game.SubmitVerifiedScore(request.Header("X-Authorization"), request.Header("Content-Type").value_or(""),
+                           *body, reply);
+  return true;
 }
 
 // The bundled store: a SQLite file.
@@ -156,6 +176,8 @@ std::unique_ptr<Store> OpenFile(const Server::Options& options, std::string& err
 struct Server::Parts {
   Options options;
   std::unique_ptr<Store> store;
+  // Stopped before the server's threads go: its workers answer through them.
+  std::unique_ptr<VerifierPool> verifier;
   std::unique_ptr<GameBackend> game;
   std::unique_ptr<AnalyticsCollector> analytics;
   std::unique_ptr<HttpServer> http;  // destroyed first: its threads call the parts above
@@ -165,6 +187,9 @@ Server::Server(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 Server::~Server() {
   Stop();
+  // The verifications under way end (their answers are dropped with their connections) before the
+  // parts they write to go.
+  if (parts_) parts_->verifier.reset();
 }
 
 std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
@@ -175,8 +200,17 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   if (!parts->store) return nullptr;
   const std::optional<std::string> key = parts->store->SigningKey(error);
   if (!key) return nullptr;
-  parts->game = std::make_unique<GameBackend>(
-      *parts->store, Tickets(*key), GameBackend::Options{o.titleId, o.aggregation, o.ticketSeconds, o.clock});
+  if (o.verifier) {
+    if (std::string why; !ReplayVerifier::SandboxAvailable(why)) {
+      error = "the replay verifier cannot be given its limits: " + why;
+      return nullptr;
+    }
+    parts->verifier =
+        std::make_unique<VerifierPool>(ReplayVerifier(*o.verifier), o.verifierWorkers, o.verifierQueue);
+  }
+  parts->game = std::make_unique<GameBackend>(*parts->store, Tickets(*key),
+                                              GameBackend::Options{o.titleId, o.aggregation, o.ticketSeconds,
+                                                                   o.clock, parts->verifier.get(), o.builds});
   parts->analytics =
       std::make_unique<AnalyticsCollector>(*parts->store, o.analyticsGameKey, o.analyticsSecretKey, o.clock);
 
@@ -184,7 +218,10 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   AnalyticsCollector& analytics = *parts->analytics;
   HttpServer::Routes routes{
       BodyLimit, [&game, &analytics](const HttpRequest& request) { return Answer(game, analytics, request); },
-      Refused};
+      Refused,
+      [&game](const HttpRequest& request, const std::function<void(Reply)>& reply) {
+        return AnswerLater(game, request, reply);
+      }};
   parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error, o.tls);
   if (!parts->http) return nullptr;
   return std::unique_ptr<Server>(new Server(std::move(parts)));

@@ -1,7 +1,11 @@
 #include "app/skirmish/BundledBackend.hpp"
 
+#include <optional>
 #include <string>
 
+#include "app/backend/ReplayVerifier.hpp"
+#include "app/skirmish/BuildInfo.hpp"
+#include "app/skirmish/Identity.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/World.hpp"
 #include "services/gameanalytics/RestClient.hpp"
@@ -26,11 +30,31 @@ std::unique_ptr<BundledBackend> BundledBackend::Configure(engine::Settings& sett
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
   options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
   options.report = [](const std::string& said) { engine::Log::Error("backend: " + said); };
+  AddVerifier(options);
   settings.Set(playfab::Backend::kUrlSetting, std::string(kStandIn));
   settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitleId));
   if (!settings.GetString(gameanalytics::RestClient::kUrlSetting))
     settings.Set(gameanalytics::RestClient::kUrlSetting, std::string(kStandIn));
   return std::unique_ptr<BundledBackend>(new BundledBackend(std::move(options), std::move(start)));
+}
+
+void BundledBackend::AddVerifier(backend::Server::Options& options) {
+  std::string why;
+  const std::filesystem::path program = Identity::ProgramFile();
+  const std::optional<Identity::Content> content = Identity::FindContent(program, why);
+  if (!content || !backend::ReplayVerifier::SandboxAvailable(why)) {
+    engine::Log::Warning("backend: challenge scores cannot be verified here (" + why + ")");
+    return;
+  }
+  // The verifier is this program in its verify mode: it plays the replays of its own build.
+  backend::ReplayVerifier::Options verifier;
+  verifier.program = program;
+  verifier.readable = {program.parent_path(), content->root};
+  options.verifier = verifier;
+  options.builds = {{std::string(BuildInfo::BuildId()), std::string(BuildInfo::PackSha256())}};
+  // A player's own backend verifies their runs one at a time.
+  options.verifierWorkers = 1;
+  options.verifierQueue = 4;
 }
 
 BundledBackend::BundledBackend(backend::Server::Options options, Starter start)

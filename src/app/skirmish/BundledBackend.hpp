@@ -55,6 +55,9 @@ class BundledBackend {
   backend::Server* server();
 
  private:
+  // Challenge scores verified by this program in its verify mode, where the machine can give the
+  // verifier its limits.
+  static void AddVerifier(backend::Server::Options& options);
   BundledBackend(backend::Server::Options options, Starter start);
 
   std::promise<std::string> promised_;
