@@ -20,6 +20,7 @@
 #include "app/skirmish/QuitSignals.hpp"
 #include "app/skirmish/RequestLines.hpp"
 #include "app/skirmish/SettingKeys.hpp"
+#include "app/skirmish/StateTrace.hpp"
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
@@ -29,8 +30,10 @@
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
 #include "kits/touch/InputState.hpp"
-#include "platform/sdl/SdlBackend.hpp"
 #include "services/net/Http.hpp"
+#if SKIRMISH_WINDOW
+#include "platform/sdl/SdlBackend.hpp"
+#endif
 
 namespace app {
 namespace {
@@ -159,7 +162,8 @@ std::string Game::VersionText() {
 }
 
 Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::Content& content) {
-  const bool wantWindow = !line_.headless() && HasDisplay();
+  // A build without the window (a cross build for another processor) always runs headless.
+  const bool wantWindow = SKIRMISH_WINDOW && !line_.headless() && HasDisplay();
   engine::World::Options options;
   options.contentRoot = content.root;
   if (content.pack) options.contentSha256 = std::string(BuildInfo::PackSha256());
@@ -202,11 +206,15 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   return outcome;
 }
 
-platform::SdlBackend* Game::OpenWindow(engine::World& world) const {
+platform::SdlBackend* Game::OpenWindow([[maybe_unused]] engine::World& world) const {
+#if SKIRMISH_WINDOW
   auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
+  platform::SdlBackend::Options options;
+  options.gles = line_.gles();
   std::string error;
-  if (backend.Start(platform::SdlBackend::Options{}, error)) return &backend;
+  if (backend.Start(options, error)) return &backend;
   engine::Log::Warning("skirmish: no window (" + error + "); running headless");
+#endif
   return nullptr;
 }
 
@@ -229,9 +237,12 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
       ", headless; SIGINT or SIGTERM stops the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  StateTrace trace;
+  if (std::string error; !line_.trace().empty() && !trace.Open(line_.trace(), error))
+    engine::Log::Error("skirmish: the trace " + line_.trace().string() + " cannot be written: " + error);
   while (AnotherFrame(outcome, pilot.get()) && AnswersIn(world)) {
     world.Tick(kFrameSeconds);
-    ++outcome.frames;
+    trace.Write(world, ++outcome.frames);
   }
   if (pilot) outcome.autopilot = pilot->report();
 }
@@ -248,6 +259,7 @@ bool Game::AnswersIn(engine::World& world) {
   return true;
 }
 
+#if SKIRMISH_WINDOW
 void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const {
   engine::Log::Info("skirmish: scene " + outcome.scene + " in a window" +
                     (line_.autopilot() ? ", the autopilot playing" : "") +
@@ -279,6 +291,9 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
   }
   if (pilot) outcome.autopilot = pilot->report();
 }
+#else
+void Game::RunWindowed(engine::World&, platform::SdlBackend&, Outcome&) const {}
+#endif
 
 void Game::RunAutomation(engine::World& world, Outcome& outcome) const {
   engine::Log::Info("skirmish: scene " + outcome.scene +

@@ -32,6 +32,9 @@ class SdlBackend final : public engine::Subsystem {
     bool hidden = false;  // for tests: drawn offscreen, never shown
     bool vsync = true;
     bool audio = true;
+    // OpenGL ES 3.0, a phone's graphics API, rather than desktop OpenGL 3.3 (also the settings'
+    // "renderer": "gles").
+    bool gles = false;
     // The interface's font, a content path; the ImGui default font stands in where it cannot be read.
     std::filesystem::path font = "Resources/Fonts/DejaVuSans.ttf";
   };
