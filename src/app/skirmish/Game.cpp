@@ -275,7 +275,8 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
   };
   while (more()) {
     if (!backend.focused()) {
-      // Paused while the player is elsewhere: no frames, and no time passes for the game.
+      // Paused while the player is elsewhere (or the app is in the background): no frames, and no
+      // time passes for the game.
       backend.WaitForEvents(100);
       last = Clock::now();
       continue;

@@ -70,6 +70,10 @@ class RestClient : public Client {
   void AddProgressionEvent(ProgressionStatus status, const std::string& progression01) override;
   // Sends a batch once the flush interval has passed since the last.
   void Update() override;
+  // The app went to the background: the session ends (its session_end queued) and the oldest batch
+  // goes now. Resume starts a new session, with a new id and the next number.
+  void Suspend() override;
+  void Resume() override;
 
   // Sends the oldest batch now, unless one is under way or there are no keys.
   void Flush();
@@ -93,6 +97,8 @@ class RestClient : public Client {
   void SendInit();
   static void RefuseKeys(State& state);
   void EndPreviousSession();
+  void StartSession();
+  void EndSession();
   int64_t StoredSessionCount() const;
   int64_t Now() const;
   std::string Signature(const std::string& body) const;
@@ -103,6 +109,7 @@ class RestClient : public Client {
   std::shared_ptr<State> state_ = std::make_shared<State>();
   bool canSend_ = false;
   bool initialized_ = false;
+  bool sessionOpen_ = false;
   std::vector<nlohmann::json> early_;  // events before Initialize
   std::string sessionId_;
   int64_t sessionNum_ = 0;
