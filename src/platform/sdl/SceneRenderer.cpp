@@ -142,7 +142,9 @@ void SceneRenderer::MakeShadowMap(int size) {
   shadowSize_ = size;
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+  // 16 bits are steps of about 2 mm over the shadowed depth, and half a 24-bit map's memory (8 MB at
+  // 2048 squared rather than 16, which a phone feels).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -165,7 +167,7 @@ void SceneRenderer::MakeShadowMap(int size) {
 
 size_t SceneRenderer::textureBytes() const {
   return generated_.bytes() + pictureBytes_ +
-         static_cast<size_t>(shadowSize_) * static_cast<size_t>(shadowSize_) * 4;
+         static_cast<size_t>(shadowSize_) * static_cast<size_t>(shadowSize_) * 2;
 }
 
 GLuint SceneRenderer::TextureOf(const std::shared_ptr<const engine::Picture>& picture) {
