@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/ChildProgram.hpp"
@@ -40,12 +41,17 @@ struct CommandWords {
 // go, in the order written, to one file.
 class Child {
  public:
-  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home)
-      : Child(CommandWords{childprogram::Words(arguments)}, output, home) {}
-  Child(CommandWords command, const fs::path& output, const fs::path& home) : output_(output) {
+  // `more` is set in the child's environment besides; a display's variables are never passed on.
+  using Variables = std::vector<std::pair<std::string, std::string>>;
+  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home,
+        Variables more = {})
+      : Child(CommandWords{childprogram::Words(arguments)}, output, home, std::move(more)) {}
+  Child(CommandWords command, const fs::path& output, const fs::path& home, Variables more = {})
+      : output_(output) {
     std::vector<char*> argv = childprogram::Pointers(command.words);
     // The player's real data folder is never touched: the default one lies in the test's folder.
-    std::vector<std::string> environment = childprogram::Environment({{"XDG_DATA_HOME", home.string()}});
+    more.emplace_back("XDG_DATA_HOME", home.string());
+    std::vector<std::string> environment = childprogram::Environment(more);
     std::vector<char*> envp = childprogram::Pointers(environment);
 
     posix_spawn_file_actions_t actions;
@@ -221,6 +227,25 @@ TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOn
   EXPECT_EQ(summary["score_submitted"], false);
   EXPECT_EQ(summary["seed"], 3);
   EXPECT_EQ(summary["errors"], 0);
+}
+
+// As on a phone: OpenGL ES, in a window (SDL's offscreen driver), the autopilot fighting in the
+// challenge arena in real time. The OpenGL stack leaks a little at exit, which is not ours to fix.
+TEST_F(ProgramTest, TheAutopilotPlaysInAWindowOnOpenGlEs) {
+  Child child(
+      WithData({"--gles", "--autopilot", "--scene", "ChallengeMode", "--frames", "300"}),
+      folder.path() / "output.txt", folder.path() / "xdg",
+      {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(child.Wait(), 0) << child.Output();
+  EXPECT_NE(child.Output().find("renderer: OpenGL ES 3"), std::string::npos) << child.Output();
+  const std::string line = child.LastLine();
+  ASSERT_EQ(line.rfind("run summary: ", 0), 0u) << child.Output();
+  const nlohmann::json summary = nlohmann::json::parse(line.substr(13), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << line;
+  EXPECT_EQ(summary["frames"], 300);
+  EXPECT_EQ(summary["level"], "ChallengeMode");
+  EXPECT_EQ(summary["state"], "GamePlay") << "stopped after 300 frames, in the fight";
+  EXPECT_EQ(summary["errors"], 0) << child.Output();
 }
 
 struct RefusedCase {
