@@ -286,53 +286,59 @@ TEST_F(BackendTest, ARendererSettingOtherThanGlOrGlesIsAWarningAndDesktopOpenGl)
 }
 
 // What a phone does to the app: the activity paused (background), its graphics context destroyed
-// meanwhile, then resumed. The two ways a context goes: SDL made a new one current and said so
-// (Android), or none is current at all.
+// meanwhile, then resumed, on either graphics API. The two ways a context goes: SDL made a new one
+// current and said so (Android), or none is current at all.
 TEST_F(BackendTest, TheBackgroundPausesSilencesAndCommitsAndALostContextDrawsTheSameFrameAgain) {
-  MakeReferenceScene();
-  Tick(3);
-  world().time().SetTimeScale(0.0f);  // the player paused: the frame holds still
-  Tick();
-  const engine::FrameImage before = engine::ScreenCapture::Capture(world());
-  auto event = [](Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    return e;
-  };
-  for (const bool sdlMadeANewOne : {true, false}) {
-    SCOPED_TRACE(sdlMadeANewOne ? "SDL made a new context" : "no context is current");
-    world().Get<engine::Preferences>().SetInt("coins", sdlMadeANewOne ? 7 : 8);
-    Push(event(SDL_APP_WILLENTERBACKGROUND));
-    Push(event(SDL_APP_DIDENTERBACKGROUND));
-    backend().WaitForEvents(10);
-    EXPECT_FALSE(backend().focused());
-    EXPECT_TRUE(world().Get<engine::AppLifecycle>().inBackground());
-    EXPECT_TRUE(world().Get<engine::AudioMixer>().muted());
-    {
-      engine::World::Options options;
-      options.dataDir = dataDir.path();
-      engine::World later(options);  // as if the system killed the app now
-      EXPECT_EQ(later.Get<engine::Preferences>().GetInt("coins"), sdlMadeANewOne ? 7 : 8);
-    }
-
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    ASSERT_NE(window, nullptr);
-    SDL_GL_DeleteContext(SDL_GL_GetCurrentContext());
-    if (sdlMadeANewOne) {
-      ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
-      Push(event(SDL_RENDER_DEVICE_RESET));
-    }
-    Push(event(SDL_APP_WILLENTERFOREGROUND));
-    Push(event(SDL_APP_DIDENTERFOREGROUND));
+  for (const char* renderer : {"gl", "gles"}) {
+    SCOPED_TRACE(renderer);
+    RestartWorld(OptionsFor(dataDir));
+    StartBackend(renderer);
+    ASSERT_EQ(backend().gles(), std::string(renderer) == "gles");
+    MakeReferenceScene();
+    Tick(3);
+    world().time().SetTimeScale(0.0f);  // the player paused: the frame holds still
     Tick();
-    EXPECT_TRUE(backend().focused());
-    EXPECT_FALSE(world().Get<engine::AudioMixer>().muted());
-    EXPECT_EQ(backend().graphicsRebuilds(), sdlMadeANewOne ? 1 : 2);
-    EXPECT_EQ(backend().lastGlError(), 0u);
-    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u) << log.texts(engine::Log::Level::Error).front();
-    const engine::FrameImage after = engine::ScreenCapture::Capture(world());
-    const Difference difference = Compare(before, after);
-    EXPECT_EQ(difference.share, 0.0) << "largest difference " << difference.largest;
+    const engine::FrameImage before = engine::ScreenCapture::Capture(world());
+    auto event = [](Uint32 type) {
+      SDL_Event e{};
+      e.type = type;
+      return e;
+    };
+    for (const bool sdlMadeANewOne : {true, false}) {
+      SCOPED_TRACE(sdlMadeANewOne ? "SDL made a new context" : "no context is current");
+      world().Get<engine::Preferences>().SetInt("coins", sdlMadeANewOne ? 7 : 8);
+      Push(event(SDL_APP_WILLENTERBACKGROUND));
+      Push(event(SDL_APP_DIDENTERBACKGROUND));
+      backend().WaitForEvents(10);
+      EXPECT_FALSE(backend().focused());
+      EXPECT_TRUE(world().Get<engine::AppLifecycle>().inBackground());
+      EXPECT_TRUE(world().Get<engine::AudioMixer>().muted());
+      {
+        engine::World::Options options;
+        options.dataDir = dataDir.path();
+        engine::World later(options);  // as if the system killed the app now
+        EXPECT_EQ(later.Get<engine::Preferences>().GetInt("coins"), sdlMadeANewOne ? 7 : 8);
+      }
+
+      SDL_Window* window = SDL_GL_GetCurrentWindow();
+      ASSERT_NE(window, nullptr);
+      SDL_GL_DeleteContext(SDL_GL_GetCurrentContext());
+      if (sdlMadeANewOne) {
+        ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
+        Push(event(SDL_RENDER_DEVICE_RESET));
+      }
+      Push(event(SDL_APP_WILLENTERFOREGROUND));
+      Push(event(SDL_APP_DIDENTERFOREGROUND));
+      Tick();
+      EXPECT_TRUE(backend().focused());
+      EXPECT_FALSE(world().Get<engine::AudioMixer>().muted());
+      EXPECT_EQ(backend().graphicsRebuilds(), sdlMadeANewOne ? 1 : 2);
+      EXPECT_EQ(backend().lastGlError(), 0u);
+      EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u) << log.texts(engine::Log::Level::Error).front();
+      const engine::FrameImage after = engine::ScreenCapture::Capture(world());
+      const Difference difference = Compare(before, after);
+      EXPECT_EQ(difference.share, 0.0) << "largest difference " << difference.largest;
+    }
   }
 }
 
