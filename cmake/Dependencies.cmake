@@ -14,6 +14,8 @@ find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Boost 1.81 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc)
+find_package(PostgreSQL REQUIRED)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(SKIRMISH_WINDOW)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
@@ -36,6 +38,12 @@ else()
   target_include_directories(skirmish_physfs SYSTEM INTERFACE ${SKIRMISH_PHYSFS_INCLUDE})
   target_link_libraries(skirmish_physfs INTERFACE ${SKIRMISH_PHYSFS_LIBRARY})
 endif()
+
+# The HTTP transport loads libcurl when it first sends (CurlTransport), not with the program: its
+# headers only at build time.
+add_library(skirmish_curl_headers INTERFACE)
+target_include_directories(skirmish_curl_headers SYSTEM INTERFACE
+                           $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
 
 # Bullet's module gives plain variables; wrap them so they read like the others.
 add_library(skirmish_bullet INTERFACE)

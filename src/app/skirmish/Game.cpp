@@ -175,13 +175,14 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   options.deterministicLoading = !wantWindow || line_.automation();
   engine::Settings settings = ReadSettings(dataDir);
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
-  const std::unique_ptr<backend::Server> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
+  const std::unique_ptr<BundledBackend> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
   engine::World world(options);
   Outcome outcome;
   // Mounted first, so that a damaged pack is the one line at the start.
   outcome.contentMounted = world.Get<engine::ContentFileSystem>().mounted();
   if (!outcome.contentMounted) return outcome;
   world.ReplaceSubsystem<engine::Settings>(std::move(settings));
+  if (bundledBackend) bundledBackend->Connect(world);
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());

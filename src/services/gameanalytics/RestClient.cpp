@@ -74,14 +74,8 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
   return options;
 }
 
-RestClient::RestClient(engine::World& world, Options options) : world_(world), options_(std::move(options)) {
-  std::string error;
-  queue_ = EventQueue::Open(options_.queueFile, error);
-  if (!queue_) {
-    engine::Log::Error("analytics: the event queue " + options_.queueFile.string() + " cannot be used (" +
-                       error + "); this run's events are kept in memory");
-    queue_ = EventQueue::Open({}, error);
-  }
+RestClient::RestClient(engine::World& world, Options options)
+    : world_(world), options_(std::move(options)), madeInFrame_(world.time().frameCount()) {
   world_.Get<net::Http>();  // before this client, so that it is there for the client's whole life
   const bool anyKey = !options_.gameKey.empty() || !options_.secretKey.empty();
   if (anyKey && (!IsKey(options_.gameKey) || !IsKey(options_.secretKey))) {
@@ -95,6 +89,12 @@ RestClient::RestClient(engine::World& world, Options options) : world_(world), o
 }
 
 RestClient::~RestClient() {
+  // A run that ends before its queue opened keeps its events all the same; there is no one left to
+  // send them to.
+  if (!queue_ && initializeAsked_) {
+    OpenQueue();
+    StartSession();
+  }
   EndSession();
 }
 
@@ -105,7 +105,7 @@ void RestClient::EndSession() {
   queue_->RemoveValue(std::string(kOpenSessionKey));
 }
 
-void RestClient::StartSession() {
+void RestClient::BeginSession() {
   sessionNum_ = StoredSessionCount() + 1;
   queue_->SetValue(std::string(kSessionNumKey), std::to_string(sessionNum_));
   sessionId_ = NewSessionId();
@@ -115,13 +115,14 @@ void RestClient::StartSession() {
 }
 
 void RestClient::Suspend() {
+  Ready();
   if (!initialized_) return;
   EndSession();
   Flush();
 }
 
 void RestClient::Resume() {
-  if (initialized_ && !sessionOpen_) StartSession();
+  if (initialized_ && !sessionOpen_) BeginSession();
 }
 
 int64_t RestClient::Now() const {
@@ -132,18 +133,26 @@ int64_t RestClient::Now() const {
 
 void RestClient::Initialize() {
   if (initialized_) return;
-  EndPreviousSession();
-  initialized_ = true;
+  if (!queue_) {
+    initializeAsked_ = true;  // done once the queue is open
+    return;
+  }
   StartSession();
-  for (nlohmann::json& event : early_)
-    Queue(std::move(event));
-  early_.clear();
   if (!canSend_) {
     engine::Log::Info("analytics: no game key and secret key are set; events stay queued in " +
                       (options_.queueFile.empty() ? std::string("memory") : options_.queueFile.string()));
     return;
   }
   SendInit();
+}
+
+void RestClient::StartSession() {
+  EndPreviousSession();
+  initialized_ = true;
+  BeginSession();
+  for (nlohmann::json& event : early_)
+    Queue(std::move(event));
+  early_.clear();
 }
 
 // The sessions counted so far; a count the queue file does not hold as a whole number (the file was
@@ -270,7 +279,28 @@ void RestClient::SendInit() {
   });
 }
 
+void RestClient::OpenQueue() {
+  if (queue_) return;
+  std::string error;
+  queue_ = EventQueue::Open(options_.queueFile, error);
+  if (!queue_) {
+    engine::Log::Error("analytics: the event queue " + options_.queueFile.string() + " cannot be used (" +
+                       error + "); this run's events are kept in memory");
+    queue_ = EventQueue::Open({}, error);
+  }
+}
+
+void RestClient::Ready() {
+  if (queue_) return;
+  OpenQueue();
+  if (initializeAsked_) Initialize();
+}
+
 void RestClient::Update() {
+  // Not in the frame that made the client: that is the first frame of a run, and it waits for
+  // nothing it does not show. Until then the events wait in memory, as they do before Initialize.
+  if (world_.time().frameCount() == madeInFrame_) return;
+  Ready();
   const auto now = std::chrono::steady_clock::now();
   if (now - lastFlush_ < std::chrono::duration<double>(options_.flushSeconds)) return;
   lastFlush_ = now;
@@ -278,6 +308,7 @@ void RestClient::Update() {
 }
 
 void RestClient::Flush() {
+  Ready();
   if (!canSend_ || state_->disabled || state_->refused || sending()) return;
   const std::vector<EventQueue::Event> batch = queue_->Oldest(kMaxBatchEvents, kMaxBatchBytes, {});
   if (batch.empty()) return;
@@ -319,11 +350,13 @@ void RestClient::Flush() {
   });
 }
 
-int64_t RestClient::queued() const {
+int64_t RestClient::queued() {
+  Ready();
   return queue_->count();
 }
 
-std::vector<std::string> RestClient::queuedCategories() const {
+std::vector<std::string> RestClient::queuedCategories() {
+  Ready();
   return queue_->Categories();
 }
 

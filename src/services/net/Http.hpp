@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +44,12 @@ class Http : public engine::Subsystem {
   void Send(HttpRequest request, Answer answer);
   // The same, dropped when `addressee` is destroyed before the answer runs.
   void Send(HttpRequest request, engine::Ref<engine::Object> addressee, Answer answer);
+
+  // A server of this run that is still starting (the bundled backend): a request whose address
+  // starts with `standIn` waits on the worker until `address` is given and then goes to that address,
+  // as a request over a slow network waits for its answer; when the server cannot start (an empty
+  // address) the request fails as one that finds no server. The frame never waits for the start.
+  void ServeLater(std::string standIn, std::shared_future<std::string> address);
 
   // Requests sent whose answers have not yet run.
   size_t inFlight() const;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/backend/Server.hpp"
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "engine/platform/AppLifecycle.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
@@ -93,7 +93,9 @@ class RestClientTest : public WorldTest {
     Tick(2);
     EXPECT_FALSE(client.sending());
   }
-  int64_t Stored() { return backend::Store::Open(storeDir.path() / "backend.sqlite", error)->EventCount(); }
+  int64_t Stored() {
+    return backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error)->EventCount();
+  }
 
   TempDir storeDir;
   int port = 0;
@@ -109,7 +111,7 @@ TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
   client.AddProgressionEvent(gameanalytics::ProgressionStatus::Complete, "Stage no. 3");
   FlushAndWait(client);
   EXPECT_EQ(client.queued(), 0);
-  const auto store = backend::Store::Open(storeDir.path() / "backend.sqlite", error);
+  const auto store = backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error);
   const std::vector<std::string> events = store->Events();
   ASSERT_EQ(events.size(), 3u);
   const nlohmann::json user = nlohmann::json::parse(events[0]);
@@ -228,7 +230,7 @@ TEST_F(RestClientTest, TheBackgroundEndsTheSessionAndSendsItAndTheForegroundStar
   FlushAndWait(client);
 
   const std::vector<std::string> events =
-      backend::Store::Open(storeDir.path() / "backend.sqlite", error)->Events();
+      backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error)->Events();
   ASSERT_EQ(events.size(), 4u);
   const nlohmann::json first = nlohmann::json::parse(events[0]);
   const nlohmann::json end = nlohmann::json::parse(events[2]);
@@ -249,6 +251,7 @@ TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
   killed->Initialize();
   now += 30;
   killed->AddDesignEvent("Clicked_StoryMode");
+  ASSERT_EQ(killed->queued(), 2) << "the run got as far as its queue file";
   // No destructor runs for a killed process: the queue file is what is left of it.
   RestClient* leaked = killed.release();
   now += 100;
