@@ -122,7 +122,7 @@ function(skirmish_expect_every_header_checked)
   foreach(header ${headers})
     # The fixtures of the checks (the folders under tests/support/) are not meant to build.
     # A build without the window has no back end to check.
-    if(NOT SKIRMISH_WINDOW AND header MATCHES "^${PROJECT_SOURCE_DIR}/src/platform/sdl/")
+    if(NOT SKIRMISH_WINDOW AND header MATCHES "^${PROJECT_SOURCE_DIR}/src/(platform/sdl|app/window)/")
       continue()
     endif()
     if(NOT header IN_LIST checked AND NOT header MATCHES "/tests/support/[^/]+/")
