@@ -28,11 +28,11 @@ class Child {
  public:
   using Variables = std::vector<std::pair<std::string, std::string>>;
 
-  // `input` is its standard input.
+  // `variables` go into its environment besides; `input` is its standard input.
   Child(const std::vector<std::string>& arguments, const std::filesystem::path& output,
-        const std::filesystem::path& home, const std::filesystem::path& input = "/dev/null")
-      : Child(CommandWords{childprogram::Words(arguments)}, output, home, {}, input) {}
-  // `variables` go into its environment besides.
+        const std::filesystem::path& home, Variables variables = {},
+        const std::filesystem::path& input = "/dev/null")
+      : Child(CommandWords{childprogram::Words(arguments)}, output, home, std::move(variables), input) {}
   Child(CommandWords command, const std::filesystem::path& output, const std::filesystem::path& home,
         Variables variables = {}, const std::filesystem::path& input = "/dev/null")
       : output_(output) {

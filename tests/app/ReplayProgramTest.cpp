@@ -79,8 +79,8 @@ class ReplayProgramTest : public testing::Test {
     WriteFile(file, bytes);
     const std::vector<std::string> arguments =
         verify ? std::vector<std::string>{"--verify"} : std::vector<std::string>{"--replay", file.string()};
-    Child child(arguments, folder->path() / "replayed.txt", folder->path() / "xdg",
-                verify ? file : "/dev/null");
+    Child child(arguments, folder->path() / "replayed.txt", folder->path() / "xdg", {},
+                verify ? file : fs::path("/dev/null"));
     const int code = child.Wait();
     const std::string last = child.LastLine();
     return {code, child.Output(), verify ? nlohmann::json::parse(last, nullptr, false) : SummaryOf(last)};

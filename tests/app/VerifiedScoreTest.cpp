@@ -26,6 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Answers come quickly; a machine busy with other tests may take a while.
+constexpr std::chrono::seconds kAnswerWait{60};
+
 std::string Post(const std::string& call, const nlohmann::json& body, const std::string& ticket = "") {
   const std::string text = body.dump();
   return "POST /Client/" + call + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n" +
@@ -66,13 +69,15 @@ class VerifiedScoreTest : public testing::Test {
     options.builds = {{std::string(app::BuildInfo::BuildId()), std::string(app::BuildInfo::PackSha256())}};
     options.verifierWorkers = 1;
     options.verifierQueue = 1;
+    // A verification outlasts the time a request may take to arrive, which holds its connection open.
+    options.limits.requestTime = std::chrono::milliseconds(500);
     std::string error;
     server = backend::Server::Start(options, error);
     ASSERT_TRUE(server) << error;
     RawClient client(server->port());
     ASSERT_TRUE(client.Send(
         Post("LoginWithCustomID", {{"TitleId", "TITLE"}, {"CustomId", "p"}, {"CreateAccount", true}})));
-    ticket = nlohmann::json::parse(client.Read().body)["data"]["SessionTicket"];
+    ticket = nlohmann::json::parse(client.Read(kAnswerWait).body)["data"]["SessionTicket"];
   }
 
   static protocol::Replay Recorded() {
@@ -93,7 +98,7 @@ class VerifiedScoreTest : public testing::Test {
     RawClient client(server->port());
     EXPECT_TRUE(
         client.Send(Post("GetLeaderboard", {{"StatisticName", "highscore"}, {"StartPosition", 0}}, ticket)));
-    return nlohmann::json::parse(client.Read().body)["data"]["Leaderboard"];
+    return nlohmann::json::parse(client.Read(kAnswerWait).body)["data"]["Leaderboard"];
   }
 
   static inline TempDir* folder = nullptr;

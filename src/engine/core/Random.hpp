@@ -25,7 +25,8 @@ class Random {
   // A float from 0 to 1, both ends included.
   float Value();
 
-  // The generator's whole state: a copy restored later draws the same numbers from there on.
+  // The generator's whole state: two runs that drew the same numbers hold the same state (for
+  // comparing runs), and a copy restored later draws the same numbers from there on.
   struct State {
     uint64_t state = 0;
     uint64_t increment = 0;
