@@ -44,11 +44,13 @@ class VerifiedScoreTest : public testing::Test {
     Child run({"--data-dir", (folder->path() / "player").string(), "--autopilot", "--seed", "7"},
               folder->path() / "run.txt", folder->path() / "xdg");
     runCode = run.Wait();
+    runOutput = new std::string(run.Output());
     for (const auto& entry : fs::directory_iterator(folder->path() / "player" / "replays"))
       replay = new std::string(ReadFile(entry.path()));
   }
   static void TearDownTestSuite() {
     delete replay;
+    delete runOutput;
     delete folder;
   }
 
@@ -104,6 +106,7 @@ class VerifiedScoreTest : public testing::Test {
   static inline TempDir* folder = nullptr;
   static inline std::string* replay = nullptr;
   static inline int runCode = -1;
+  static inline std::string* runOutput = nullptr;
   TempDir storeFolder;
   std::unique_ptr<backend::Server> server;
   std::string ticket;
@@ -113,6 +116,10 @@ TEST_F(VerifiedScoreTest, TheRunsScoreIsVerifiedAndAForgedOneIsNotWhileOtherCall
   const protocol::Replay run = Recorded();
   ASSERT_EQ(run.summary.state, "GameOver");
   ASSERT_GT(run.summary.score, 0);
+  // The game sent it so itself, to the backend it bundles, which played it again with the game.
+  EXPECT_NE(runOutput->find("the score " + std::to_string(run.summary.score) + " for highscore is verified"),
+            std::string::npos)
+      << *runOutput;
 
   // Another client's calls are answered while the verification is under way.
   RawClient submitter(server->port());

@@ -15,8 +15,8 @@
 namespace app {
 
 std::unique_ptr<BundledBackend> BundledBackend::Configure(engine::Settings& settings, const CommandLine& line,
-                                                          const std::filesystem::path& dataDir,
-                                                          Starter start) {
+                                                          const std::filesystem::path& dataDir, Starter start,
+                                                          bool verify) {
   if (line.backend()) settings.Set(playfab::Backend::kUrlSetting, *line.backend());
   const bool urlNamed = !settings.GetString(playfab::Backend::kUrlSetting).value_or("").empty();
   const bool titleNamed = !settings.GetString(playfab::Backend::kTitleIdSetting).value_or("").empty();
@@ -30,7 +30,7 @@ std::unique_ptr<BundledBackend> BundledBackend::Configure(engine::Settings& sett
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
   options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
   options.report = [](const std::string& said) { engine::Log::Error("backend: " + said); };
-  AddVerifier(options);
+  if (verify) AddVerifier(options);
   settings.Set(playfab::Backend::kUrlSetting, std::string(kStandIn));
   settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitleId));
   if (!settings.GetString(gameanalytics::RestClient::kUrlSetting))

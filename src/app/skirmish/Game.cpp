@@ -176,7 +176,8 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   engine::Settings settings = ReadSettings(dataDir);
   if (line_.gles()) settings.Set(engine::RenderSettings::kRendererSetting, std::string("gles"));
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
-  const std::unique_ptr<BundledBackend> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
+  const std::unique_ptr<BundledBackend> bundledBackend =
+      BundledBackend::Configure(settings, line_, dataDir, backend::Server::Start, true);
   engine::World world(options);
   Outcome outcome;
   // Mounted first, so that a damaged pack is the one line at the start.

@@ -115,6 +115,12 @@ void HttpClient::UpdatePlayerStatistics(const protocol::UpdatePlayerStatisticsRe
   Call("UpdatePlayerStatistics", request, true, std::move(onSuccess), std::move(onError));
 }
 
+void HttpClient::SubmitVerifiedScore(const protocol::SubmitVerifiedScoreRequest& request,
+                                     ResultCallback<protocol::SubmitVerifiedScoreResult> onSuccess,
+                                     ErrorCallback onError) {
+  Call("SubmitVerifiedScore", request, true, std::move(onSuccess), std::move(onError));
+}
+
 void HttpClient::GetLeaderboard(const protocol::GetLeaderboardRequest& request,
                                 ResultCallback<protocol::GetLeaderboardResult> onSuccess,
                                 ErrorCallback onError) {

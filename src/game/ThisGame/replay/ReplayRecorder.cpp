@@ -208,10 +208,23 @@ void ReplayRecorder::Record(engine::World& world, LevelManager& level) {
 
 void ReplayRecorder::Finish(bool worldEnding) {
   recording_ = false;
-  // At the world's end the rig may be gone already.
-  if (!worldEnding) world_.Get<touch::InputState>().SetRecording(false);
   // A level left on its first frame played nothing worth keeping.
   if (replay_ && replay_->frames > 0) Write();
+  // At the world's end the rig may be gone already, and nobody waits any more.
+  if (worldEnding) return;
+  world_.Get<touch::InputState>().SetRecording(false);
+  std::vector<Then> waiting;
+  waiting.swap(waiting_);
+  for (const Then& then : waiting)
+    then(&*replay_);
+}
+
+void ReplayRecorder::WhenFinished(Then then) {
+  if (recording_) {
+    waiting_.push_back(std::move(then));
+  } else {
+    then(replay_ ? &*replay_ : nullptr);
+  }
 }
 
 void ReplayRecorder::Write() const {

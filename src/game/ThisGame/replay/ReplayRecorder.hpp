@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ class ReplayRecorder final : public engine::Subsystem {
   // The replay of the level run that ended last (or of the one under way, so far), if any.
   const std::optional<protocol::Replay>& lastReplay() const { return replay_; }
   bool recording() const { return recording_; }
+  // Calls `then` with the replay of the level under way once it is finished (at the end of the frame
+  // it is won or lost in), or at once with the last one (null for none) when none is under way. A
+  // world that ends first drops it.
+  using Then = std::function<void(const protocol::Replay* replay)>;
+  void WhenFinished(Then then);
 
   // The random sequence of the `index`th level of a run with this seed (the first is 0).
   static uint64_t LevelSeed(uint64_t seed, uint64_t index);
@@ -77,4 +83,5 @@ class ReplayRecorder final : public engine::Subsystem {
   bool recording_ = false;
   engine::Ref<engine::SceneObject> level_;
   std::optional<protocol::Replay> replay_;
+  std::vector<Then> waiting_;
 };
