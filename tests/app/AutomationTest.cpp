@@ -72,6 +72,11 @@ TEST_F(AutomationTest, ReadsFieldsAndTextsAndPressesNamedButtons) {
   Ask(R"({"op": "step", "frames": 2})");
   EXPECT_FALSE(input.GetButton("Jump"));
   EXPECT_EQ(automation.framesRun(), 3);
+  Ask(R"({"op": "tap", "button": "Reload"})");
+  Ask(R"({"op": "step"})");
+  EXPECT_TRUE(input.GetButton("Reload")) << "a tap is one press of the frame, held in it";
+  Ask(R"({"op": "step"})");
+  EXPECT_TRUE(input.GetButtonUp("Reload"));
 }
 
 TEST_F(AutomationTest, TheLogAnswerHoldsTheLinesSinceTheLastOne) {
@@ -126,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"AxisNotANumber", R"({"op": "axis", "name": "Fire", "value": "full"})",
                    "must be a number"},
         BadRequest{"NoButtonName", R"({"op": "press", "button": ""})", "must name a button"},
+        BadRequest{"PressOfNoSuchButton", R"({"op": "press", "button": "Jupm"})", "has no button 'Jupm'"},
+        BadRequest{"TapOfNoSuchButton", R"({"op": "tap", "button": "reload"})", "has no button"},
+        BadRequest{"ReleaseOfNoSuchButton", R"({"op": "release", "button": "Fly"})", "has no button"},
         BadRequest{"ScreenshotNowhere", R"({"op": "screenshot", "path": "/no/such/folder/shot.png"})",
                    "could not be written"}),
     CaseName());

@@ -41,7 +41,7 @@ class GameTestOf : public Base {
     return this->world().template Get<engine::Platform>().openedAddresses();
   }
   // A key of the keyboard pressed in one frame and let go in the next, through the shipped key
-  // bindings, as the platform reports it ("Return", "Page Down", "H").
+  // bindings, as the platform reports it ("Return", "PageDown", "H").
   void PressKey(const char* name) {
     this->world().template Get<touch::InputState>();  // takes the devices in from the next frame on
     engine::DeviceEvent event;

@@ -6,11 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "engine/content/Resources.hpp"
+#include "engine/core/Text.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
+#include "kits/touch/InputBindings.hpp"
 #include "kits/touch/ScriptedInput.hpp"
 #include "protocol/JsonReader.hpp"
 
@@ -157,6 +160,10 @@ json Automation::Handle(const json& request) {
   if (op == "press" || op == "release" || op == "tap") {
     const std::string button = Text(request, "button");
     if (button.empty()) throw Refusal("\"button\" must name a button");
+    if (!KnownButton(button))
+      throw Refusal("the input rig has no button " + engine::Quoted(button) +
+                    " (the buttons are the ones content/Resources/" +
+                    std::string(touch::InputBindings::PATH) + ".json feeds)");
     if (op == "press") input_->Press(button);
     if (op == "release") input_->Release(button);
     if (op == "tap") input_->Tap(button);
@@ -179,6 +186,13 @@ json Automation::Handle(const json& request) {
   }
   throw Refusal("unknown op '" + op +
                 "' (list, get, text, press, release, tap, axis, click, step, log, screenshot, quit)");
+}
+
+bool Automation::KnownButton(const std::string& name) const {
+  const auto bindings =
+      std::static_pointer_cast<touch::InputBindings>(world_.Get<engine::Resources>().LoadDataAsset(
+          touch::InputBindings::PATH, engine::TypeOf<touch::InputBindings>()));
+  return bindings && bindings->FeedsButton(name);
 }
 
 json Automation::List() const {

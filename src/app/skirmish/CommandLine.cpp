@@ -42,6 +42,7 @@ constexpr std::array kFlags{
          "stage to its win or loss); the run ends there with a \"run summary:\" line of JSON"},
     Flag{"--seed", "N", "a whole number from 0 to 18446744073709551615",
          "the seed of the game's random numbers and of the autopilot (default 24301)"},
+    Flag{"--verbose", "", "", "show the debug lines of the log too"},
     Flag{"--help", "", "", "print this and stop"},
 };
 
@@ -155,6 +156,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--headless") headless_ = true;
     if (name == "--automation") automation_ = true;
     if (name == "--autopilot") autopilot_ = true;
+    if (name == "--verbose") verbose_ = true;
     if (name == "--help") help_ = true;
     return true;
   }
@@ -203,7 +205,7 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation | --autopilot] [--seed N]\n";
+      "[--backend URL] [--automation | --autopilot] [--seed N] [--verbose]\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);
     if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);

@@ -8,6 +8,7 @@
 #include "app/skirmish/CommandLine.hpp"
 #include "app/skirmish/Game.hpp"
 #include "app/skirmish/QuitSignals.hpp"
+#include "engine/core/Log.hpp"
 
 int main(int argc, char** argv) {
   const app::Game::Clock::time_point started = app::Game::Clock::now();
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     std::printf("%s", app::CommandLine::Usage().c_str());
     return 0;
   }
+  engine::Log::SetVerbose(line->verbose());
   const app::QuitSignals quitSignals;
   return app::Game(std::move(*line), started).Run();
 }

@@ -43,7 +43,17 @@ const InputBindings& DeviceInput::Bindings(engine::World& world) {
 void DeviceInput::Apply(engine::World& world, const std::vector<engine::DeviceEvent>& events,
                         InputState& input) {
   const InputBindings& bindings = Bindings(world);
-  for (const engine::DeviceEvent& event : events) {
+  std::vector<engine::DeviceEvent> step;
+  step.swap(heldOver_);
+  step.insert(step.end(), events.begin(), events.end());
+  downThisStep_.clear();
+  pointersDownThisStep_.clear();
+  for (const engine::DeviceEvent& event : step) {
+    if (LetGoTooSoon(event)) {
+      heldOver_.push_back(event);
+      continue;
+    }
+    NoteWentDown(event);
     switch (event.kind) {
       case Kind::KeyDown:
         Key(event, true, input);
@@ -89,6 +99,25 @@ void DeviceInput::Apply(engine::World& world, const std::vector<engine::DeviceEv
     if (control->isActiveAndEnabled()) control->EndInputStep(input);
   }
   if (mouseLocked_ && !RigIsLive(world)) world.Get<engine::InputDevices>().RequestCursorLock(false);
+}
+
+bool DeviceInput::LetGoTooSoon(const engine::DeviceEvent& event) const {
+  switch (event.kind) {
+    case Kind::KeyUp:
+      return downThisStep_.contains("key " + event.name);
+    case Kind::MouseButtonUp:
+      return downThisStep_.contains("mouse " + event.name);
+    case Kind::PointerUp:
+      return pointersDownThisStep_.contains(event.pointer);
+    default:
+      return false;
+  }
+}
+
+void DeviceInput::NoteWentDown(const engine::DeviceEvent& event) {
+  if (event.kind == Kind::KeyDown) downThisStep_.insert("key " + event.name);
+  if (event.kind == Kind::MouseButtonDown) downThisStep_.insert("mouse " + event.name);
+  if (event.kind == Kind::PointerDown) pointersDownThisStep_.insert(event.pointer);
 }
 
 void DeviceInput::Key(const engine::DeviceEvent& event, bool down, InputState& input) {

@@ -104,6 +104,7 @@ void InputState::ResetAxes() {
 void InputState::ResetButtons() {
   buttons_.clear();
   keys_.clear();
+  lateReleases_.clear();
   scrollDelta_ = 0.0f;
   std::erase_if(pending_, [](const Report& report) {
     return report.kind != Report::Kind::Axis && report.kind != Report::Kind::CursorLock;
@@ -120,9 +121,17 @@ void InputState::UpdateInput(engine::World& world) {
     devices_->Apply(world, devices->TakeEvents(), *this);
   }
   claims_.clear();
+  TakeInLateReleases();
   std::vector<Report> arrived;
   arrived.swap(pending_);
   for (const Report& report : arrived)
+    TakeIn(report);
+}
+
+void InputState::TakeInLateReleases() {
+  std::vector<Report> due;
+  due.swap(lateReleases_);
+  for (const Report& report : due)
     TakeIn(report);
 }
 
@@ -136,19 +145,38 @@ void InputState::ClearEdges() {
 void InputState::TakeIn(const Report& report) {
   switch (report.kind) {
     case Report::Kind::Press:
+      // A press after a release held over in the same frame: the button stays held.
+      std::erase_if(lateReleases_, [&](const Report& late) {
+        return late.kind == Report::Kind::Release && late.name == report.name;
+      });
       Press(buttons_[report.name]);
       break;
     case Report::Kind::Release:
-      if (auto it = buttons_.find(report.name); it != buttons_.end()) Release(it->second);
+      if (auto it = buttons_.find(report.name); it != buttons_.end()) {
+        if (it->second.down) {
+          lateReleases_.push_back(report);
+        } else {
+          Release(it->second);
+        }
+      }
       break;
     case Report::Kind::Axis:
       axes_[report.name] = report.value;
       break;
     case Report::Kind::KeyDown:
+      std::erase_if(lateReleases_, [&](const Report& late) {
+        return late.kind == Report::Kind::KeyUp && late.keyCode == report.keyCode;
+      });
       Press(keys_[report.keyCode]);
       break;
     case Report::Kind::KeyUp:
-      if (auto it = keys_.find(report.keyCode); it != keys_.end()) Release(it->second);
+      if (auto it = keys_.find(report.keyCode); it != keys_.end()) {
+        if (it->second.down) {
+          lateReleases_.push_back(report);
+        } else {
+          Release(it->second);
+        }
+      }
       break;
     case Report::Kind::Scroll:
       scrollDelta_ += report.value;

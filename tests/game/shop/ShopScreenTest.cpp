@@ -43,6 +43,8 @@ class ShopScreenTest : public GameTest {
     return *Part(attribute + "/Bar").GetComponent<engine::Slider>();
   }
   std::vector<std::string> errors() const { return log.texts(engine::Log::Level::Error); }
+  // What the player asked for and did not get: information lines, not faults.
+  std::vector<std::string> refusals() const { return log.texts(engine::Log::Level::Info); }
 
   // What the screen shows of an attribute: value, bar value / maximum, price (or "hidden"), button.
   std::string Attribute(const std::string& name) {
@@ -104,7 +106,8 @@ TEST_F(ShopScreenTest, ALockedCharacterCannotBeSelected) {
   OpenShop();
   Press("NextCharacter");
   Press("SelectCharacter");
-  EXPECT_EQ(errors(), std::vector<std::string>{"Cant select this character."});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Cant select this character."});
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(characters->SelectedCharacterIndex(), 0);
 }
 
@@ -112,7 +115,8 @@ TEST_F(ShopScreenTest, BuyingShowsTheReducedMoneyAndTheUpgradesOfTheCharacter) {
   OpenShop();
   Press("NextCharacter");
   Press("UnlockCharacter");
-  EXPECT_EQ(errors(), std::vector<std::string>{"Not enough money"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Not enough money"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_TRUE(Shown("UnlockCharacter"));
 
   economy->AddMoney(1500);  // as a rewarded ad pays
@@ -144,12 +148,13 @@ TEST_F(ShopScreenTest, AnUpgradeRedrawsItsAttributeAndTheMoney) {
 TEST_F(ShopScreenTest, TheShopKeysBuyAndUpgradeOnlyWhatThePlayerMay) {
   OpenShop();
   economy->SetMoney(10000);
-  PressKey("Page Down");
+  PressKey("PageDown");
   ASSERT_EQ(TextOf("Name"), "Nova");
   for (const char* key : {"H", "J", "K", "Return"})
     PressKey(key);
-  EXPECT_EQ(errors(), (std::vector<std::string>{"Character locked: Nova", "Character locked: Nova",
-                                                "Character locked: Nova", "Cant select this character."}));
+  EXPECT_EQ(refusals(), (std::vector<std::string>{"Character locked: Nova", "Character locked: Nova",
+                                                  "Character locked: Nova", "Cant select this character."}));
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(economy->GetMoney(), 10000);
   EXPECT_EQ(Attribute("Health"), "80 80/180 hidden no-button");
   EXPECT_EQ(Attribute("Speed") + " / " + Attribute("Attack"),
@@ -159,7 +164,8 @@ TEST_F(ShopScreenTest, TheShopKeysBuyAndUpgradeOnlyWhatThePlayerMay) {
   log.Clear();
   PressKey("U");
   PressKey("U");
-  EXPECT_EQ(errors(), std::vector<std::string>{"Character already unlocked: Nova"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Character already unlocked: Nova"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(economy->GetMoney(), 9000) << "bought once";
   PressKey("H");
   PressKey("Return");
