@@ -20,6 +20,7 @@
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTypes.hpp"
 #include "kits/touch/InputState.hpp"
@@ -40,7 +41,9 @@ constexpr const char* kMenu = R"({"objects": [
     {"name": "Play", "components": [{"type": "Button", "fields": {"onClick": [
       {"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]},
     {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false}}]},
-    {"name": "Name", "components": [{"type": "InputField", "fields": {"text": "Ada"}}]}
+    {"name": "Name", "components": [{"type": "InputField", "fields": {"text": "Ada"}}]},
+    {"name": "Question", "active": false, "components": [{"type": "Image", "fields": {"modal": true}}],
+     "children": [{"name": "Yes", "components": [{"type": "Button"}]}]}
   ]}
 ]})";
 
@@ -85,6 +88,17 @@ TEST_F(AutomationTest, TheLogAnswerHoldsTheLinesSinceTheLastOne) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], json({{"level", "warning"}, {"text", "first"}}));
   EXPECT_TRUE(Ask(R"({"op": "log"})")["lines"].empty());
+}
+
+// A click goes where a player's could: not to a button beneath a modal screen.
+TEST_F(AutomationTest, AClickBeneathAModalScreenIsRefusedAndOneOnItIsNot) {
+  Ask(R"({"op": "step"})");
+  world().FindAll<engine::Image>({.includeInactive = true}).front()->sceneObject().SetActive(true);
+  const json refused = Ask(R"({"op": "click", "path": "Canvas/Play"})");
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_NE(refused.value("error", "").find("beneath a modal screen"), std::string::npos) << refused.dump();
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "waiting");
+  EXPECT_EQ(Ask(R"({"op": "click", "path": "Canvas/Question/Yes"})")["ok"], true);
 }
 
 struct BadRequest {
@@ -297,7 +311,7 @@ TEST_F(AutomationSession, ListsObjectsClicksAButtonStepsFramesAndReadsAText) {
     paths.push_back(object["path"]);
   EXPECT_EQ(list["scenes"][0]["scene"], "Menu");
   EXPECT_EQ(paths, (std::vector<std::string>{"Canvas", "Canvas/Label", "Canvas/Play", "Canvas/Locked",
-                                             "Canvas/Name"}));
+                                             "Canvas/Name", "Canvas/Question", "Canvas/Question/Yes"}));
 
   EXPECT_EQ(Parse(game.Ask(R"({"op": "text", "path": "Canvas/Label"})"))["text"], "waiting");
   EXPECT_EQ(Parse(game.Ask(R"({"op": "click", "path": "Canvas/Play"})"))["ok"], true);
@@ -406,6 +420,9 @@ TEST(AutomationOfTheGame, TheChallengeButtonStartsARunWhoseRobotsComeAndWhoseSco
     if (path.ends_with("/ChallengeModeButton")) button = path;
   }
   ASSERT_FALSE(button.empty()) << "the menu has a challenge button";
+  // The ad question of a first run covers the menu and takes the clicks until it is answered.
+  EXPECT_EQ(ask(R"({"op": "click", "path": ")" + button + R"("})")["ok"], false);
+  ASSERT_EQ(ask(R"({"op": "click", "path": "MenuCanvas/ConsentPanel/Decline"})")["ok"], true);
   ASSERT_EQ(ask(R"({"op": "click", "path": ")" + button + R"("})")["ok"], true);
 
   bool robots = false;

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/TypeRegistry.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "kits/touch/InputState.hpp"
@@ -179,6 +180,67 @@ TEST_F(BackendTest, AButtonClickedAtItsCentreRunsItsEventListAndAClickBesideItDo
   EXPECT_EQ(label.text(), "waiting");
   Click(200, 140);
   EXPECT_EQ(label.text(), "clicked");
+}
+
+// Mouse look ends with Escape; the very next click, with no motion before it, presses the button
+// under the pointer instead of locking the cursor again.
+TEST_F(BackendTest, TheFirstClickOnAFreedPointerPressesWhatIsUnderIt) {
+  Load(R"({"objects": [
+    {"name": "Rig", "components": [{"type": "InputRig"}]},
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting",
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [300, 40]}}}]},
+    {"name": "Resume", "components": [{"type": "Button", "fields": {
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 80]},
+      "onClick": [{"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]}
+  ]})");
+  const auto& label = *world().FindFirst<engine::Text>();
+  const touch::InputState& input = world().Get<touch::InputState>();
+  Tick();
+  Click(640, 500);  // into the game: mouse look
+  Tick();
+  ASSERT_TRUE(input.cursorLocked());
+  Key(SDLK_ESCAPE, true);
+  Tick();
+  Key(SDLK_ESCAPE, false);
+  Tick(2);
+  ASSERT_FALSE(input.cursorLocked());
+  Mouse(SDL_MOUSEBUTTONDOWN, 200, 140);  // no motion since the cursor was freed
+  Tick();
+  Mouse(SDL_MOUSEBUTTONUP, 200, 140);
+  Tick(2);
+  EXPECT_EQ(label.text(), "clicked");
+  EXPECT_FALSE(input.cursorLocked()) << "the click went to the button, not to the game";
+}
+
+// A modal screen stops every press beneath it; an element that only blocks input stops those on it.
+TEST_F(BackendTest, AClickOverAModalOrBlockingElementReachesNothingBeneath) {
+  Load(R"({"objects": [
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting",
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [300, 40]}}}]},
+    {"name": "Under", "components": [{"type": "Button", "fields": {
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 80]},
+      "onClick": [{"object": "label", "component": "Text", "call": "SetText", "argument": "under"}]}}]},
+    {"id": "strip", "name": "Strip", "components": [{"type": "Image", "fields": {"blocksInput": true,
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [100, 80]}}}]},
+    {"id": "modal", "name": "Modal", "active": false, "components": [{"type": "Image", "fields": {"modal": true,
+      "color": "#00000080", "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [600, 400], "size": [100, 100]}}}]}
+  ]})");
+  auto& label = *world().FindFirst<engine::Text>();
+  Tick();
+  Click(150, 140);  // on the strip over the button's left half
+  EXPECT_EQ(label.text(), "waiting");
+  Click(250, 140);  // the right half is free
+  EXPECT_EQ(label.text(), "under");
+  label.SetText("waiting");
+  engine::SceneObject* modal = nullptr;
+  for (engine::Image* image : world().FindAll<engine::Image>({.includeInactive = true})) {
+    if (image->modal) modal = &image->sceneObject();
+  }
+  ASSERT_NE(modal, nullptr);
+  modal->SetActive(true);
+  Tick();
+  Click(250, 140);  // outside the modal's own rectangle: a modal screen covers everything beneath
+  EXPECT_EQ(label.text(), "waiting");
 }
 
 TEST_F(BackendTest, AnInputFieldIsTypedIntoAndEndsItsEditOnEnter) {

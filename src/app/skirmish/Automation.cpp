@@ -13,6 +13,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UIOrder.hpp"
 #include "kits/touch/InputBindings.hpp"
 #include "kits/touch/ScriptedInput.hpp"
 #include "protocol/JsonReader.hpp"
@@ -240,6 +241,8 @@ json Automation::Click(const json& request) const {
   engine::SceneObject& object = Find(world_, request);
   auto* button = object.GetComponent<engine::Button>();
   if (button == nullptr) throw Refusal("'" + PathOf(object) + "' has no Button");
+  if (engine::UIOrder::Beneath(object))
+    throw Refusal("the button '" + PathOf(object) + "' is beneath a modal screen, which takes the clicks");
   if (!button->Click())
     throw Refusal("the button '" + PathOf(object) +
                   "' cannot be clicked now (inactive, disabled or not interactable)");

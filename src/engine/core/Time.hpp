@@ -19,8 +19,16 @@ class Time {
   // over, so that "every 3 seconds" at 60 frames a second is exactly every 180 frames.
   static constexpr double kTolerance = 1e-5;
 
-  float timeScale() const { return timeScale_; }
+  // 0 while the game is suspended, whatever scale was set.
+  float timeScale() const { return suspended_ ? 0.0f : timeScale_; }
+  // While suspended the scale is kept and applies once the suspension ends.
   void SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+
+  // The game stands still while something outside it covers the screen (a full-screen ad, as the ad
+  // activity pauses the game on a phone): game time does not advance, and the time scale set before
+  // or meanwhile holds again once the suspension ends.
+  bool suspended() const { return suspended_; }
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
 
   float deltaTime() const { return deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -35,13 +43,14 @@ class Time {
     const float real = std::isfinite(realSeconds) ? std::max(0.0f, realSeconds) : 0.0f;
     ++frameCount_;
     unscaledDeltaTime_ = real;
-    deltaTime_ = std::min(real, kMaximumDeltaTime) * timeScale_;
+    deltaTime_ = std::min(real, kMaximumDeltaTime) * timeScale();
     unscaledTime_ += real;
     time_ += deltaTime_;
   }
 
  private:
   float timeScale_ = 1.0f;
+  bool suspended_ = false;
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
   double time_ = 0.0;

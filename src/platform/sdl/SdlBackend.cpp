@@ -236,6 +236,14 @@ void SdlBackend::Parts::SetCursorLocked(bool locked) {
   if (locked == cursorLocked) return;
   cursorLocked = locked;
   SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  if (!locked) {
+    // The interface sees the pointer where it is at once, before it moves.
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const glm::vec2 at = ToPixels(x, y);
+    ImGui::GetIO().MousePos = ImVec2(at.x, at.y);
+  }
   DeviceEvent event;
   event.kind = DeviceEvent::Kind::CursorLocked;
   event.locked = locked;
@@ -284,7 +292,11 @@ void SdlBackend::Parts::HandleMouseButton(const SDL_MouseButtonEvent& button, bo
     return;
   }
   if (button.button != SDL_BUTTON_LEFT) return;
-  if (down && painter.pointerTaken()) return;
+  // Asked at the press itself: the painting before it may have seen no pointer (a cursor freed a
+  // moment ago, with no motion since).
+  if (down && UiPainter::TakesPointerAt(world, ToPixels(button.x, button.y),
+                                        glm::vec2(world.Get<engine::Screen>().size())))
+    return;
   event.kind = down ? DeviceEvent::Kind::PointerDown : DeviceEvent::Kind::PointerUp;
   event.pointer = DeviceEvent::kMousePointer;
   event.position = ToPixels(button.x, button.y);

@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UIOrder.hpp"
 
 namespace platform {
 namespace {
@@ -46,9 +47,24 @@ bool Hit(const void* id, const engine::Rect& rect) {
 UiPainter::UiPainter(TextureOf textureOf)
     : textureOf_(std::move(textureOf)), click_(engine::AudioSynth::Make("Click")) {}
 
+bool UiPainter::TakesPointerAt(engine::World& world, glm::vec2 point, glm::vec2 screen) {
+  const engine::UIElement* top =
+      engine::UIOrder::TopAt(world, point, screen, &engine::UIOrder::InterfaceItem);
+  return top != nullptr && (engine::UIOrder::InterfaceItem(*top) || top->blocksInput || top->modal);
+}
+
+bool UiPainter::Targeted(const engine::UIElement& element) const {
+  return &element == target_ || held_.Get() == &element;
+}
+
 void UiPainter::Paint(engine::World& world, glm::vec2 screen) {
   screen_ = screen;
   scale_ = engine::RectLayout::ScaleFor(screen, engine::UIElement::kReferenceResolution);
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  target_ = ImGui::IsMousePosValid(&mouse) ? engine::UIOrder::TopAt(world, glm::vec2(mouse.x, mouse.y),
+                                                                    screen, &engine::UIOrder::InterfaceItem)
+                                           : nullptr;
+  if (!ImGui::IsAnyItemActive()) held_ = nullptr;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(Im(screen));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -66,7 +82,8 @@ void UiPainter::Paint(engine::World& world, glm::vec2 screen) {
   }
   for (size_t r = 0; r < world.persistentScene().rootCount(); ++r)
     PaintObject(world.persistentScene().root(r));
-  pointerTaken_ = ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive();
+  pointerTaken_ = ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive() ||
+                  (target_ != nullptr && (target_->blocksInput || target_->modal));
   if (font_ != nullptr) ImGui::PopFont();
   ImGui::End();
   ImGui::PopStyleVar(2);
@@ -142,9 +159,11 @@ void UiPainter::PaintText(const engine::Text& text, const engine::Rect& rect) {
 }
 
 void UiPainter::PaintButton(engine::Button& button, const engine::Rect& rect) {
-  const bool clicked = Hit(&button, rect);
-  const bool hovered = ImGui::IsItemHovered();
-  const bool held = ImGui::IsItemActive();
+  const bool targeted = Targeted(button);
+  const bool clicked = targeted && Hit(&button, rect);
+  const bool hovered = targeted && ImGui::IsItemHovered();
+  const bool held = targeted && ImGui::IsItemActive();
+  if (held) held_ = engine::Ref<engine::UIElement>(button);
   const float rounding = 10.0f * scale_;
   const bool ownLook = button.sceneObject().GetComponent<engine::Image>() != nullptr;
   const float dim = button.interactable ? 1.0f : 0.45f;
@@ -173,8 +192,9 @@ void UiPainter::PaintButton(engine::Button& button, const engine::Rect& rect) {
 }
 
 void UiPainter::PaintSlider(engine::Slider& slider, const engine::Rect& rect) {
-  if (slider.interactable) {
+  if (slider.interactable && Targeted(slider)) {
     Hit(&slider, rect);
+    if (ImGui::IsItemActive()) held_ = engine::Ref<engine::UIElement>(slider);
     if (ImGui::IsItemActive() && rect.size.x > 0.0f) {
       const float fraction = (ImGui::GetIO().MousePos.x - rect.min.x) / rect.size.x;
       actions_.push_back([target = engine::Ref<engine::Slider>(slider), fraction] {
@@ -202,6 +222,16 @@ void UiPainter::PaintInputField(engine::InputField& field, const engine::Rect& r
   const bool editingThis = editing_ == engine::Ref<engine::InputField>(field);
   if (!editingThis) editingText_.clear();
   std::string shown = editingThis ? editingText_ : field.text();
+  if (!editingThis && !Targeted(field)) {
+    // Not on top under the pointer: drawn as it looks, with no ImGui item that could take a press
+    // meant for what lies over it.
+    draw_->AddRectFilled(Im(rect.min), Im(rect.max()), Colour(0.05f, 0.06f, 0.09f, 0.85f), 6.0f * scale_);
+    const bool hint = shown.empty();
+    Label(hint ? field.placeholderText : shown,
+          glm::vec2(rect.min.x + 8.0f * scale_, rect.min.y + (rect.size.y - size) * 0.5f), size,
+          hint ? Colour(0.6f, 0.6f, 0.6f, 1.0f) : Colour(1.0f, 1.0f, 1.0f, 1.0f));
+    return;
+  }
   ImGui::PushID(&field);
   ImGui::SetCursorScreenPos(Im(rect.min));
   ImGui::SetWindowFontScale(fontScale);

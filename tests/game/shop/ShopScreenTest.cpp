@@ -120,7 +120,7 @@ TEST_F(ShopScreenTest, BuyingShowsTheReducedMoneyAndTheUpgradesOfTheCharacter) {
   EXPECT_TRUE(Shown("UnlockCharacter"));
 
   economy->AddMoney(1500);  // as a rewarded ad pays
-  EXPECT_EQ(TextOf("Money"), "150") << "shows at the next purchase";
+  EXPECT_EQ(TextOf("Money"), "1650") << "shows at once";
   Press("UnlockCharacter");
   EXPECT_EQ(TextOf("Money"), "650");
   EXPECT_EQ(TextOf("Price"), "");

@@ -3,6 +3,7 @@
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
+#include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
 #include "game/ThisGame/autopilot/AutopilotControls.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
@@ -44,7 +45,7 @@ void Autopilot::Think() {
   if (thoughtAfterFrame_ == world_.time().frameCount()) return;
   thoughtAfterFrame_ = world_.time().frameCount();
   controls_->LetGo();
-  if (!finished_) {
+  if (!finished_ && !WatchTheAd()) {
     if (world_.FindFirst<LevelManager>() != nullptr) {
       InLevel();
     } else if (MenuInterface* menu = world_.FindFirst<MenuInterface>()) {
@@ -69,6 +70,17 @@ void Autopilot::InMenu(MenuInterface& menu) {
   // Pressed once, as a player taps it: a second press would start a second load.
   if (engine::Button* button = menu.challengeModeButton.Get(); button != nullptr && button->Click())
     menuClicked_ = true;
+}
+
+bool Autopilot::WatchTheAd() {
+  for (auto* view : world_.FindAll<Harrowdale::HeyzapMediation::HouseAdView>()) {
+    if (!view->showingAd()) continue;
+    // The game stands still under the ad; it is closed as soon as it offers its close.
+    if (engine::Button* close = view->closeButton(); close != nullptr && close->isActiveAndEnabled())
+      close->Click();
+    return true;
+  }
+  return false;
 }
 
 bool Autopilot::AnswerTheAdQuestion() {

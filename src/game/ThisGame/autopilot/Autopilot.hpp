@@ -20,8 +20,8 @@ class MenuInterface;
 
 // A bot that plays the game from wherever it starts as a player would: it waits out the splash,
 // presses the challenge button of the main menu, fights in the level through the touch rig (see
-// AutopilotFighter) and is done when the level is over: a story stage won or lost, or the challenge
-// lost and its score either on the backend or known not to get there.
+// AutopilotFighter), closes an ad as soon as it may, and is done when the level is over: a story stage won or
+// lost, or the challenge lost and its score either on the backend or known not to get there.
 //
 // Call Think before each frame: it looks at the world as the last frame left it and sets the controls
 // the next frame takes in (a second call before the same frame changes nothing). Everything it does follows
@@ -64,6 +64,8 @@ class Autopilot {
 
   void InMenu(MenuInterface& menu);
   bool AnswerTheAdQuestion();
+  // Whether a full-screen ad covers the game, which the autopilot then only closes, when it may.
+  bool WatchTheAd();
   void InLevel();
   void AtTheEnd();
   void CheckScore();
