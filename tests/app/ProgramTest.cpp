@@ -39,12 +39,17 @@ struct CommandWords {
 // go, in the order written, to one file.
 class Child {
  public:
-  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home)
-      : Child(CommandWords{childprogram::Words(arguments)}, output, home) {}
-  Child(CommandWords command, const fs::path& output, const fs::path& home) : output_(output) {
+  using Variables = std::vector<std::pair<std::string, std::string>>;
+
+  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home,
+        const Variables& variables = {})
+      : Child(CommandWords{childprogram::Words(arguments)}, output, home, variables) {}
+  Child(CommandWords command, const fs::path& output, const fs::path& home, Variables variables = {})
+      : output_(output) {
     std::vector<char*> argv = childprogram::Pointers(command.words);
     // The player's real data folder is never touched: the default one lies in the test's folder.
-    std::vector<std::string> environment = childprogram::Environment({{"XDG_DATA_HOME", home.string()}});
+    variables.emplace_back("XDG_DATA_HOME", home.string());
+    std::vector<std::string> environment = childprogram::Environment(variables);
     std::vector<char*> envp = childprogram::Pointers(environment);
 
     posix_spawn_file_actions_t actions;
@@ -203,6 +208,35 @@ TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOn
   EXPECT_EQ(summary["score_submitted"], false);
   EXPECT_EQ(summary["seed"], 3);
   EXPECT_EQ(summary["errors"], 0);
+}
+
+// In a window the autopilot plays the headless run, shown: the same frames and answers, so the
+// same summary over the same seed.
+TEST_F(ProgramTest, TheAutopilotInAWindowPlaysTheRunItPlaysHeadless) {
+  auto start = [&](const std::string& name, bool window) {
+    std::vector<std::string> arguments{
+        "--data-dir", (folder.path() / name).string(), "--autopilot", "--seed", "4", "--seconds", "16"};
+    Child::Variables variables;
+    if (window) {
+      // The offscreen driver is a window without a display; no frame cap, so the test takes no longer
+      // than the run. The OpenGL stack leaks a little at exit, which is not ours to report.
+      WriteFile(folder.path() / name / "settings.json", R"({"maxFramesPerSecond": 100000})");
+      variables = {
+          {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    } else {
+      arguments.push_back("--headless");
+    }
+    return std::make_unique<Child>(arguments, folder.path() / (name + ".txt"), folder.path() / "xdg",
+                                   variables);
+  };
+  const std::unique_ptr<Child> headless = start("headless", false);
+  const std::unique_ptr<Child> windowed = start("windowed", true);
+  ASSERT_EQ(headless->Wait(), 0) << headless->Output();
+  ASSERT_EQ(windowed->Wait(), 0) << windowed->Output();
+  ASSERT_NE(windowed->Output().find("in a window"), std::string::npos) << windowed->Output();
+  EXPECT_EQ(windowed->LastLine(), headless->LastLine()) << windowed->Output() << headless->Output();
+  const nlohmann::json summary = nlohmann::json::parse(headless->LastLine().substr(13), nullptr, false);
+  EXPECT_GT(summary.value("kills", 0), 0) << "it turned and fired";
 }
 
 struct RefusedCase {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "app/skirmish/Automation.hpp"
 #include "app/skirmish/BundledBackend.hpp"
@@ -139,9 +140,9 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   options.contentRoot = Identity::DefaultContentDir();
   options.dataDir = dataDir;
   options.seed = line_.seed();
-  // A game shown in real time lets a scene load in the background; runs that step frames keep
-  // every run the same.
-  options.deterministicLoading = !wantWindow || line_.automation();
+  // A game shown in real time lets a scene load in the background; runs that step frames (headless,
+  // automation, the autopilot) keep every run the same.
+  options.deterministicLoading = !wantWindow || line_.automation() || line_.autopilot();
   engine::Settings settings = ReadSettings(dataDir);
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
   const std::unique_ptr<backend::Server> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
@@ -224,6 +225,8 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
                     "; closing it, SIGINT or SIGTERM ends the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  const std::chrono::duration<double> framePeriod(
+      1.0 / FrameCap(backend.refreshRate(), world.Get<engine::Settings>()));
   Clock::time_point last = Clock::now();
   auto more = [&] {
     if (backend.quitRequested()) return false;
@@ -239,8 +242,17 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
       continue;
     }
     const Clock::time_point now = Clock::now();
-    world.Tick(std::chrono::duration<float>(now - last).count());
+    if (pilot) {
+      // The autopilot plays the headless run, shown: the same frames, the same answers, the same
+      // summary over the same seed.
+      if (!AnswersIn(world)) break;
+      world.Tick(kFrameSeconds);
+    } else {
+      world.Tick(std::chrono::duration<float>(now - last).count());
+    }
     last = now;
+    // No faster than the display shows frames (else 60 a second), so that a menu does not spin.
+    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(framePeriod));
     if (++outcome.frames == 1) {
       const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
       engine::Log::Info("skirmish: first frame shown " + std::to_string(shown.count()) +
@@ -248,6 +260,20 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
     }
   }
   if (pilot) outcome.autopilot = pilot->report();
+}
+
+double Game::FrameCap(int displayRefreshRate, const engine::Settings& settings) {
+  double cap = displayRefreshRate > 0 ? displayRefreshRate : kDefaultFrameCap;
+  if (const std::optional<double> wanted = settings.GetNumber(kFrameCapSetting)) {
+    if (std::isfinite(*wanted) && *wanted >= kLowestFrameCap) {
+      cap = *wanted;
+    } else {
+      engine::Log::Error("settings: " + std::string(kFrameCapSetting) + " should be a number of at least " +
+                         std::to_string(static_cast<int>(kLowestFrameCap)) + "; frames stay at " +
+                         std::to_string(static_cast<int>(cap)) + " a second");
+    }
+  }
+  return cap;
 }
 
 void Game::RunAutomation(engine::World& world, Outcome& outcome) const {

@@ -463,6 +463,13 @@ void SdlBackend::WaitForEvents(int milliseconds) {
   if (parts_->running) parts_->Pump(milliseconds);
 }
 
+int SdlBackend::refreshRate() const {
+  if (!parts_->running) return 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(parts_->window.handle(), &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 size_t SdlBackend::drawCalls() const {
   return parts_->scene.drawCalls();
 }

@@ -49,6 +49,8 @@ class SdlBackend final : public engine::Subsystem {
   // Takes in what the devices did without running a frame (while paused by a lost focus), waiting
   // up to `milliseconds` for something to happen.
   void WaitForEvents(int milliseconds);
+  // The refresh rate of the display the window is on, in frames a second; 0 when it is not known.
+  int refreshRate() const;
   // Draw calls and OpenGL errors of the last frame, for tests and benchmarks.
   size_t drawCalls() const;
   unsigned lastGlError() const;

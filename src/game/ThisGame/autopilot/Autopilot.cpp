@@ -45,6 +45,9 @@ void Autopilot::Think() {
   if (thoughtAfterFrame_ == world_.time().frameCount()) return;
   thoughtAfterFrame_ = world_.time().frameCount();
   controls_->LetGo();
+  // A touch player's thumbs: a touch screen has no cursor to free, so looking always works, in a
+  // window as headless.
+  input_->SetCursorLocked(true);
   if (!finished_ && !WatchTheAd()) {
     if (world_.FindFirst<LevelManager>() != nullptr) {
       InLevel();
