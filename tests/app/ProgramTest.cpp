@@ -138,7 +138,8 @@ class ProgramTest : public testing::Test {
 TEST_F(ProgramTest, ACleanRunEndsWithTheSummaryAfterTheTeardown) {
   const Run run = RunToTheEnd(WithData({"--headless", "--frames", "3"}));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.lastLine, "skirmish: 3 frames, 0.05 s of game time, scene Splash, 0 error lines")
+  // The splash loads the menu at once: three frames reach it.
+  EXPECT_EQ(run.lastLine, "skirmish: 3 frames, 0.05 s of game time, scene MainMenu, 0 error lines")
       << run.output;
   // The teardown closed the preference store: its write-ahead log is folded in and gone.
   EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));

@@ -14,6 +14,7 @@
 #include "engine/render/Effect.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/Screen.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Image.hpp"
@@ -40,6 +41,7 @@ class BackendTest : public WorldTest {
     options.hidden = true;
     options.audio = false;
     options.vsync = false;
+    options.size = windowSize;
     backend_ = &world().ReplaceSubsystem<platform::SdlBackend>(world());
     std::string error;
     ASSERT_TRUE(backend_->Start(options, error)) << error;
@@ -47,6 +49,8 @@ class BackendTest : public WorldTest {
   }
 
   platform::SdlBackend& backend() { return *backend_; }
+
+  glm::ivec2 windowSize{1280, 720};
 
   // A camera at the origin looking along +z, a sun and a green ground below.
   void MakeStage() {
@@ -354,6 +358,60 @@ TEST_F(BackendTest, ACaptureFileAppearsWholeUnderItsNameAndShowsTheFrame) {
   const glm::ivec3 top(pixels[0], pixels[1], pixels[2]);
   stbi_image_free(pixels);
   EXPECT_TRUE(Near(top, kSky));
+}
+
+// White text over a white sky still shows: its outline is dark.
+TEST_F(BackendTest, TextIsOutlinedSoItReadsOverAnyBackground) {
+  Load(R"({"objects": [
+    {"name": "Sky", "components": [{"type": "Image", "fields": {"color": "#ffffffff",
+      "layout": {"anchor": [0.5, 0.5], "size": [1280, 720]}}}]},
+    {"name": "Title", "components": [{"type": "Text", "fields": {"text": "HHHH", "fontSize": 72,
+      "color": "#ffffffff", "alignment": "MiddleCenter",
+      "layout": {"anchor": [0.5, 0.5], "size": [600, 120]}}}]}
+  ]})");
+  Tick();
+  engine::FrameImage frame;
+  ASSERT_TRUE(world().Get<engine::Screen>().ReadLastFrame(frame));
+  int dark = 0;
+  for (int y = 300; y < 420; ++y) {
+    for (int x = 340; x < 940; ++x)
+      dark += Pixel(frame, x, y).x < 80 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 500) << "the letters' edges";
+  EXPECT_TRUE(Near(Pixel(frame, 100, 100), {1, 1, 1, 1})) << "and nothing dark away from them";
+}
+
+// A portrait window shows the landscape game letterboxed: the view is the window's width and 16:9
+// high, the interface laid out in it as on a landscape screen, and what covers the view (the hurt
+// flash) covers all of it.
+class PortraitBackendTest : public BackendTest {
+ protected:
+  PortraitBackendTest() { windowSize = {360, 640}; }
+};
+
+TEST_F(PortraitBackendTest, TheGameIsLetterboxedAndItsViewAndClicksStayLandscape) {
+  Load(R"({"objects": [
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting",
+      "layout": {"anchor": [1, 0], "pivot": [1, 0], "size": [300, 40]}}}]},
+    {"name": "Flash", "components": [{"type": "Image", "fields": {"color": "#ff0000ff",
+      "layout": {"anchor": [0.5, 0.5], "size": [2600, 1500]}}}]},
+    {"name": "Corner", "components": [{"type": "Button", "fields": {
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "size": [200, 100]},
+      "onClick": [{"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]}
+  ]})");
+  Tick();
+  EXPECT_EQ(world().Get<engine::Screen>().size(), glm::ivec2(360, 202));
+  engine::FrameImage frame;
+  ASSERT_TRUE(world().Get<engine::Screen>().ReadLastFrame(frame));
+  EXPECT_EQ(glm::ivec2(frame.width, frame.height), glm::ivec2(360, 202));
+  for (const glm::ivec2 at :
+       {glm::ivec2(150, 40), glm::ivec2(180, 101), glm::ivec2(2, 199), glm::ivec2(357, 199)})
+    EXPECT_TRUE(Near(Pixel(frame, at.x, at.y), {1, 0, 0, 1})) << at.x << "," << at.y;
+  // The view's upper-left corner lies (640 - 202) / 2 = 219 pixels down the window.
+  Click(20, 10);  // a black bar
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "waiting");
+  Click(20, 230);
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "clicked");
 }
 
 }  // namespace

@@ -31,8 +31,12 @@ namespace {
 
 using engine::DeviceEvent;
 
-// The interface's font at the reference resolution, in pixels.
+// The interface's font at the reference resolution, in pixels: the size ImGui's own items use, and
+// the sizes the atlas holds so that every text is drawn from one at or above its own size.
 constexpr float kFontSize = 28.0f;
+constexpr std::array kFontSizes{18.0f, kFontSize, 44.0f, 72.0f, 110.0f};
+// A glyph this large is drawn scaled up from the largest size rather than baked.
+constexpr float kLargestBakedFont = 220.0f;
 
 const char* MouseButtonName(Uint8 button) {
   switch (button) {
@@ -165,7 +169,7 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   io.KeyMap[ImGuiKey_Y] = SDL_SCANCODE_Y;
   io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
   ImGui::StyleColorsDark();
-  const glm::ivec2 size = window.drawableSize();
+  const glm::ivec2 size = window.view().size;
   world.Get<engine::Screen>().SetSize(size);
   // The font first: starting the interface's renderer uploads its atlas.
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
@@ -205,21 +209,30 @@ void SdlBackend::Parts::FitFont(float scale) {
     fontRead = true;
     fontBytes = engine::ContentFile::ReadBytes(options.font, error);
   }
+  std::vector<ImFont*> sizes;
   if (fontBytes && fontBytes->size() <= static_cast<size_t>(INT_MAX)) {
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;  // fontBytes keeps them
-    font = io.Fonts->AddFontFromMemoryTTF(fontBytes->data(), static_cast<int>(fontBytes->size()),
-                                          std::round(kFontSize * scale), &config);
+    for (const float size : kFontSizes) {
+      ImFontConfig config;
+      config.FontDataOwnedByAtlas = false;  // fontBytes keeps them
+      const float pixels = std::min(std::round(size * scale), kLargestBakedFont);
+      ImFont* made = io.Fonts->AddFontFromMemoryTTF(fontBytes->data(), static_cast<int>(fontBytes->size()),
+                                                    pixels, &config);
+      if (made == nullptr) continue;
+      sizes.push_back(made);
+      if (size == kFontSize) font = made;
+    }
   }
   if (font == nullptr) {
+    sizes.clear();
     engine::Log::Warning("the interface font " + options.font.string() + " cannot be read" +
                          (error.empty() ? std::string() : " (" + error + ")") +
                          "; the built-in font is used");
     ImFontConfig config;
     config.SizePixels = std::round(13.0f * std::max(1.0f, scale * 1.5f));
     font = io.Fonts->AddFontDefault(&config);
+    sizes.push_back(font);
   }
-  painter.SetFont(font);
+  painter.SetFonts(std::move(sizes), font);
   if (running) interface.UploadFonts();
 }
 
@@ -229,7 +242,7 @@ glm::vec2 SdlBackend::Parts::ToPixels(int x, int y) const {
   SDL_GetWindowSize(window.handle(), &width, &height);
   const glm::vec2 scale =
       glm::vec2(window.drawableSize()) / glm::max(glm::vec2(width, height), glm::vec2(1.0f));
-  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale - glm::vec2(window.view().origin);
 }
 
 void SdlBackend::Parts::SetCursorLocked(bool locked) {
@@ -317,7 +330,7 @@ void SdlBackend::Parts::HandleFinger(const SDL_TouchFingerEvent& finger, DeviceE
   DeviceEvent event;
   event.kind = kind;
   event.pointer = found->second;
-  event.position = glm::vec2(finger.x, finger.y) * size;
+  event.position = glm::vec2(finger.x, finger.y) * size - glm::vec2(window.view().origin);
   devices().Report(event);
   if (kind == DeviceEvent::Kind::PointerUp) fingers.erase(found);
 }
@@ -400,7 +413,8 @@ void SdlBackend::Parts::Pump(int waitMilliseconds) {
 }
 
 void SdlBackend::Parts::Draw() {
-  const glm::ivec2 size = window.drawableSize();
+  // The game's view: the window, or its 16:9 band when the window is narrower (letterboxed).
+  const glm::ivec2 size = window.view().size;
   engine::Screen& screen = world.Get<engine::Screen>();
   screen.SetSize(size);
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));

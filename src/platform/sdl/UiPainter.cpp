@@ -137,21 +137,41 @@ void UiPainter::PaintImage(const engine::Image& image, const engine::Rect& rect)
   draw_->AddRectFilled(Im(rect.min), Im(max), Colour(colour));
 }
 
+void UiPainter::SetFonts(std::vector<ImFont*> fonts, ImFont* base) {
+  std::sort(fonts.begin(), fonts.end(),
+            [](const ImFont* a, const ImFont* b) { return a->FontSize < b->FontSize; });
+  fonts_ = std::move(fonts);
+  font_ = base;
+}
+
+ImFont* UiPainter::FontFor(float size) const {
+  for (ImFont* font : fonts_) {
+    if (font->FontSize >= size * 0.95f) return font;
+  }
+  return fonts_.empty() ? ImGui::GetFont() : fonts_.back();
+}
+
+glm::vec2 UiPainter::TextExtent(const std::string& text, float size) const {
+  const ImVec2 extent = FontFor(size)->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  return {extent.x, extent.y};
+}
+
 void UiPainter::Label(const std::string& text, glm::vec2 at, float size, uint32_t colour) {
-  ImFont* font = ImGui::GetFont();
-  // A soft shadow keeps light text readable over a bright sky.
-  draw_->AddText(font, size, ImVec2(at.x + std::max(1.0f, size * 0.06f), at.y + std::max(1.0f, size * 0.06f)),
-                 Colour(0, 0, 0, 0.55f * static_cast<float>((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f),
-                 text.c_str());
+  ImFont* font = FontFor(size);
+  // A dark outline keeps any text readable, over a bright sky as over a dark wall.
+  const float alpha = static_cast<float>((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+  const uint32_t edge = Colour(0.02f, 0.03f, 0.05f, 0.8f * alpha);
+  const float width = std::max(1.0f, std::round(size / 22.0f));
+  for (const glm::vec2 step : {glm::vec2(-1, -1), glm::vec2(0, -1), glm::vec2(1, -1), glm::vec2(-1, 0),
+                               glm::vec2(1, 0), glm::vec2(-1, 1), glm::vec2(0, 1), glm::vec2(1, 1)})
+    draw_->AddText(font, size, Im(at + step * width), edge, text.c_str());
   draw_->AddText(font, size, Im(at), colour, text.c_str());
 }
 
 void UiPainter::PaintText(const engine::Text& text, const engine::Rect& rect) {
   if (text.text().empty()) return;
   const float size = text.fontSize() * scale_;
-  ImFont* font = ImGui::GetFont();
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.text().c_str());
-  const glm::vec2 free = rect.size - glm::vec2(extent.x, extent.y);
+  const glm::vec2 free = rect.size - TextExtent(text.text(), size);
   const glm::vec2 at = rect.min + free * engine::AlignmentPoint(text.alignment);
   draw_->PushClipRect(Im(rect.min - glm::vec2(size)), Im(rect.max() + glm::vec2(size)), true);
   Label(text.text(), at, size, Colour(text.color));
@@ -276,8 +296,7 @@ void UiPainter::PaintShapes(const std::vector<engine::UIShape>& shapes) {
         draw_->AddRectFilled(Im(shape.min), Im(shape.max), Colour(shape.color), shape.radius);
         break;
       case engine::UIShape::Kind::Label: {
-        const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(shape.size, FLT_MAX, 0.0f, shape.text.c_str());
-        Label(shape.text, shape.centre - glm::vec2(extent.x, extent.y) * 0.5f, shape.size,
+        Label(shape.text, shape.centre - TextExtent(shape.text, shape.size) * 0.5f, shape.size,
               Colour(shape.color));
         break;
       }

@@ -55,8 +55,10 @@ class UiPainter {
   // just freed reaches the interface, not the game.
   static bool TakesPointerAt(engine::World& world, glm::vec2 point, glm::vec2 screen);
 
-  // The font the texts are drawn with (its size is the one asked at the current scale).
-  void SetFont(ImFont* font) { font_ = font; }
+  // The fonts texts are drawn with, one face at a few sizes (at the current scale): each text is
+  // drawn from the nearest size at or above its own, so that large titles stay sharp. `base` is the
+  // one ImGui's own items (the input fields) use.
+  void SetFonts(std::vector<ImFont*> fonts, ImFont* base);
 
  private:
   void PaintObject(engine::SceneObject& object);
@@ -67,11 +69,15 @@ class UiPainter {
   void PaintSlider(engine::Slider& slider, const engine::Rect& rect);
   void PaintInputField(engine::InputField& field, const engine::Rect& rect);
   void PaintShapes(const std::vector<engine::UIShape>& shapes);
+  // A text with a dark outline, readable over any background.
   void Label(const std::string& text, glm::vec2 at, float size, uint32_t colour);
+  ImFont* FontFor(float size) const;
+  glm::vec2 TextExtent(const std::string& text, float size) const;
 
   TextureOf textureOf_;
   std::shared_ptr<const engine::AudioClip> click_;
   ImFont* font_ = nullptr;
+  std::vector<ImFont*> fonts_;  // smallest first
   ImDrawList* draw_ = nullptr;
   glm::vec2 screen_{0.0f};
   float scale_ = 1.0f;

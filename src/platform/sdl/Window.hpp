@@ -12,8 +12,12 @@ struct SDL_Window;
 namespace platform {
 
 // The game's window with its OpenGL 3.3 core context. Every frame is drawn into an offscreen
-// framebuffer of the window's size, then copied to the window and shown: so the last frame can be
+// framebuffer of the game's view, then copied to the window and shown: so the last frame can be
 // read back at any time (screen captures), whatever the window system did to its own buffers.
+//
+// The game is landscape: a window narrower than 16:9 (a portrait one, say) shows the view
+// letterboxed, as wide as the window and 16:9 high, centred between black bars, as a phone build
+// locks landscape.
 class Window {
  public:
   struct Options {
@@ -33,11 +37,19 @@ class Window {
 
   SDL_Window* handle() const { return window_; }
   glm::ivec2 drawableSize() const;
+  // Where the game's view lies in the drawable, in pixels from its upper-left corner.
+  struct View {
+    glm::ivec2 origin{0};
+    glm::ivec2 size{0};
+  };
+  View view() const;
+  // The view for a drawable of `drawable` pixels.
+  static View ViewOf(glm::ivec2 drawable);
   void ToggleFullscreen();
 
-  // Binds the frame's framebuffer, made again when the window changed size; returns it.
+  // Binds the frame's framebuffer, of the view's size, made again when that changed; returns it.
   GLuint BeginFrame();
-  // Copies the frame to the window and shows it.
+  // Copies the frame into the view of the window, the bars around it black, and shows it.
   void Present();
   bool ReadLastFrame(engine::FrameImage& out) const;
   // The first OpenGL error since the last call, or 0.
