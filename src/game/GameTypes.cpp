@@ -22,6 +22,7 @@
 #include "game/ThisGame/data/LevelData.hpp"
 #include "game/ThisGame/level/BotExplode.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/level/ControlsHint.hpp"
 #include "game/ThisGame/level/CutsceneController.hpp"
 #include "game/ThisGame/level/DestroyOnDeath.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
@@ -143,6 +144,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<FightHud>();
   registry.Register<GameplayObjectsController>();
   registry.Register<PlayerInterface>();
+  registry.Register<ControlsHint>();
   registry.Register<RunReward>();
   registry.Register<RunResults>();
   registry.Register<TouchControlsDisplay>();

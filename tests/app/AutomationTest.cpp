@@ -424,6 +424,9 @@ TEST(AutomationOfTheGame, TheChallengeButtonStartsARunWhoseRobotsComeAndWhoseSco
   EXPECT_EQ(ask(R"({"op": "click", "path": ")" + button + R"("})")["ok"], false);
   ASSERT_EQ(ask(R"({"op": "click", "path": "MenuCanvas/ConsentPanel/Decline"})")["ok"], true);
   ASSERT_EQ(ask(R"({"op": "click", "path": ")" + button + R"("})")["ok"], true);
+  // A first run shows the controls over the first level; any input dismisses them.
+  ASSERT_EQ(ask(R"({"op": "step", "frames": 30})")["ok"], true);
+  ASSERT_EQ(ask(R"({"op": "tap", "button": "Jump"})")["ok"], true);
 
   bool robots = false;
   for (int second = 0; second < 30 && !robots; ++second) {

@@ -75,6 +75,7 @@ TEST_F(WholeGameTest, AChallengeRunStartedFromTheMenuPutsItsScoreOnTheBundledBac
   ASSERT_TRUE(TickUntil([] { return PlayFabManager::isLoggedIn; }));
   Click("ChallengeModeButton");
   ASSERT_EQ(Active(), "ChallengeMode");
+  Press("Jump");  // a first run shows the controls; any input dismisses them
 
   world->RunFor(10.0f);  // the first ship crosses the arena and drops three robots
   EXPECT_EQ(leveltest::KillAll(*world), 3u);

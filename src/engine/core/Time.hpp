@@ -20,15 +20,19 @@ class Time {
   static constexpr double kTolerance = 1e-5;
 
   // 0 while the game is suspended, whatever scale was set.
-  float timeScale() const { return suspended_ ? 0.0f : timeScale_; }
+  float timeScale() const { return suspended() ? 0.0f : timeScale_; }
   // While suspended the scale is kept and applies once the suspension ends.
   void SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
 
-  // The game stands still while something outside it covers the screen (a full-screen ad, as the ad
-  // activity pauses the game on a phone): game time does not advance, and the time scale set before
-  // or meanwhile holds again once the suspension ends.
-  bool suspended() const { return suspended_; }
-  void SetSuspended(bool suspended) { suspended_ = suspended; }
+  // The game stands still while something covers the screen that is not the game's own flow (a
+  // full-screen ad, as the ad activity pauses the game on a phone; the controls shown on a first
+  // run): game time does not advance, and the time scale set before or meanwhile holds again once
+  // every suspension has ended. Each Suspend is ended by one Resume.
+  bool suspended() const { return suspensions_ > 0; }
+  void Suspend() { ++suspensions_; }
+  void Resume() {
+    if (suspensions_ > 0) --suspensions_;
+  }
 
   float deltaTime() const { return deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -50,7 +54,7 @@ class Time {
 
  private:
   float timeScale_ = 1.0f;
-  bool suspended_ = false;
+  int suspensions_ = 0;
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
   double time_ = 0.0;

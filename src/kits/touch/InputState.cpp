@@ -1,5 +1,6 @@
 #include "kits/touch/InputState.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/InputDevices.hpp"
@@ -47,6 +48,14 @@ bool InputState::GetKeyDown(int keyCode) const {
 bool InputState::GetKeyUp(int keyCode) const {
   const Switch* key = FindKey(keyCode);
   return key != nullptr && key->up;
+}
+
+bool InputState::AnyInput(float dead) const {
+  const auto wentDown = [](const auto& each) { return each.second.down; };
+  return std::any_of(buttons_.begin(), buttons_.end(), wentDown) ||
+         std::any_of(keys_.begin(), keys_.end(), wentDown) || scrollDelta_ != 0.0f ||
+         std::any_of(axes_.begin(), axes_.end(),
+                     [dead](const auto& axis) { return std::abs(axis.second) > dead; });
 }
 
 const InputState::Switch* InputState::FindButton(std::string_view name) const {

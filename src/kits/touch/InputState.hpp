@@ -46,6 +46,9 @@ class InputState final : public engine::Subsystem {
   bool GetKeyDown(int keyCode) const;
   bool GetKeyUp(int keyCode) const;
   float scrollDelta() const { return scrollDelta_; }
+  // Whether the player did anything at all this frame: a button or key went down, the scroll
+  // turned, or an axis left its rest (beyond `dead`).
+  bool AnyInput(float dead = 0.1f) const;
   // Looking around is allowed only while the cursor is locked; a touch screen has no cursor to
   // free, so it starts locked.
   bool cursorLocked() const { return cursorLocked_; }

@@ -177,7 +177,12 @@ void HeyzapSingleton::SetVolume(float volume) {
 void HeyzapSingleton::SuspendTheGame(bool suspended) {
   if (suspendedTheGame_ == suspended) return;
   suspendedTheGame_ = suspended;
-  sceneObject().world().time().SetSuspended(suspended);
+  engine::Time& time = sceneObject().world().time();
+  if (suspended) {
+    time.Suspend();
+  } else {
+    time.Resume();
+  }
 }
 
 void HeyzapSingleton::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
 #include "game/ThisGame/autopilot/AutopilotControls.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/level/ControlsHint.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/level/MenuInterface.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
@@ -48,7 +49,7 @@ void Autopilot::Think() {
   // A touch player's thumbs: a touch screen has no cursor to free, so looking always works, in a
   // window as headless.
   input_->SetCursorLocked(true);
-  if (!finished_ && !WatchTheAd()) {
+  if (!finished_ && !WatchTheAd() && !ReadTheControls()) {
     if (world_.FindFirst<LevelManager>() != nullptr) {
       InLevel();
     } else if (MenuInterface* menu = world_.FindFirst<MenuInterface>()) {
@@ -73,6 +74,17 @@ void Autopilot::InMenu(MenuInterface& menu) {
   // Pressed once, as a player taps it: a second press would start a second load.
   if (engine::Button* button = menu.challengeModeButton.Get(); button != nullptr && button->Click())
     menuClicked_ = true;
+}
+
+bool Autopilot::ReadTheControls() {
+  for (ControlsHint* hint : world_.FindAll<ControlsHint>()) {
+    if (!hint->showing()) continue;
+    // Read, then a tap on it, as a new player does.
+    if (engine::Button* dismiss = hint->dismissButton.Get(); dismiss == nullptr || !dismiss->Click())
+      hint->Dismiss();
+    return true;
+  }
+  return false;
 }
 
 bool Autopilot::WatchTheAd() {

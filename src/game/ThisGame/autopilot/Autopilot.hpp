@@ -20,8 +20,9 @@ class MenuInterface;
 
 // A bot that plays the game from wherever it starts as a player would: it waits out the splash,
 // presses the challenge button of the main menu, fights in the level through the touch rig (see
-// AutopilotFighter), closes an ad as soon as it may, and is done when the level is over: a story stage won or
-// lost, or the challenge lost and its score either on the backend or known not to get there.
+// AutopilotFighter), closes an ad as soon as it may, dismisses the first run's controls, and is done when the
+// level is over: a story stage won or lost, or the challenge lost and its score either on the backend or
+// known not to get there.
 //
 // Call Think before each frame: it looks at the world as the last frame left it and sets the controls
 // the next frame takes in (a second call before the same frame changes nothing). Everything it does follows
@@ -66,6 +67,8 @@ class Autopilot {
   bool AnswerTheAdQuestion();
   // Whether a full-screen ad covers the game, which the autopilot then only closes, when it may.
   bool WatchTheAd();
+  // Whether the first run's controls are up, which the autopilot then dismisses.
+  bool ReadTheControls();
   void InLevel();
   void AtTheEnd();
   void CheckScore();
