@@ -1,6 +1,8 @@
 // Figures for what a person sees: gathering a frame's shapes, drawing them with OpenGL, a frame of
-// story stage 1 and of a challenge fight at 1280 x 720 (with the memory the fight holds), and the
-// time from starting the program to its first frame on screen.
+// story stage 1 and of a challenge fight at 1280 x 720 at each graphics quality (with its draw
+// calls, triangles, texture megabytes and the memory the fight holds), how far the enemies stand
+// out from what is around them in each stage, and the time from starting the program to its first
+// frame on screen.
 // The drawing figures need a display (an X server such as Xvfb) or SDL's offscreen driver, which is
 // chosen when there is no display.
 #include <benchmark/benchmark.h>
@@ -24,6 +26,8 @@
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderCollector.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
@@ -141,7 +145,9 @@ double ResidentMegabytes() {
 
 // The challenge arena at 1280 x 720 once the first ship has dropped its robots: the ships keep
 // coming, and every two seconds a robot blows up and falls, so the frame holds the arena, robots,
-// a ship and explosions as a fight does. Frames a second and resident megabytes.
+// a ship and explosions as a fight does. Frames a second, the most draw calls and triangles of a
+// frame, the scene's texture megabytes and resident megabytes, at the graphics quality of the
+// argument (0 low, 1 medium, 2 high).
 void BM_ChallengeFightFrame(benchmark::State& state) {
   engine::World::Options options;
   options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
@@ -152,10 +158,13 @@ void BM_ChallengeFightFrame(benchmark::State& state) {
     state.SkipWithError("no display, or the arena does not load");
     return;
   }
+  world.Get<engine::RenderSettings>().SetQuality(static_cast<engine::GraphicsQuality>(state.range(0)));
   const engine::TemplateRef explosion =
       world.Get<engine::Resources>().LoadTemplate("Templates/Effects/Explosion");
   world.RunFor(10.0f, kFrame);
   int64_t frame = 0;
+  size_t drawCalls = 0;
+  size_t triangles = 0;
   for (auto _ : state) {
     if (++frame % 120 == 0) {
       for (EnemyEvents* enemy : world.FindAll<EnemyEvents>()) {
@@ -166,13 +175,99 @@ void BM_ChallengeFightFrame(benchmark::State& state) {
       }
     }
     world.Tick(kFrame);
+    drawCalls = std::max(drawCalls, backend->drawCalls());
+    triangles = std::max(triangles, backend->triangles());
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["draw_calls"] = static_cast<double>(backend->drawCalls());
+  state.counters["draw_calls"] = static_cast<double>(drawCalls);
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["texture_mb"] = static_cast<double>(backend->textureBytes()) / (1024.0 * 1024.0);
   state.counters["resident_mb"] = ResidentMegabytes();
 }
-BENCHMARK(BM_ChallengeFightFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_ChallengeFightFrame)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+
+// The relative luminance of a pixel as shown.
+double Luminance(const uint8_t* rgb) {
+  auto linear = [](uint8_t byte) {
+    const double v = byte / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+}
+
+// How far the enemies stand out in a stage once its fight is on: the same frame is drawn with and
+// without the enemies (paused, shadows off, so nothing else changes), the pixels that differ are
+// the enemies', and their mean luminance is set against the mean luminance of what the second
+// frame shows in their place, as a contrast ratio ((brighter + 0.05) / (darker + 0.05): 1 is none,
+// 21 black on white). Also the share of the screen the enemies cover.
+void BM_EnemyContrast(benchmark::State& state, const char* stage) {
+  engine::World::Options options;
+  options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
+  engine::World world(options);
+  RegisterGameTypes(world.Get<engine::TypeRegistry>());
+  platform::SdlBackend* backend = StartBackend(world);
+  if (backend == nullptr || world.Get<engine::Scenes>().LoadSceneNow(stage) == nullptr) {
+    state.SkipWithError("no display, or the stage does not load");
+    return;
+  }
+  world.RunFor(14.0f, kFrame);
+  world.time().SetTimeScale(0.0f);
+  for (engine::Light* light : world.FindAll<engine::Light>())
+    light->shadows = false;
+  double ratio = 0.0;
+  double share = 0.0;
+  for (auto _ : state) {
+    world.Tick(kFrame);
+    const engine::FrameImage with = engine::ScreenCapture::Capture(world);
+    std::vector<engine::MeshRenderer*> hidden;
+    for (EnemyEvents* enemy : world.FindAll<EnemyEvents>()) {
+      for (engine::MeshRenderer* look : world.FindAll<engine::MeshRenderer>()) {
+        if (&look->transform().root() == &enemy->transform().root() && look->enabled())
+          hidden.push_back(look);
+      }
+    }
+    for (engine::MeshRenderer* look : hidden)
+      look->SetEnabled(false);
+    world.Tick(kFrame);
+    const engine::FrameImage without = engine::ScreenCapture::Capture(world);
+    for (engine::MeshRenderer* look : hidden)
+      look->SetEnabled(true);
+    double enemy = 0.0;
+    double behind = 0.0;
+    size_t pixels = 0;
+    for (size_t i = 0; i + 3 < with.rgba.size() && i + 3 < without.rgba.size(); i += 4) {
+      const int difference = std::abs(with.rgba[i] - without.rgba[i]) +
+                             std::abs(with.rgba[i + 1] - without.rgba[i + 1]) +
+                             std::abs(with.rgba[i + 2] - without.rgba[i + 2]);
+      if (difference < 24) continue;
+      enemy += Luminance(&with.rgba[i]);
+      behind += Luminance(&without.rgba[i]);
+      ++pixels;
+    }
+    if (pixels == 0) {
+      state.SkipWithError("no enemy in view");
+      return;
+    }
+    const double le = enemy / static_cast<double>(pixels);
+    const double ls = behind / static_cast<double>(pixels);
+    ratio = (std::max(le, ls) + 0.05) / (std::min(le, ls) + 0.05);
+    share = static_cast<double>(pixels) / static_cast<double>(with.rgba.size() / 4);
+  }
+  state.counters["contrast"] = ratio;
+  state.counters["enemy_screen_share"] = share;
+}
+BENCHMARK_CAPTURE(BM_EnemyContrast, stage1, "1")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnemyContrast, stage2, "2")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnemyContrast, stage3, "3")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnemyContrast, stage4, "4")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnemyContrast, arena, "ChallengeMode")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // From starting the built program on stage 1 until it says its first frame is on the screen.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -5,8 +5,52 @@
 # through a one-line source that includes only it, is compiled with -fsyntax-only and the flags of
 # the target it belongs to. Each check is a step of its own (a stamp file with the includes it read),
 # so ninja runs them in parallel and only again for files whose includes changed.
+#
+# Most of a check's time would go into reading the standard library, glm, the JSON library and
+# GoogleTest again. Those come from the largest precompiled tier of them that the file reaches anyway
+# (cmake/compile-alone.sh): a file that only had one of them through another file of its unit reaches
+# no tier with it, so it is checked without and still fails.
+#
+# The check may use another compiler than the build (the debug build is clang's; g++, which builds the
+# release, checks each file there), so that both compilers see every file.
+set(SKIRMISH_COMPILE_ALONE_CXX "${CMAKE_CXX_COMPILER}" CACHE STRING "The compiler of the compile_alone check")
 add_custom_target(compile_alone)
 set_property(GLOBAL PROPERTY SKIRMISH_FILES_CHECKED "")
+
+# The tiers, nested, the largest first: a check uses the first whose headers the file all reaches.
+set(skirmish_alone_base <string> <vector> <ostream> <tuple> <system_error>)
+set(skirmish_alone_mid ${skirmish_alone_base} <memory> <utility> <array> <cmath> <map> <limits>)
+set(skirmish_alone_big ${skirmish_alone_mid} <glm/glm.hpp> <glm/gtc/quaternion.hpp> <optional> <functional>
+    <unordered_map>)
+set(skirmish_alone_json ${skirmish_alone_big} <nlohmann/json.hpp>)
+set(skirmish_alone_tests ${skirmish_alone_mid} <gtest/gtest.h>)
+set(skirmish_alone_tests_big ${skirmish_alone_big} <gtest/gtest.h>)
+set(skirmish_alone_tests_json ${skirmish_alone_json} <gtest/gtest.h>)
+set(skirmish_alone_tests_gmock ${skirmish_alone_json} <gtest/gtest.h> <gmock/gmock.h>)
+set(skirmish_alone_tiers tests_gmock tests_json tests_big tests json big mid base)
+set(skirmish_alone_dir ${CMAKE_BINARY_DIR}/compile-alone/tiers)
+set(skirmish_alone_script ${CMAKE_CURRENT_LIST_DIR}/compile-alone.sh)
+
+# Precompiles the tiers once, with the options every target compiles with (the warnings and the
+# sanitizers: `target`'s) and GoogleTest's definition for the test tiers.
+function(skirmish_compile_alone_tiers target)
+  set(outputs "")
+  foreach(tier ${skirmish_alone_tiers})
+    set(flags ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
+    if(tier MATCHES "^tests")
+      list(APPEND flags -DGTEST_HAS_PTHREAD=1)
+    endif()
+    add_custom_command(
+      OUTPUT ${skirmish_alone_dir}/${tier}.hpp.gch ${skirmish_alone_dir}/${tier}.needs
+      COMMAND ${skirmish_alone_script} tier ${skirmish_alone_dir} ${tier} ${skirmish_alone_${tier}}
+              -- ${SKIRMISH_COMPILE_ALONE_CXX} ${flags}
+      DEPENDS ${skirmish_alone_script}
+      COMMENT "Precompiling the ${tier} tier of the compile_alone check"
+      COMMAND_EXPAND_LISTS VERBATIM)
+    list(APPEND outputs ${skirmish_alone_dir}/${tier}.hpp.gch)
+  endforeach()
+  add_custom_target(compile_alone_tiers DEPENDS ${outputs})
+endfunction()
 
 # skirmish_compile_alone(target [SOURCES files...] [HEADERS files...] [INCLUDES dirs...]) checks the
 # files with the flags `target` compiles with; INCLUDES adds include folders of the files' own.
@@ -28,6 +72,9 @@ function(skirmish_compile_alone target)
             "$<$<BOOL:${own_dirs}>:-I$<JOIN:${own_dirs},$<SEMICOLON>-I>>"
             "$<$<BOOL:${outside_dirs}>:-isystem$<SEMICOLON>$<JOIN:${outside_dirs},$<SEMICOLON>-isystem$<SEMICOLON>>>")
 
+  if(NOT TARGET compile_alone_tiers)
+    skirmish_compile_alone_tiers(${target})
+  endif()
   set(stamps "")
   get_property(checked GLOBAL PROPERTY SKIRMISH_FILES_CHECKED)
   foreach(file ${ARG_SOURCES} ${ARG_HEADERS})
@@ -46,9 +93,9 @@ function(skirmish_compile_alone target)
     endif()
     add_custom_command(
       OUTPUT ${stamp}
-      COMMAND ${CMAKE_CXX_COMPILER} ${flags} -fsyntax-only -MD -MT ${stamp} -MF ${stamp}.d ${unit}
-      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-      DEPENDS ${file}
+      COMMAND ${skirmish_alone_script} check ${stamp} ${unit} ${skirmish_alone_dir}
+              ${skirmish_alone_tiers} -- ${SKIRMISH_COMPILE_ALONE_CXX} ${flags}
+      DEPENDS ${file} ${skirmish_alone_script}
       DEPFILE ${stamp}.d
       COMMENT "Compiling ${name} on its own"
       COMMAND_EXPAND_LISTS VERBATIM)
@@ -61,6 +108,7 @@ function(skirmish_compile_alone target)
       string(APPEND check "_")
     endwhile()
     add_custom_target(${check} DEPENDS ${stamps})
+    add_dependencies(${check} compile_alone_tiers)
     add_dependencies(compile_alone ${check})
   endif()
 endfunction()

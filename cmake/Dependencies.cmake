@@ -10,10 +10,18 @@ find_package(SDL2 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
+find_package(Boost 1.81 REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
+
+# The HTTP transport loads libcurl when it first sends (CurlTransport), not with the program: its
+# headers only at build time.
+add_library(skirmish_curl_headers INTERFACE)
+target_include_directories(skirmish_curl_headers SYSTEM INTERFACE
+                           $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
 
 # Bullet's module gives plain variables; wrap them so they read like the others.
 add_library(skirmish_bullet INTERFACE)

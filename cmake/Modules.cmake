@@ -42,6 +42,7 @@ function(skirmish_module module)
     target_link_libraries(${target} PUBLIC ${uses} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     skirmish_warnings(${target})
     skirmish_unity(${target})
+    skirmish_precompiled(${target})
     skirmish_compile_alone(${target} HEADERS ${headers})
   else()
     add_library(${target} INTERFACE)
@@ -68,9 +69,19 @@ endfunction()
 # Since a unit hides what one file takes from another, each of the target's sources is also compiled
 # on its own by the compile_alone check.
 function(skirmish_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                             UNITY_BUILD_BATCH_SIZE ${SKIRMISH_UNITY_BATCH})
   get_target_property(sources ${target} SOURCES)
-  skirmish_compile_alone(${target} SOURCES ${sources})
+  # A source kept out of the units (SKIP_UNITY_BUILD_INCLUSION, set before this call) is compiled on its
+  # own by the build itself.
+  set(in_units "")
+  foreach(source ${sources})
+    get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT alone)
+      list(APPEND in_units ${source})
+    endif()
+  endforeach()
+  skirmish_compile_alone(${target} SOURCES ${in_units})
 endfunction()
 
 # Every module with the modules it may include (itself, those it uses or bundles and theirs), one a

@@ -32,8 +32,12 @@ std::string HttpStatusText(int code) {
       return "NotFound";
     case 413:
       return "RequestEntityTooLarge";
+    case 415:
+      return "UnsupportedMediaType";
     case 429:
       return "TooManyRequests";
+    case 431:
+      return "RequestHeaderFieldsTooLarge";
     case 500:
       return "InternalServerError";
     case 503:

@@ -29,7 +29,8 @@ std::string Gzip::Compress(std::string_view text) {
   return result == Z_STREAM_END ? out : std::string();
 }
 
-std::optional<std::string> Gzip::Decompress(std::string_view bytes, size_t maxSize) {
+std::optional<std::string> Gzip::Decompress(std::string_view bytes, size_t maxSize, Failure* failure) {
+  if (failure != nullptr) *failure = Failure::NotGzip;
   z_stream stream{};
   if (inflateInit2(&stream, kGzipWindow) != Z_OK) return std::nullopt;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -44,6 +45,7 @@ std::optional<std::string> Gzip::Decompress(std::string_view bytes, size_t maxSi
     if (result != Z_OK && result != Z_STREAM_END) break;
     out.append(chunk.data(), chunk.size() - stream.avail_out);
     if (out.size() > maxSize) {
+      if (failure != nullptr) *failure = Failure::TooLarge;
       result = Z_BUF_ERROR;
       break;
     }

@@ -14,14 +14,18 @@
 #include "engine/render/Effect.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PointLight.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/render/ScreenCapture.hpp"
+#include "engine/render/Sky.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "kits/touch/InputState.hpp"
 #include "kits/touch/TouchTypes.hpp"
+#include "platform/sdl/GlProgram.hpp"
+#include "platform/sdl/SceneShaders.hpp"
 #include "platform/sdl/SdlBackend.hpp"
 #include "support/Files.hpp"
 #include "support/WorldTest.hpp"
@@ -160,6 +164,39 @@ TEST_F(BackendTest, PicturesTintShapesAndEffectsGlowOverThem) {
   const glm::ivec3 fire = Pixel(frame, 640 + 200, 360);
   EXPECT_TRUE(fire.r > 200 && fire.g > 60 && fire.b < 120)
       << "an orange glow: " << fire.r << " " << fire.g << " " << fire.b;
+}
+
+TEST_F(BackendTest, TheScenesShadersBuildUnchangedAsOpenGlEsShaders) {
+  for (const platform::ShaderPair& pair : platform::SceneShaderSources(true)) {
+    platform::GlProgram program;
+    EXPECT_TRUE(program.Build(pair.name, pair.vertex.c_str(), pair.fragment.c_str())) << pair.name;
+  }
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u) << log.texts(engine::Log::Level::Error).front();
+}
+
+TEST_F(BackendTest, TheSkyFillsWhatNothingCoversAndALampLightsTheGroundAroundIt) {
+  MakeStage();
+  engine::SceneObject& sun = world().FindFirst<engine::Light>()->sceneObject();
+  auto& light = *sun.GetComponent<engine::Light>();
+  light.intensity = 0.05f;
+  light.ambientColor = light.groundColor = {0.02f, 0.02f, 0.03f, 1.0f};
+  auto& sky = sun.AddComponent<engine::Sky>();
+  sky.cloudCover = 0.0f;
+  sky.zenithColor = sky.horizonColor = {0.1f, 0.2f, 0.6f, 1.0f};
+  engine::SceneObject& lamp = world().CreateObject("Lamp");
+  lamp.transform().SetPosition(glm::vec3(-3.0f, 0.0f, 8.0f));
+  auto& glow = lamp.AddComponent<engine::PointLight>();
+  glow.range = 4.0f;
+  glow.intensity = 4.0f;
+  Tick(2);
+  EXPECT_EQ(backend().lastGlError(), 0u);
+  const engine::FrameImage frame = engine::ScreenCapture::Capture(world());
+  const glm::ivec3 top = Pixel(frame, 640, 20);
+  EXPECT_TRUE(top.b > top.r + 60 && top.b > 100) << "the sky, not the camera's background: " << top.b;
+  // The lamp stands left of the middle, 1.5 m above the ground, 8 m ahead.
+  const glm::ivec3 lit = Pixel(frame, 640 - 230, 470);
+  const glm::ivec3 dark = Pixel(frame, 640 + 230, 470);
+  EXPECT_GT(lit.g, dark.g + 40) << "the ground under the lamp is lit, away from it dark";
 }
 
 TEST_F(BackendTest, WithoutACameraTheScreenIsPlainAndNothingIsDrawn) {

@@ -67,8 +67,12 @@ TEST(Gzip, CompressesTheSameTextToTheSameBytesAndBoundsWhatItInflates) {
   EXPECT_EQ(packed, protocol::Gzip::Compress(text));
   EXPECT_LT(packed.size(), 1000u);
   EXPECT_EQ(protocol::Gzip::Decompress(packed, text.size()), text);
-  EXPECT_FALSE(protocol::Gzip::Decompress(packed, text.size() - 1)) << "past the bound";
-  EXPECT_FALSE(protocol::Gzip::Decompress(packed.substr(0, packed.size() / 2), text.size())) << "cut short";
+  protocol::Gzip::Failure failure{};
+  EXPECT_FALSE(protocol::Gzip::Decompress(packed, text.size() - 1, &failure)) << "past the bound";
+  EXPECT_EQ(failure, protocol::Gzip::Failure::TooLarge);
+  EXPECT_FALSE(protocol::Gzip::Decompress(packed.substr(0, packed.size() / 2), text.size(), &failure))
+      << "cut short";
+  EXPECT_EQ(failure, protocol::Gzip::Failure::NotGzip);
   EXPECT_FALSE(protocol::Gzip::Decompress("[1, 2]", 100)) << "not gzip";
 }
 

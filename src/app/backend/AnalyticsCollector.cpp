@@ -1,5 +1,7 @@
 #include "app/backend/AnalyticsCollector.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "engine/platform/crypto/Base64.hpp"
@@ -11,14 +13,18 @@
 namespace backend {
 namespace {
 
-Reply Refused(int status, std::string why) {
-  return Reply::Json(status, {{"error", std::move(why)}});
-}
-
 bool SignedBy(const std::string& secret, std::string_view signedBytes, const std::string& authorization) {
   const std::optional<engine::Hmac::Digest> digest = engine::Hmac::Sha256(secret, signedBytes);
   const std::optional<std::vector<unsigned char>> given = engine::Base64::Decode(authorization);
   return digest && given && engine::Hmac::Equal(*digest, *given);
+}
+
+// Content codings are named ignoring case.
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
 }
 
 }  // namespace
@@ -29,6 +35,10 @@ AnalyticsCollector::AnalyticsCollector(Store& store, std::string gameKey, std::s
       gameKey_(std::move(gameKey)),
       secretKey_(std::move(secretKey)),
       clock_(std::move(clock)) {}
+
+Reply AnalyticsCollector::Refused(int status, std::string why) {
+  return Reply::Json(status, {{"error", std::move(why)}});
+}
 
 int64_t AnalyticsCollector::Now() const {
   if (clock_) return clock_();
@@ -41,27 +51,24 @@ std::optional<std::string> AnalyticsCollector::Authorised(const Request& request
     refusal = Refused(413, "the body is over 1 MB");
     return std::nullopt;
   }
-  if (gameKey_.empty() || secretKey_.empty() || request.gameKey != gameKey_ || !request.authorization) {
+  // The signature covers the bytes as they came, whatever compressed them; nothing is inflated
+  // before it holds.
+  if (gameKey_.empty() || secretKey_.empty() || request.gameKey != gameKey_ || !request.authorization ||
+      !SignedBy(secretKey_, request.body, *request.authorization)) {
     refusal = Refused(401, "not authorised");
     return std::nullopt;
   }
-  std::string text(request.body);
-  std::string signedBytes(request.body);
-  if (request.contentEncoding == "gzip") {
-    if (std::optional<std::string> inflated = protocol::Gzip::Decompress(request.body, kMaxInflatedBytes)) {
-      text = std::move(*inflated);
-    } else {
-      // The HTTP layer inflated it already: the game's client compresses the same text to the same
-      // bytes, so the signature is checked over those.
-      signedBytes = protocol::Gzip::Compress(request.body);
-    }
-  } else if (!request.contentEncoding.empty()) {
+  const std::string encoding = Lower(request.contentEncoding);
+  if (encoding.empty() || encoding == "identity") return std::string(request.body);
+  if (encoding != "gzip") {
     refusal = Refused(400, "unknown content encoding");
     return std::nullopt;
   }
-  if (!SignedBy(secretKey_, signedBytes, *request.authorization)) {
-    refusal = Refused(401, "not authorised");
-    return std::nullopt;
+  protocol::Gzip::Failure failure{};
+  std::optional<std::string> text = protocol::Gzip::Decompress(request.body, kMaxInflatedBytes, &failure);
+  if (!text) {
+    refusal = failure == protocol::Gzip::Failure::TooLarge ? Refused(413, "the body inflates to over 16 MB")
+                                                           : Refused(400, "the body is not gzip");
   }
   return text;
 }
@@ -84,14 +91,16 @@ Reply AnalyticsCollector::Events(const Request& request) {
   std::string problem;
   const std::optional<nlohmann::json> body = protocol::ParseJson(*text, problem);
   if (!body || !body->is_array()) return Refused(400, "the body should be a JSON list of events");
-  std::vector<std::string> valid;
+  std::vector<Store::Event> valid;
   nlohmann::json rejected = nlohmann::json::array();
   for (size_t i = 0; i < body->size(); ++i) {
     const nlohmann::json& event = (*body)[i];
     if (std::string why = protocol::AnalyticsEvent::Problem(event); !why.empty()) {
       rejected.push_back({{"index", i}, {"error", std::move(why)}});
     } else {
-      valid.push_back(protocol::Dump(event));
+      const auto uuid = event.find("event_uuid");
+      valid.push_back(
+          {uuid != event.end() ? uuid->get<std::string>() : std::string(), protocol::Dump(event)});
     }
   }
   if (!valid.empty() && !store_.AddEvents(gameKey_, valid, Now())) return Refused(500, "the store failed");

@@ -12,8 +12,9 @@
 namespace backend {
 
 // The analytics collector's init and events routes as the bundled backend answers them: the body's
-// signature checked against the configured secret key, gzip taken, each event checked, the valid
-// ones stored. Without a game key and secret key every request is refused as unauthorised.
+// signature checked against the configured secret key over the bytes as sent, then gzip taken (up to
+// a limit), each event checked, the valid ones stored. Without a game key and secret key every
+// request is refused as unauthorised.
 class AnalyticsCollector {
  public:
   static constexpr size_t kMaxBodyBytes = 1024 * 1024;
@@ -23,8 +24,7 @@ class AnalyticsCollector {
     std::string_view gameKey;  // from the route
     std::optional<std::string> authorization;
     std::string_view contentEncoding;
-    // The body; for a gzip request either as sent or already inflated by the HTTP layer.
-    std::string_view body;
+    std::string_view body;  // as sent: gzip still on
   };
 
   AnalyticsCollector(Store& store, std::string gameKey, std::string secretKey,
@@ -32,6 +32,9 @@ class AnalyticsCollector {
 
   Reply Init(const Request& request);
   Reply Events(const Request& request);
+
+  // A refusal in the collector's form: {"error": why}.
+  static Reply Refused(int status, std::string why);
 
  private:
   // The body's JSON text when the request is signed by the secret key; a reply refusing it otherwise.

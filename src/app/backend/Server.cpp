@@ -1,29 +1,142 @@
 #include "app/backend/Server.hpp"
 
-#include <httplib.h>
-
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string_view>
 
 #include "app/backend/AnalyticsCollector.hpp"
 #include "app/backend/GameBackend.hpp"
 #include "app/backend/Store.hpp"
+#include "protocol/Gzip.hpp"
 
 namespace backend {
 namespace {
 
-// Room for the largest analytics body the collector answers with 413 rather than a closed connection.
-constexpr size_t kMaxPayloadBytes = 2 * 1024 * 1024;
-constexpr auto kStartWait = std::chrono::seconds(5);
+using protocol::ErrorCode;
 
-std::optional<std::string> HeaderOf(const httplib::Request& request, const char* name) {
-  if (!request.has_header(name)) return std::nullopt;
-  return request.get_header_value(name);
+// Where a request goes: a game backend call under /Client/, the collector's routes under
+// /v2/<key>/, and its init route as its newer client libraries call it,
+// /remote_configs/v1/init?game_key=<key>&...
+struct Route {
+  enum class Kind { None, Game, Init, Events };
+  Kind kind = Kind::None;
+  std::string_view name;  // the call, or the game key
+};
+
+// Letters (and digits too, with `digits`), one at least.
+bool IsWord(std::string_view text, bool digits) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [digits](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalpha(u) != 0 || (digits && std::isdigit(u) != 0);
+  });
 }
 
-void Send(httplib::Response& response, const Reply& reply) {
-  response.status = reply.status;
-  response.set_content(reply.body, "application/json");
+// The value of the query's parameter `name`; empty when it has none.
+std::string_view QueryValue(std::string_view target, std::string_view name) {
+  const size_t question = target.find('?');
+  if (question == std::string_view::npos) return {};
+  std::string_view query = target.substr(question + 1);
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    const size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && pair.substr(0, equals) == name) return pair.substr(equals + 1);
+    if (amp == std::string_view::npos) break;
+    query = query.substr(amp + 1);
+  }
+  return {};
+}
+
+Route RouteOf(std::string_view target) {
+  const std::string_view path = target.substr(0, target.find('?'));
+  constexpr std::string_view kGame = "/Client/";
+  constexpr std::string_view kCollector = "/v2/";
+  constexpr std::string_view kRemoteConfigsInit = "/remote_configs/v1/init";
+  if (path.starts_with(kGame)) {
+    const std::string_view call = path.substr(kGame.size());
+    if (IsWord(call, false)) return {Route::Kind::Game, call};
+  } else if (path.starts_with(kCollector)) {
+    const std::string_view rest = path.substr(kCollector.size());
+    const size_t slash = rest.find('/');
+    const std::string_view key = rest.substr(0, slash);
+    const std::string_view what = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
+    if (IsWord(key, true) && what == "init") return {Route::Kind::Init, key};
+    if (IsWord(key, true) && what == "events") return {Route::Kind::Events, key};
+  } else if (path == kRemoteConfigsInit) {
+    const std::string_view key = QueryValue(target, "game_key");
+    if (IsWord(key, true)) return {Route::Kind::Init, key};
+  }
+  return {};
+}
+
+bool IsCollector(const Route& route) {
+  return route.kind == Route::Kind::Init || route.kind == Route::Kind::Events;
+}
+
+size_t BodyLimit(std::string_view target) {
+  return IsCollector(RouteOf(target)) ? AnalyticsCollector::kMaxBodyBytes : GameBackend::kMaxBodyBytes;
+}
+
+// How a request refused before it was whole is answered, in the form of its route's service.
+struct Refusal {
+  int status;
+  ErrorCode code;
+  std::string_view gameText;
+  std::string_view collectorText;
+};
+constexpr std::array<Refusal, 5> kRefusals{{
+    {413, ErrorCode::InvalidRequest, "The request is too large", "the body is over 1 MB"},
+    {431, ErrorCode::InvalidRequest, "The request's header is too large", "the header is too large"},
+    {400, ErrorCode::InvalidRequest, "The request is not HTTP", "the request is not HTTP"},
+    {503, ErrorCode::ServiceUnavailable, "Too many connections; try again",
+     "too many connections; try again"},
+    {500, ErrorCode::InternalServerError, "The server failed", "the server failed"},
+}};
+
+Reply Refused(std::string_view target, int status) {
+  const auto found = std::find_if(kRefusals.begin(), kRefusals.end(),
+                                  [status](const Refusal& refusal) { return refusal.status == status; });
+  const Refusal& refusal = found == kRefusals.end() ? kRefusals.back() : *found;
+  if (IsCollector(RouteOf(target)))
+    return AnalyticsCollector::Refused(refusal.status, std::string(refusal.collectorText));
+  return Reply::Error(refusal.code, refusal.status, std::string(refusal.gameText));
+}
+
+// A game call's body as the handler reads it: gzip taken off, within the same limit as a plain one.
+std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) {
+  const std::string encoding = request.Header("Content-Encoding").value_or("");
+  if (encoding.empty() || encoding == "identity") return request.body;
+  if (encoding != "gzip") {
+    refusal = Reply::Error(ErrorCode::InvalidRequest, 415, "Content-Encoding should be gzip or none");
+    return std::nullopt;
+  }
+  protocol::Gzip::Failure failure{};
+  std::optional<std::string> inflated =
+      protocol::Gzip::Decompress(request.body, GameBackend::kMaxBodyBytes, &failure);
+  if (!inflated) {
+    refusal = failure == protocol::Gzip::Failure::TooLarge
+                  ? Reply::Error(ErrorCode::InvalidRequest, 413, "The request is too large")
+                  : Reply::Error(ErrorCode::InvalidRequest, 400, "The body is not gzip");
+  }
+  return inflated;
+}
+
+Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest& request) {
+  const Route route = RouteOf(request.target);
+  if (request.method != "POST" || route.kind == Route::Kind::None)
+    return Reply::Error(ErrorCode::InvalidRequest, 404, "No such route");
+  if (route.kind == Route::Kind::Game) {
+    Reply refusal;
+    const std::optional<std::string> body = GameBody(request, refusal);
+    if (!body) return refusal;
+    return game.Handle(route.name, request.Header("Content-Type").value_or(""),
+                       request.Header("X-Authorization"), *body);
+  }
+  const std::string encoding = request.Header("Content-Encoding").value_or("");
+  const AnalyticsCollector::Request call{route.name, request.Header("Authorization"), encoding, request.body};
+  return route.kind == Route::Kind::Init ? analytics.Init(call) : analytics.Events(call);
 }
 
 }  // namespace
@@ -33,9 +146,7 @@ struct Server::Parts {
   std::unique_ptr<Store> store;
   std::unique_ptr<GameBackend> game;
   std::unique_ptr<AnalyticsCollector> analytics;
-  httplib::Server http;
-  std::thread thread;
-  int port = 0;
+  std::unique_ptr<HttpServer> http;  // destroyed first: its threads call the parts above
 };
 
 Server::Server(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -57,72 +168,29 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   parts->analytics =
       std::make_unique<AnalyticsCollector>(*parts->store, o.analyticsGameKey, o.analyticsSecretKey, o.clock);
 
-  httplib::Server& http = parts->http;
-  http.set_payload_max_length(kMaxPayloadBytes);
-  http.set_keep_alive_max_count(1000);
-  // Headers and body go out as two writes; without this each answer waits for a delayed ACK.
-  http.set_tcp_nodelay(true);
-  // Stopping waits for idle connections to time out: keep that short.
-  http.set_keep_alive_timeout(1);
   GameBackend& game = *parts->game;
   AnalyticsCollector& analytics = *parts->analytics;
-  http.Post(R"(/Client/([A-Za-z]+))", [&game](const httplib::Request& request, httplib::Response& response) {
-    Send(response, game.Handle(request.matches[1].str(), request.get_header_value("Content-Type"),
-                               HeaderOf(request, "X-Authorization"), request.body));
-  });
-  const auto collector = [&analytics](bool init) {
-    return [&analytics, init](const httplib::Request& request, httplib::Response& response) {
-      const std::string gameKey = request.matches[1].str();
-      const std::string encoding = request.get_header_value("Content-Encoding");
-      const AnalyticsCollector::Request call{gameKey, HeaderOf(request, "Authorization"), encoding,
-                                             request.body};
-      Send(response, init ? analytics.Init(call) : analytics.Events(call));
-    };
-  };
-  http.Post(R"(/v2/([A-Za-z0-9]+)/init)", collector(true));
-  http.Post(R"(/v2/([A-Za-z0-9]+)/events)", collector(false));
-  http.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (!response.body.empty()) return;
-    if (response.status == 413) {
-      Send(response, Reply::Error(protocol::ErrorCode::InvalidRequest, 413, "The request is too large"));
-    } else if (response.status == 404) {
-      Send(response, Reply::Error(protocol::ErrorCode::InvalidRequest, 404, "No such route"));
-    }
-  });
-
-  parts->port =
-      o.port == 0 ? http.bind_to_any_port(o.host) : (http.bind_to_port(o.host, o.port) ? o.port : -1);
-  if (parts->port <= 0) {
-    error = "cannot listen on " + o.host + (o.port == 0 ? "" : ":" + std::to_string(o.port));
-    return nullptr;
-  }
-  parts->thread = std::thread([&http] { http.listen_after_bind(); });
-  const auto deadline = std::chrono::steady_clock::now() + kStartWait;
-  while (!http.is_running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!http.is_running()) {
-    http.stop();
-    parts->thread.join();
-    error = "the server did not start";
-    return nullptr;
-  }
+  HttpServer::Routes routes{
+      BodyLimit, [&game, &analytics](const HttpRequest& request) { return Answer(game, analytics, request); },
+      Refused};
+  parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error, o.tls);
+  if (!parts->http) return nullptr;
   return std::unique_ptr<Server>(new Server(std::move(parts)));
 }
 
 void Server::Stop() {
-  if (!parts_ || !parts_->thread.joinable()) return;
-  parts_->http.stop();
-  parts_->thread.join();
+  if (parts_ && parts_->http) parts_->http->Stop();
 }
 
 int Server::port() const {
-  return parts_->port;
+  return parts_->http->port();
 }
 
 std::string Server::address() const {
   const std::string& host = parts_->options.host;
   const bool ipv6 = host.find(':') != std::string::npos;
-  return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(parts_->port);
+  return (parts_->http->tls() ? "https://" : "http://") + (ipv6 ? "[" + host + "]" : host) + ":" +
+         std::to_string(port());
 }
 
 }  // namespace backend

@@ -40,6 +40,7 @@ class CommandLine {
   bool help() const { return help_; }
   // The log's debug lines go to standard error too.
   bool verbose() const { return verbose_; }
+  bool version() const { return version_; }
   // The game backend's address from --backend; over the settings file's.
   const std::optional<std::string>& backend() const { return backend_; }
 
@@ -58,6 +59,7 @@ class CommandLine {
   bool secondsGiven_ = false;
   bool help_ = false;
   bool verbose_ = false;
+  bool version_ = false;
   std::optional<std::string> backend_;
 };
 

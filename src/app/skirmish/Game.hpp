@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/skirmish/CommandLine.hpp"
+#include "app/skirmish/Identity.hpp"
 #include "engine/platform/Settings.hpp"
 #include "game/ThisGame/autopilot/Autopilot.hpp"
 
@@ -60,9 +61,13 @@ class Game {
   // A windowed run's frames a second at most, for a display of this refresh rate (0: not known);
   // a setting that cannot be a cap is an error line and leaves the default.
   static double FrameCap(int displayRefreshRate, const engine::Settings& settings);
+  // What --version prints: the version, the build id, the commit, the content pack's SHA-256 and
+  // where this program finds its content.
+  static std::string VersionText();
 
  private:
   struct Outcome {
+    bool contentMounted = false;
     bool started = false;
     std::string scene;  // the active scene at the end
     int frames = 0;
@@ -72,7 +77,7 @@ class Game {
   };
 
   // The world lives in here, so that its teardown is over when this returns.
-  Outcome Play(const std::filesystem::path& dataDir);
+  Outcome Play(const std::filesystem::path& dataDir, const Identity::Content& content);
   // The window, or null for a headless run (asked for, or no display to be had).
   platform::SdlBackend* OpenWindow(engine::World& world) const;
   void RunHeadless(engine::World& world, Outcome& outcome) const;

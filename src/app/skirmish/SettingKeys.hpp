@@ -5,9 +5,11 @@
 #include "app/skirmish/Game.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "services/net/Http.hpp"
 #include "services/playfab/Backend.hpp"
 
 namespace app {
@@ -18,10 +20,14 @@ inline constexpr std::array kSettingKeys{
     engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text},
     // Frames a second at most in a window (default: the display's refresh rate, else 60).
     engine::Settings::Key{Game::kFrameCapSetting, engine::Settings::Kind::Number},
+    // How much the renderer draws: low, medium or high.
+    engine::Settings::Key{engine::RenderSettings::kSetting, engine::Settings::Kind::Text},
     // The game backend: an address, else a hosted title; neither starts the bundled one.
     engine::Settings::Key{playfab::Backend::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTitleIdSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTimeoutSetting, engine::Settings::Kind::Number},
+    // An authority to trust besides the system's, for a self-hosted backend serving HTTPS.
+    engine::Settings::Key{net::Http::kExtraAuthoritySetting, engine::Settings::Kind::Text},
     // The analytics collector and the game's keys there; without the keys events stay queued.
     engine::Settings::Key{gameanalytics::RestClient::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{gameanalytics::RestClient::kGameKeySetting, engine::Settings::Kind::Text},

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/animation/Animation.hpp"
+#include "engine/animation/Animator.hpp"
 #include "engine/animation/Sequencer.hpp"
 #include "engine/scene/World.hpp"
 
@@ -28,6 +29,15 @@ void AnimationSystem::Animate(World& world, float gameSeconds) {
   }
   for (const Ref<Animation>& clip : clips) {
     if (clip && clip->isActiveAndEnabled()) clip->Advance(gameSeconds);
+  }
+  // Characters last: a sequence may have told one to play a clip this frame.
+  if (!(gameSeconds > 0.0f)) return;
+  const std::vector<Animator*> animators = world.FindAll<Animator>();
+  for (Animator* animator : animators) {
+    if (animator->isActiveAndEnabled()) animator->ProbeGround();
+  }
+  for (Animator* animator : animators) {
+    if (animator->isActiveAndEnabled()) animator->Animate(gameSeconds);
   }
 }
 

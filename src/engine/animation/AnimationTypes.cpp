@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animation.hpp"
 #include "engine/animation/Animator.hpp"
+#include "engine/animation/AnimatorController.hpp"
 #include "engine/animation/Sequencer.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
@@ -10,6 +11,7 @@ namespace engine {
 void RegisterAnimationTypes(TypeRegistry& registry) {
   registry.Register<Animation>();
   registry.Register<Animator>();
+  registry.Register<AnimatorController>();
   registry.Register<Sequencer>();
 }
 

@@ -9,6 +9,7 @@ void Light::Describe(TypeBuilder<Light, Behaviour>& t) {
   t.Field("intensity", &Light::intensity);
   t.Field("shadows", &Light::shadows);
   t.Field("ambientColor", &Light::ambientColor);
+  t.Field("groundColor", &Light::groundColor);
   t.Field("fogColor", &Light::fogColor);
   t.Field("fogStart", &Light::fogStart);
   t.Field("fogEnd", &Light::fogEnd);

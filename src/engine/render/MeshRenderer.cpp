@@ -7,6 +7,7 @@ namespace engine {
 float BoundingRadius(MeshShape shape) {
   switch (shape) {
     case MeshShape::Box:
+    case MeshShape::RoundedBox:
       return 0.8661f;  // half the diagonal of the unit cube
     case MeshShape::Sphere:
       return 0.5f;
@@ -25,6 +26,11 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer, Behaviour>& t) {
   t.Field("color", &MeshRenderer::color);
   t.Field("picture", &MeshRenderer::picture);
   t.Field("castShadows", &MeshRenderer::castShadows);
+  t.Field("material", &MeshRenderer::material);
+  t.Field("tiling", &MeshRenderer::tiling);
+  t.Field("worldMapping", &MeshRenderer::worldMapping);
+  t.Field("bevel", &MeshRenderer::bevel);
+  t.Field("emission", &MeshRenderer::emission);
 }
 
 }  // namespace engine

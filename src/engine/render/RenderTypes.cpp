@@ -4,6 +4,8 @@
 #include "engine/render/Effect.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PointLight.hpp"
+#include "engine/render/Sky.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
 namespace engine {
@@ -13,6 +15,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
   registry.Register<Effect>();
   registry.Register<Light>();
   registry.Register<MeshRenderer>();
+  registry.Register<PointLight>();
+  registry.Register<Sky>();
 }
 
 }  // namespace engine

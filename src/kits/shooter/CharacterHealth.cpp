@@ -38,6 +38,8 @@ void CharacterHealth::OnHit(const Hit& hit) {
   // Damage may arrive before the object was ever active (a script hitting a dormant character).
   FillUnsetHealth();
   if (dead_) return;
+  ++hitCount_;
+  lastHit_ = hit;
   Health = std::max(0.0f, Health - std::max(0.0f, hit.damage));
   if (Health <= 0.0f) Die();
 }

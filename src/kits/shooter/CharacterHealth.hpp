@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <limits>
 
 #include "engine/core/Event.hpp"
@@ -40,6 +42,9 @@ class CharacterHealth : public engine::Behaviour {
   // Damage from code (an explosion script, a fall): a hit without a source, through OnHit.
   void Deal(float damage);
   bool IsDead() const { return dead_; }
+  // How many hits have landed while alive (each a count, for whoever reacts to them), and the last.
+  uint32_t hitCount() const { return hitCount_; }
+  const Hit& lastHit() const { return lastHit_; }
   // Back to life with the given health (above 0, at most MaxHealth); refused with a warning line
   // otherwise.
   void Revive(float health);
@@ -56,6 +61,8 @@ class CharacterHealth : public engine::Behaviour {
   void Die();
 
   bool dead_ = false;
+  uint32_t hitCount_ = 0;
+  Hit lastHit_;
 };
 
 }  // namespace shooter

@@ -8,6 +8,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/EffectSystem.hpp"
 #include "engine/scene/World.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/CharacterInventory.hpp"
@@ -123,6 +124,12 @@ void CharacterMotor::OnDeathHandler() {
   fire_ = false;
   grenadeInHand_ = false;
   cover_.Reset();
+  // A rig that plays goes limp and falls by itself, pushed the way the last hit went.
+  if (engine::Animator* animator = animator_.Get(); animator != nullptr && animator->controller) {
+    const CharacterHealth* health = health_.Get();
+    const glm::vec3 push = health != nullptr ? health->lastHit().direction * 1.5f : glm::vec3(0.0f);
+    animator->GoLimp(velocity_, push);
+  }
 }
 
 // --- Commands
@@ -226,15 +233,71 @@ void CharacterMotor::Step(float deltaTime) {
   StandApart();
   Move(deltaTime);
   UseWeapons(deltaTime);
+  KickUpDust(deltaTime);
   horizontalRecoil_ = Util::Lerp(horizontalRecoil_, 0.0f, RecoilRecovery, deltaTime);
   verticalRecoil_ = Util::Lerp(verticalRecoil_, 0.0f, RecoilRecovery, deltaTime);
-  if (engine::Animator* animator = animator_.Get()) {
-    animator->SetFloat("Speed", glm::length(Util::Flat(velocity_)));
-    animator->SetBool("Crouching", crouching_);
-    animator->SetBool("Grounded", grounded_);
-    animator->SetBool("InCover", IsInCover());
-  }
+  if (engine::Animator* animator = animator_.Get()) TellAnimator(*animator);
   ForgetCommands();
+}
+
+// The parameters the character's animation plays from: how it moves (in its own frame), what it
+// holds and does, and what just happened (as triggers).
+void CharacterMotor::TellAnimator(engine::Animator& animator) {
+  const glm::vec3 local = glm::inverse(transform().rotation()) * velocity_;
+  animator.SetFloat("Speed", glm::length(Util::Flat(velocity_)));
+  animator.SetFloat("VelocityX", local.x);
+  animator.SetFloat("VelocityZ", local.z);
+  animator.SetFloat("VelocityY", velocity_.y);
+  animator.SetBool("Crouching", crouching_);
+  animator.SetBool("Grounded", grounded_);
+  animator.SetBool("InCover", IsInCover());
+  animator.SetBool("Sprinting", sprinting_);
+  Gun* gun = ActiveGun();
+  const bool melee = equipped_ && weapon_.hasMelee();
+  animator.SetInteger("Weapon", gun != nullptr ? (gun->TwoHanded ? 2 : 1) : (melee ? 3 : 0));
+  animator.SetBool("Reloading", gun != nullptr && gun->IsReloading());
+  animator.SetFloat("ReloadSpeed",
+                    gun != nullptr && gun->ReloadDuration > 0.05f ? 1.0f / gun->ReloadDuration : 1.0f);
+  animator.SetBool("Blocking", blocking_);
+  animator.SetBool("GrenadeInHand", grenadeInHand_);
+  animator.SetFloat("Aim", gun != nullptr && !sprinting_ ? 1.0f : 0.0f);
+  animator.SetFloat("SupportHand",
+                    gun != nullptr && gun->TwoHanded && !gun->IsReloading() && !sprinting_ ? 1.0f : 0.0f);
+  engine::Transform* held = nullptr;
+  if (gun != nullptr) held = gun->Muzzle ? gun->Muzzle.Get() : &gun->transform();
+  animator.SetAim(held, aimTarget_);
+  if (const CharacterHealth* health = health_.Get(); health != nullptr && health->hitCount() != hitsSeen_) {
+    hitsSeen_ = health->hitCount();
+    // Where the hit came from, in the character's frame (x right, z forward).
+    const glm::vec3 from = -(glm::inverse(transform().rotation()) * health->lastHit().direction);
+    const glm::vec3 flat = Util::Flat(from);
+    const glm::vec3 side = glm::length(flat) > 1e-3f ? glm::normalize(flat) : engine::kForward;
+    animator.SetFloat("HitX", side.x);
+    animator.SetFloat("HitZ", side.z);
+    animator.SetTrigger("Hit");
+  }
+  if (fired_) animator.SetTrigger("Fire");
+  if (swung_) animator.SetTrigger("Melee");
+  if (threw_) animator.SetTrigger("Throw");
+  if (jumped_) animator.SetTrigger("Jump");
+  fired_ = swung_ = threw_ = jumped_ = false;
+}
+
+void CharacterMotor::KickUpDust(float deltaTime) {
+  engine::EffectSystem* effects = sceneObject().world().GetSubsystem<engine::EffectSystem>();
+  if (effects == nullptr || !effects->simulating()) return;
+  const float speed = glm::length(Util::Flat(velocity_));
+  if (!grounded_ || !(speed > WalkSpeed * 0.9f)) {
+    strideLeft_ = 0.0f;
+    return;
+  }
+  strideLeft_ -= speed * deltaTime;
+  if (strideLeft_ > 0.0f) return;
+  // A footfall each half stride, a stride being about the character's height.
+  strideLeft_ += std::max(Height, 0.5f) * 0.5f;
+  const bool running = speed > RunSpeed * 0.9f;
+  effects->Emit(engine::ParticleKind::Dust, transform().position() + engine::kUp * 0.05f, engine::kUp,
+                running ? 3 : 2, running ? 0.55f : 0.4f, {0.72f, 0.68f, 0.6f, 0.8f});
 }
 
 float CharacterMotor::SpeedFor(float magnitude) const {
@@ -298,6 +361,7 @@ void CharacterMotor::Move(float deltaTime) {
   if (jumpAsked_ && grounded_ && !crouching_) {
     velocity_.y = JumpSpeed;
     grounded_ = false;
+    jumped_ = true;
     if (*jumpAsked_ != kStraightUp)
       horizontal = Util::HorizontalVector(*jumpAsked_) * std::max(glm::length(horizontal), RunSpeed);
   }
@@ -464,6 +528,7 @@ void CharacterMotor::UseWeapons(float deltaTime) {
     if (!gun->IsReloading() && gun->LoadedBullets == 0) {
       gun->Reload();
     } else if (gun->Fire(aimTarget_, sceneObject())) {
+      fired_ = true;
       verticalRecoil_ += gun->RecoilUp;
       horizontalRecoil_ += sceneObject().world().random().Range(-gun->RecoilSide, gun->RecoilSide);
     }
@@ -474,6 +539,7 @@ void CharacterMotor::UseWeapons(float deltaTime) {
   blocking_ = block_ && melee != nullptr;
   if (meleeAsked_ && melee != nullptr && now() + engine::Time::kTolerance >= meleeReadyAt_) {
     swinging_ = *melee;
+    swung_ = true;
     meleeStrikesAt_ = now() + std::max(0.0f, melee->HitDelay);
     meleeReadyAt_ = now() + std::max(0.0f, melee->Cooldown);
   }
@@ -502,6 +568,7 @@ void CharacterMotor::Swing(const Melee& melee) {
 void CharacterMotor::Throw() {
   const glm::vec2 angles = *throwAsked_;
   grenadeInHand_ = false;
+  threw_ = true;
   --GrenadeCount;
   const float lift = glm::radians(std::clamp(angles.y + ThrowLift, -45.0f, 80.0f));
   const glm::vec3 ahead = Util::HorizontalVector(angles.x);
@@ -514,6 +581,8 @@ void CharacterMotor::Throw() {
 }
 
 void CharacterMotor::LieDown(float deltaTime) {
+  // A ragdoll lies down by itself; only a body without one tips over as a whole.
+  if (const engine::Animator* animator = animator_.Get(); animator != nullptr && animator->isLimp()) return;
   if (lyingAngle_ >= 90.0f) return;
   lyingAngle_ = std::min(90.0f, lyingAngle_ + 90.0f * deltaTime / kLieDownSeconds);
   transform().SetRotation(engine::Euler(lyingAngle_, deathYaw_, 0.0f));

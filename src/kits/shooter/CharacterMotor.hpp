@@ -173,6 +173,7 @@ class CharacterMotor : public engine::Behaviour {
   void LieDown(float deltaTime);
   void ShowItems(const WeaponDescription& weapon, bool inHand);
   void AnnounceWeapon();
+  void TellAnimator(engine::Animator& animator);
   void ForgetCommands();
   double now() const;
 
@@ -202,7 +203,11 @@ class CharacterMotor : public engine::Behaviour {
   WeaponDescription weapon_;
   bool equipped_ = false;
   bool crouching_ = false;
+  // Footfalls throw up a little dust, for drawing only.
+  void KickUpDust(float deltaTime);
+
   bool grounded_ = false;
+  float strideLeft_ = 0.0f;
   bool sprinting_ = false;
   bool blocking_ = false;
   bool grenadeInHand_ = false;
@@ -217,6 +222,12 @@ class CharacterMotor : public engine::Behaviour {
   float lyingAngle_ = 0.0f;
   float deathYaw_ = 0.0f;
   int64_t lastStepFrame_ = -1;
+  // What happened in this step, for the animation.
+  bool fired_ = false;
+  bool swung_ = false;
+  bool threw_ = false;
+  bool jumped_ = false;
+  uint32_t hitsSeen_ = 0;
 };
 
 }  // namespace shooter

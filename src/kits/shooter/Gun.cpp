@@ -8,7 +8,10 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/render/Effect.hpp"
+#include "engine/render/EffectSystem.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/scene/World.hpp"
+#include "kits/shooter/CharacterHealth.hpp"
 
 namespace shooter {
 namespace {
@@ -26,6 +29,19 @@ glm::vec3 Scatter(glm::vec3 direction, float degrees, engine::Random& random) {
                         (side * std::cos(around) + up * std::sin(around)) * std::sin(away));
 }
 
+// What a shot throws up where it strikes: sparks and oil from a robot, sparks from metal, else a
+// puff of dust in the colour of what it struck.
+engine::EffectKind ImpactOn(const engine::SceneObject* struck, engine::Color& dust) {
+  if (struck == nullptr) return engine::EffectKind::HitSpark;
+  const engine::SceneObject& root = struck->transform().root().sceneObject();
+  if (root.GetComponent<CharacterHealth>() != nullptr)
+    return root.tag() == "Player" ? engine::EffectKind::HitSpark : engine::EffectKind::RobotHit;
+  const auto* look = struck->GetComponentInChildren<engine::MeshRenderer>();
+  if (look == nullptr || engine::IsMetallic(look->material)) return engine::EffectKind::HitSpark;
+  dust = look->color;
+  return engine::EffectKind::Dust;
+}
+
 }  // namespace
 
 void Gun::Describe(engine::TypeBuilder<Gun, engine::Behaviour>& t) {
@@ -34,6 +50,7 @@ void Gun::Describe(engine::TypeBuilder<Gun, engine::Behaviour>& t) {
   t.Field("ClipSize", &Gun::ClipSize);
   t.Field("LoadedBullets", &Gun::LoadedBullets);
   t.Field("ReloadDuration", &Gun::ReloadDuration);
+  t.Field("TwoHanded", &Gun::TwoHanded);
   t.Field("Distance", &Gun::Distance);
   t.Field("Scope", &Gun::Scope);
   t.Field("ZoomFieldOfView", &Gun::ZoomFieldOfView);
@@ -116,14 +133,21 @@ bool Gun::Fire(glm::vec3 target, engine::SceneObject& shooter) {
   lastShot_ = shot.Fire(world);
   --LoadedBullets;
   nextShotAt_ = now() + std::max(0.0f, Rate);
-  ShowShot(muzzle);
+  ShowShot(muzzle, shot.direction, shot.distance);
   return true;
 }
 
-void Gun::ShowShot(glm::vec3 muzzle) {
+void Gun::ShowShot(glm::vec3 muzzle, glm::vec3 direction, float distance) {
   engine::World& world = sceneObject().world();
-  engine::Effect::Spawn(world, engine::EffectKind::MuzzleFlash, muzzle);
-  if (lastShot_.struck) engine::Effect::Spawn(world, engine::EffectKind::HitSpark, lastShot_.point);
+  engine::Effect::Spawn(world, engine::EffectKind::MuzzleFlash, muzzle, direction);
+  world.Get<engine::EffectSystem>().EmitTracer(
+      muzzle, lastShot_.struck ? lastShot_.point : muzzle + direction * distance);
+  if (lastShot_.struck) {
+    engine::Color dust;
+    const engine::EffectKind kind = ImpactOn(lastShot_.object.Get(), dust);
+    engine::SceneObject& impact = engine::Effect::Spawn(world, kind, lastShot_.point, lastShot_.normal);
+    if (kind == engine::EffectKind::Dust) impact.GetComponent<engine::Effect>()->color = dust;
+  }
   if (auto* audio = GetComponent<engine::AudioSource>(); audio != nullptr && audio->isActiveAndEnabled())
     audio->PlayOneShot(audio->clip);
 }

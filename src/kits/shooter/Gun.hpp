@@ -33,6 +33,8 @@ class Gun : public engine::Behaviour {
   // Degrees each shot throws the aim up, and at most to either side.
   float RecoilUp = 1.0f;
   float RecoilSide = 0.3f;
+  // Held in both hands (a rifle, a shotgun) rather than one (a pistol): how a character carries it.
+  bool TwoHanded = false;
   // Shots leave within a cone of this many degrees around the aim.
   float Spread = 0.0f;
   // Where shots leave the gun and the flash shows; the gun's own object when not set.
@@ -70,7 +72,8 @@ class Gun : public engine::Behaviour {
   double now() const;
   // Finishes a reload whose time is up.
   void Settle();
-  void ShowShot(glm::vec3 muzzle);
+  // The flash at the muzzle, the bullet's tracer and what it throws up where it strikes.
+  void ShowShot(glm::vec3 muzzle, glm::vec3 direction, float distance);
 
   glm::vec3 rayOrigin_{0.0f};
   glm::vec3 rayTarget_{0.0f};

@@ -16,6 +16,8 @@ struct Vertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec2 uv;
+  // Rounded shapes only: the way this point moves out from the inner box as the rounding grows.
+  glm::vec3 round{0.0f};
 };
 
 // Every shape's triangles wind the same way seen from outside, so that the renderer can skip the
@@ -129,6 +131,32 @@ Geometry Plane() {
   return g;
 }
 
+// A box whose edges and corners are rounded. Its points are kept on the box shrunk by the rounding,
+// with the way each moves out from there (`round`), so that the vertex shader rounds by a radius in
+// metres whatever the box's scale. Each face holds the rounding up to halfway round its edges,
+// where the next face takes over: `steps` angles from flat to 45 degrees on each side.
+Geometry RoundedBox(int steps) {
+  Geometry g;
+  std::vector<std::pair<float, float>> samples;  // position on the inner face (-0.5..0.5), slope
+  for (int i = steps; i >= 0; --i)
+    samples.emplace_back(-0.5f, -std::tan(static_cast<float>(i) / static_cast<float>(steps) * kPi * 0.25f));
+  for (int i = 0; i <= steps; ++i)
+    samples.emplace_back(0.5f, std::tan(static_cast<float>(i) / static_cast<float>(steps) * kPi * 0.25f));
+  const int count = static_cast<int>(samples.size());
+  const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const glm::vec3& n : normals) {
+    const glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    const glm::vec3 v = glm::cross(n, u);
+    g.Grid(count - 1, count - 1, [&](float a, float b) {
+      const auto& [pu, su] = samples[static_cast<size_t>(std::lround(a * static_cast<float>(count - 1)))];
+      const auto& [pv, sv] = samples[static_cast<size_t>(std::lround(b * static_cast<float>(count - 1)))];
+      const glm::vec3 out = glm::normalize(n + su * u + sv * v);
+      return Vertex{0.5f * n + pu * u + pv * v, out, {a, b}, out};
+    });
+  }
+  return g;
+}
+
 Geometry Make(engine::MeshShape shape, bool coarse) {
   const Detail detail = coarse ? Detail{6, 10} : Detail{12, 20};
   switch (shape) {
@@ -142,6 +170,8 @@ Geometry Make(engine::MeshShape shape, bool coarse) {
       return Cylinder(detail);
     case engine::MeshShape::Plane:
       return Plane();
+    case engine::MeshShape::RoundedBox:
+      return RoundedBox(coarse ? 1 : 2);
   }
   return Box();
 }
@@ -160,6 +190,7 @@ GlMeshes::~GlMeshes() {
 }
 
 void GlMeshes::Build(GLuint instanceBuffer) {
+  instanceBuffer_ = instanceBuffer;
   for (int index = 0; index < 2 * engine::kMeshShapeCount; ++index) {
     const bool coarse = index >= engine::kMeshShapeCount;
     const auto shape = static_cast<engine::MeshShape>(index % engine::kMeshShapeCount);
@@ -177,23 +208,26 @@ void GlMeshes::Build(GLuint instanceBuffer) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), BufferOffset(offsetof(Vertex, round)));
     glGenBuffers(1, &mesh.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(uint32_t)),
                  geometry.indices.data(), GL_STATIC_DRAW);
     mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint column = 0; column < 5; ++column) {
-      glEnableVertexAttribArray(3 + column);
-      glVertexAttribDivisor(3 + column, 1);
+    for (GLuint attribute = 3; attribute <= 8; ++attribute) {
+      glEnableVertexAttribArray(attribute);
+      glVertexAttribDivisor(attribute, 1);
     }
   }
   glBindVertexArray(0);
 }
 
-void GlMeshes::Draw(engine::MeshShape shape, bool coarse, size_t first, size_t count) const {
+size_t GlMeshes::Draw(engine::MeshShape shape, bool coarse, size_t first, size_t count) const {
   const Mesh& mesh = meshes_[coarse ? 1 : 0][static_cast<size_t>(shape)];
   glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const size_t base = first * sizeof(engine::DrawInstance);
   constexpr auto kStride = static_cast<GLsizei>(sizeof(engine::DrawInstance));
   for (GLuint column = 0; column < 4; ++column) {
@@ -203,8 +237,11 @@ void GlMeshes::Draw(engine::MeshShape shape, bool coarse, size_t first, size_t c
   }
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, kStride,
                         BufferOffset(base + offsetof(engine::DrawInstance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, kStride,
+                        BufferOffset(base + offsetof(engine::DrawInstance, surface)));
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(count));
+  return static_cast<size_t>(mesh.indexCount) / 3 * count;
 }
 
 }  // namespace platform

@@ -13,9 +13,13 @@
 
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/content/ContentFile.hpp"
+#include "engine/content/ContentFileSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputDevices.hpp"
+#include "engine/platform/Settings.hpp"
+#include "engine/render/EffectSystem.hpp"
 #include "engine/render/RenderCollector.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/RectLayout.hpp"
@@ -88,6 +92,7 @@ class SdlBackend::Parts {
   void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
   void HandleFinger(const SDL_TouchFingerEvent& finger, DeviceEvent::Kind kind);
   void SetCursorLocked(bool locked);
+  void TakeGraphicsSetting();
   // Mouse positions come in window points; the screen is drawn in pixels, more of them on a dense
   // display.
   glm::vec2 ToPixels(int x, int y) const;
@@ -146,6 +151,8 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
     error = "the renderer's shaders do not build (see the error lines above)";
     return false;
   }
+  TakeGraphicsSetting();
+  world.Get<engine::EffectSystem>().SetSimulating(true);
   imgui = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -195,6 +202,18 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   Window::TakeError();
   running = true;
   return true;
+}
+
+void SdlBackend::Parts::TakeGraphicsSetting() {
+  const engine::Settings* settings = world.GetSubsystem<engine::Settings>();
+  const std::optional<std::string> wanted =
+      settings != nullptr ? settings->GetString(engine::RenderSettings::kSetting) : std::nullopt;
+  if (!wanted) return;
+  if (const std::optional<engine::GraphicsQuality> quality = engine::RenderSettings::Parse(*wanted)) {
+    world.Get<engine::RenderSettings>().SetQuality(*quality);
+    return;
+  }
+  engine::Log::Warning("settings: graphics '" + *wanted + "' is not low, medium or high; high is used");
 }
 
 void SdlBackend::Parts::FitFont(float scale) {
@@ -450,6 +469,8 @@ SdlBackend::SdlBackend(engine::World& world) : world_(world), parts_(std::make_u
 
 SdlBackend::~SdlBackend() {
   if (engine::Screen* screen = world_.GetSubsystem<engine::Screen>()) screen->SetFrameReader({});
+  if (engine::EffectSystem* effects = world_.GetSubsystem<engine::EffectSystem>())
+    effects->SetSimulating(false);
   if (engine::AudioMixer* mixer = world_.GetSubsystem<engine::AudioMixer>()) mixer->SetDeviceAttached(false);
   const bool sdlStarted = parts_->sdlStarted;
   parts_.reset();
@@ -458,6 +479,7 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Start(const Options& options, std::string& error) {
   if (parts_->running) return true;
+  world_.Get<engine::ContentFileSystem>();  // the font comes from the world's content
   return parts_->Start(options, error);
 }
 
@@ -486,6 +508,14 @@ int SdlBackend::refreshRate() const {
 
 size_t SdlBackend::drawCalls() const {
   return parts_->scene.drawCalls();
+}
+
+size_t SdlBackend::triangles() const {
+  return parts_->scene.triangles();
+}
+
+size_t SdlBackend::textureBytes() const {
+  return parts_->scene.textureBytes();
 }
 
 unsigned SdlBackend::lastGlError() const {

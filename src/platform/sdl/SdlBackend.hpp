@@ -18,7 +18,9 @@ namespace platform {
 // the world's frame. At the start of each frame it takes in what the devices did (handing it to the
 // engine's input devices and to the interface); in the rendering step it draws the main camera's
 // view, then the interface over it, shows the frame and queues the frame's sound. Losing the focus
-// mutes the sound and frees the cursor; the program pauses while it is away.
+// mutes the sound and frees the cursor; the program pauses while it is away. The settings' "graphics"
+// (low, medium or high) sets how much the renderer draws, and while it runs the effects are
+// simulated for drawing.
 //
 //   auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
 //   if (!backend.Start(options, error)) ...  // no display: run headless instead
@@ -30,8 +32,8 @@ class SdlBackend final : public engine::Subsystem {
     bool hidden = false;  // for tests: drawn offscreen, never shown
     bool vsync = true;
     bool audio = true;
-    // The interface's font; the ImGui default font stands in where it cannot be read.
-    std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The interface's font, a content path; the ImGui default font stands in where it cannot be read.
+    std::filesystem::path font = "Resources/Fonts/DejaVuSans.ttf";
   };
 
   explicit SdlBackend(engine::World& world);
@@ -51,8 +53,11 @@ class SdlBackend final : public engine::Subsystem {
   void WaitForEvents(int milliseconds);
   // The refresh rate of the display the window is on, in frames a second; 0 when it is not known.
   int refreshRate() const;
-  // Draw calls and OpenGL errors of the last frame, for tests and benchmarks.
+  // Draw calls, triangles and OpenGL errors of the last frame, and the bytes of the scene's
+  // textures on the graphics card, for tests and benchmarks.
   size_t drawCalls() const;
+  size_t triangles() const;
+  size_t textureBytes() const;
   unsigned lastGlError() const;
 
   engine::FrameOrder frameOrder() const override { return engine::FrameOrder::Rendering; }

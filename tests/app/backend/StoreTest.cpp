@@ -56,14 +56,15 @@ class StoreDamageTest : public testing::Test {
   // A player with a score, and the key that signs the tickets out there.
   void Play(backend::Store& store) {
     std::string error;
-    player = store.LogIn("device", true, kLoginTime, error).value().id;
+    player = store.LogIn(backend::Store::Credential::Device("device"), true, kLoginTime, error).value().id;
     ASSERT_EQ(store.UpdateStatistic(player, "highscore", 500, backend::Aggregation::Max),
               backend::Store::Outcome::Done);
     key = store.SigningKey(error).value();
   }
   void ExpectThePlayerKept(backend::Store& store) {
     std::string error;
-    const auto again = store.LogIn("device", false, kLoginTime + 1, error);
+    const auto again =
+        store.LogIn(backend::Store::Credential::Device("device"), false, kLoginTime + 1, error);
     ASSERT_TRUE(again) << "the player is still known";
     EXPECT_EQ(again->id, player);
     const std::vector<backend::Store::Entry> top = store.Top("highscore", 0, 10);
@@ -107,7 +108,7 @@ TEST_P(DamagedBackendStoreTest, IsSetAsideWithOneLineAndKeepsWhatStillReads) {
     ExpectThePlayerKept(*store);
   } else {
     std::string error;
-    EXPECT_FALSE(store->LogIn("device", false, kLoginTime, error));
+    EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("device"), false, kLoginTime, error));
   }
   lines.clear();
   EXPECT_TRUE(Open());
@@ -150,6 +151,138 @@ TEST_F(StoreDamageTest, DamageACallMeetsReplacesTheStoreForTheCallsAfterIt) {
             backend::Store::Outcome::Done);
   EXPECT_EQ(store->Top("highscore", 0, 10).at(0).value, 600);
   EXPECT_EQ(lines.size(), 1u);
+}
+
+std::vector<std::string> BoardOf(backend::Store& store) {
+  std::vector<std::string> players;
+  for (const backend::Store::Entry& entry : store.Top("highscore", 0, 100))
+    players.push_back(entry.playerId);
+  return players;
+}
+
+// Two backends on one store, as two processes would have it: each with a connection of its own.
+TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
+  TempDir folder;
+  std::string error;
+  std::unique_ptr<backend::Store> first = backend::Store::Open(folder.path() / "backend.sqlite", error);
+  std::unique_ptr<backend::Store> second = backend::Store::Open(folder.path() / "backend.sqlite", error);
+  ASSERT_TRUE(first && second) << error;
+  std::vector<std::string> order;
+  for (int i = 0; i < 16; ++i) {
+    backend::Store& store = i % 3 == 0 ? *first : *second;
+    const auto player = store.LogIn(backend::Store::Credential::Device("device-" + std::to_string(i)), true,
+                                    1700000000, error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_EQ(store.UpdateStatistic(player->id, "highscore", 50, backend::Aggregation::Max),
+              backend::Store::Outcome::Done);
+    order.push_back(player->id);
+  }
+  EXPECT_EQ(BoardOf(*first), order);
+  first.reset();
+  std::unique_ptr<backend::Store> again = backend::Store::Open(folder.path() / "backend.sqlite", error);
+  const auto late = again->LogIn(backend::Store::Credential::Device("late"), true, 1700000000, error);
+  again->UpdateStatistic(late->id, "highscore", 50, backend::Aggregation::Max);
+  order.push_back(late->id);
+  EXPECT_EQ(BoardOf(*second), order) << "the sequence goes on after a restart";
+}
+
+// A store salvaged without the row of the sequence goes on from the values it holds.
+TEST(StoreTest, TheSequenceOfTiesGoesOnWhenItsRowIsGone) {
+  TempDir folder;
+  const fs::path file = folder.path() / "backend.sqlite";
+  std::string error;
+  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  ASSERT_TRUE(store) << error;
+  const auto first = store->LogIn(backend::Store::Credential::Device("first"), true, kLoginTime, error);
+  store->UpdateStatistic(first->id, "highscore", 50, backend::Aggregation::Max);
+  {
+    sqlite3* other = nullptr;
+    sqlite3_open(file.c_str(), &other);
+    engine::sqlite::AddRowChecksumFunction(other);
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM meta WHERE key = 'last_reached'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+  }
+  const auto second = store->LogIn(backend::Store::Credential::Device("second"), true, kLoginTime, error);
+  EXPECT_EQ(store->UpdateStatistic(second->id, "highscore", 50, backend::Aggregation::Max),
+            backend::Store::Outcome::Done);
+  EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{first->id, second->id}));
+}
+
+void Execute(sqlite3* db, const std::string& sql) {
+  char* failure = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &failure), SQLITE_OK) << failure;
+}
+
+// A store written before names had keys and ties a sequence: names that only ASCII case told apart,
+// and values reached in an order of their own.
+void WriteOldStore(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  Execute(db, R"(
+CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
+CREATE TABLE players (id TEXT PRIMARY KEY NOT NULL, device_id TEXT NOT NULL UNIQUE,
+  display_name TEXT UNIQUE COLLATE NOCASE, created INTEGER NOT NULL, last_login INTEGER NOT NULL DEFAULT 0)
+  WITHOUT ROWID;
+CREATE TABLE statistics (player_id TEXT NOT NULL REFERENCES players(id), name TEXT NOT NULL,
+  value INTEGER NOT NULL, reached INTEGER NOT NULL, PRIMARY KEY (player_id, name)) WITHOUT ROWID;
+CREATE INDEX statistics_board ON statistics (name, value DESC, reached ASC);
+CREATE TABLE analytics_events (id INTEGER PRIMARY KEY, game_key TEXT NOT NULL, received INTEGER NOT NULL,
+  event TEXT NOT NULL);
+INSERT INTO players (id, device_id, display_name, created) VALUES
+  ('BBBB', 'd1', 'Ärger', 1), ('AAAA', 'd2', 'ärger', 2), ('CCCC', 'd3', 'Rusty', 3);
+INSERT INTO statistics VALUES ('CCCC', 'highscore', 50, 7), ('AAAA', 'highscore', 50, 8);
+)");
+  sqlite3_close(db);
+}
+
+TEST(StoreTest, AStoreFromBeforeKeepsItsNamesAndOrderAndTakesTheNewRules) {
+  TempDir folder;
+  const std::filesystem::path file = folder.path() / "backend.sqlite";
+  WriteOldStore(file);
+  std::string error;
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE("open " + std::to_string(open));
+    std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->DisplayNameOf("BBBB"), "Ärger");
+    EXPECT_EQ(store->DisplayNameOf("AAAA"), "ärger") << "a name the new rules would refuse stays";
+    EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{"CCCC", "AAAA"}));
+  }
+  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  const auto newcomer = store->LogIn(backend::Store::Credential::Device("d4"), true, 1700000000, error);
+  for (const std::string taken : {"ÄRGER", "rusty"})
+    EXPECT_EQ(store->SetDisplayName(newcomer->id, taken), backend::Store::Outcome::NameTaken) << taken;
+  store->UpdateStatistic(newcomer->id, "highscore", 50, backend::Aggregation::Max);
+  EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{"CCCC", "AAAA", newcomer->id})) << "reached after";
+
+  // Once the older holder of the name moves on, the other one's name is its own, and refused to others.
+  EXPECT_EQ(store->SetDisplayName("BBBB", "Anders"), backend::Store::Outcome::Done);
+  EXPECT_EQ(store->SetDisplayName(newcomer->id, "ÄRGER"), backend::Store::Outcome::NameTaken);
+  EXPECT_EQ(store->DisplayNameOf("AAAA"), "ärger");
+
+  // Its players log in with their devices as before, and keep data, which it had no room for.
+  EXPECT_EQ(store->LogIn(backend::Store::Credential::Device("d1"), false, 1700000000, error)->id, "BBBB");
+  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Custom("d1"), false, 1700000000, error));
+  uint32_t version = 0;
+  EXPECT_EQ(store->UpdateData("BBBB", {{"level", "2"}}, false, 1700000000, 300, version),
+            backend::Store::Outcome::Done);
+  EXPECT_EQ(version, 1u);
+  EXPECT_EQ(store->DataOf("BBBB").records.size(), 1u);
+}
+
+// Credentials of each kind are kept in one column: no device id can be spelled as a custom id's form.
+TEST(StoreTest, ADeviceIdCannotPassForACustomId) {
+  std::string error;
+  std::unique_ptr<backend::Store> store = backend::Store::Open(":memory:", error);
+  const auto custom = store->LogIn(backend::Store::Credential::Custom("c1"), true, 1700000000, error);
+  ASSERT_TRUE(custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.kind, backend::Store::Credential::Kind::Custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.id, "c1");
+  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("\x1f"
+                                                               "custom c1"),
+                            true, 1700000000, error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

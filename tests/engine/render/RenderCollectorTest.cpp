@@ -4,9 +4,12 @@
 
 #include "engine/render/Camera.hpp"
 #include "engine/render/Effect.hpp"
+#include "engine/render/EffectSystem.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PointLight.hpp"
 #include "engine/render/RenderCollector.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "support/WorldTest.hpp"
 
 namespace {
@@ -28,13 +31,6 @@ class RenderCollectorTest : public WorldTest {
   const engine::RenderList& Collect() {
     engine::RenderCollector::Collect(world(), 16.0f / 9.0f, list);
     return list;
-  }
-  // The one glowing instance of the list.
-  const engine::DrawInstance* Glowing() const {
-    for (const engine::DrawBatch& batch : list.batches) {
-      if (batch.glowing && !batch.castShadows && !batch.instances.empty()) return &batch.instances.front();
-    }
-    return nullptr;
   }
   size_t Instances() const {
     size_t count = 0;
@@ -169,19 +165,47 @@ TEST_F(RenderCollectorTest, UnusableCameraValuesStillGiveAFiniteView) {
     EXPECT_TRUE(engine::IsFinite(glm::vec3(projection[column]))) << column;
 }
 
-TEST_F(RenderCollectorTest, EffectsAreDrawnGlowingAndFadeAsTheyAge) {
+TEST_F(RenderCollectorTest, ParticlesAreOneBatchPerKindAndFadeAsTheyAge) {
   MakeCamera();
-  engine::SceneObject& flash = engine::Effect::Spawn(world(), engine::EffectKind::Explosion, {0, 0, 10});
-  const auto& effect = *flash.GetComponent<engine::Effect>();
+  world().Get<engine::EffectSystem>().SetSimulating(true);
+  engine::Effect::Spawn(world(), engine::EffectKind::Explosion, {0, 0, 10});
+  Tick();
   Collect();
-  ASSERT_EQ(list.batches.size(), 1u);
-  ASSERT_NE(Glowing(), nullptr) << "glowing, casting no shadow";
-  const float firstAlpha = Glowing()->color.a;
-  Tick(20);
+  EXPECT_EQ(list.batches.size(), 0u) << "effects are no shapes";
+  const engine::ParticleBatch& fire = list.particles[static_cast<size_t>(engine::ParticleKind::Fire)];
+  ASSERT_FALSE(fire.instances.empty());
+  EXPECT_EQ(fire.kind, engine::ParticleKind::Fire);
+  EXPECT_FALSE(list.particles[static_cast<size_t>(engine::ParticleKind::Debris)].instances.empty());
+  EXPECT_EQ(list.decals.size(), 1u) << "a scorch mark";
+  ASSERT_EQ(list.pointLights.size(), 1u) << "the blast's light";
+  const float firstAlpha = fire.instances.front().color.a;
+  const float firstSize = fire.instances.front().centreSize.w;
+  Tick(6);
   Collect();
-  ASSERT_NE(Glowing(), nullptr);
-  EXPECT_LT(Glowing()->color.a, firstAlpha);
-  EXPECT_GT(effect.currentSize(), effect.startSize);
+  ASSERT_FALSE(fire.instances.empty());
+  EXPECT_LT(fire.instances.front().color.a, firstAlpha);
+  EXPECT_GT(fire.instances.front().centreSize.w, firstSize);
+}
+
+TEST_F(RenderCollectorTest, TheStrongestPointLightsInViewAreLitWithinTheQualitysBudget) {
+  MakeCamera();
+  world().CreateObject("Sun").AddComponent<engine::Light>();
+  auto lamp = [&](glm::vec3 at, float intensity) {
+    engine::SceneObject& object = world().CreateObject("Lamp");
+    object.transform().SetPosition(at);
+    object.AddComponent<engine::PointLight>().intensity = intensity;
+  };
+  for (int i = 0; i < 10; ++i)
+    lamp({static_cast<float>(i) - 5.0f, 0, 12}, 1.0f + static_cast<float>(i));
+  lamp({0, 0, -40}, 100.0f);  // behind the camera, beyond its range
+  Collect();
+  ASSERT_EQ(list.pointLights.size(), 8u) << "high: eight";
+  EXPECT_FLOAT_EQ(list.pointLights.front().position.x, 4.0f) << "the brightest first";
+  EXPECT_TRUE(list.shadows);
+  world().Get<engine::RenderSettings>().SetQuality(engine::GraphicsQuality::Low);
+  Collect();
+  EXPECT_EQ(list.pointLights.size(), 2u);
+  EXPECT_FALSE(list.shadows) << "low quality draws no shadows";
 }
 
 TEST_F(RenderCollectorTest, AnEffectEndsItsObjectAfterItsLifetimeInGameTime) {

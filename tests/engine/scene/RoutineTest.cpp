@@ -93,8 +93,10 @@ class Host : public engine::Behaviour {
   engine::Routine Every(float seconds) {
     steps.push_back("tick" + std::to_string(world().time().frameCount()));
     co_await engine::WaitForSeconds(seconds);
-    StartRoutine(Every(seconds));
+    Restart(seconds);
   }
+  // (A routine of its own each time, which clang's recursion warning would take for a call of itself.)
+  void Restart(float seconds) { StartRoutine(Every(seconds)); }
 
  protected:
   void OnLateUpdate() override {

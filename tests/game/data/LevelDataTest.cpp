@@ -77,7 +77,10 @@ TEST_F(LevelDataTest, NavigationStopsAtBothEnds) {
 
 TEST_F(LevelDataTest, ACursorNamingNoLevelGivesOneErrorAndZero) {
   auto empty = MakeLevelData({});
-  for (auto [data, cursor] : {std::pair{levels, -1}, std::pair{levels, 4}, std::pair{empty, 0}}) {
+  for (const auto& [levelData, at] : {std::pair{levels, -1}, std::pair{levels, 4}, std::pair{empty, 0}}) {
+    // Named again: the lambdas below cannot capture structured bindings in every compiler yet.
+    const auto& data = levelData;
+    const int cursor = at;
     SCOPED_TRACE(cursor);
     data->SetSelectedLevelIndex(cursor);
     const std::vector<std::function<void()>> uses = {

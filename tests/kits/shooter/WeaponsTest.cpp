@@ -139,13 +139,13 @@ TEST_F(WeaponsTest, ShotsReachTheHitBoxesInsideABody) {
   EXPECT_EQ(health(robot).Health, 25.0f);
 }
 
-TEST_F(WeaponsTest, AShotShowsAFlashAndASparkWhereItStrikes) {
+TEST_F(WeaponsTest, AShotShowsAFlashAndSparksAndOilWhereItStrikesARobot) {
   controller(shooterMotor).FireInput = true;
   Tick();
   const auto effects = world().FindAll<engine::Effect>();
   ASSERT_EQ(effects.size(), 2u);
   EXPECT_EQ(effects[0]->kind, engine::EffectKind::MuzzleFlash);
-  EXPECT_EQ(effects[1]->kind, engine::EffectKind::HitSpark);
+  EXPECT_EQ(effects[1]->kind, engine::EffectKind::RobotHit);
   EXPECT_NEAR(effects[1]->transform().position().z, 10 - 0.35f, 0.05f);
 }
 

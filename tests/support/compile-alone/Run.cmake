@@ -1,5 +1,5 @@
 # Builds the fixture beside this file in ${WORK}: its unity build must pass, and its compile_alone
-# check must refuse both files that only build inside the unit. Run as
+# check must refuse the three files that only build inside the unit. Run as
 #   cmake -DROOT=<source tree> -DWORK=<folder> -DCXX=<compiler> -P Run.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
@@ -17,12 +17,12 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target compile_alone -- -k 0
                 RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(refused "")
-foreach(file First.hpp First.cpp Second.cpp Leaning.hpp)
+foreach(file First.hpp First.cpp Second.cpp Third.cpp Leaning.hpp)
   if(out MATCHES "FAILED: compile-alone/${file}")
     list(APPEND refused ${file})
   endif()
 endforeach()
-if(NOT failed OR NOT refused STREQUAL "Second.cpp;Leaning.hpp")
-  message(FATAL_ERROR "compile_alone should refuse Second.cpp and Leaning.hpp alone, refused: ${refused}\n${out}")
+if(NOT failed OR NOT refused STREQUAL "Second.cpp;Third.cpp;Leaning.hpp")
+  message(FATAL_ERROR "compile_alone should refuse Second.cpp, Third.cpp and Leaning.hpp, refused: ${refused}\n${out}")
 endif()
 message("compile_alone refused ${refused}")

@@ -267,8 +267,19 @@ void PhysicsMirror::ScanChanged(const std::vector<Transform*>& changed) {
     for (size_t i = 0; i < transform.childCount(); ++i)
       self(self, transform.GetChild(i));
   };
-  for (const Transform* top : changed)
-    visit(visit, *top);
+  // A transform below another that changed is looked at with that one's hierarchy: an animated rig
+  // changes every bone, and each would otherwise walk everything below it again.
+  std::vector<const Transform*> listed(changed.begin(), changed.end());
+  std::sort(listed.begin(), listed.end(), std::less<>());
+  auto isListed = [&](const Transform* transform) {
+    return std::binary_search(listed.begin(), listed.end(), transform, std::less<>());
+  };
+  for (const Transform* top : changed) {
+    bool covered = false;
+    for (const Transform* up = top->parent(); up != nullptr && !covered; up = up->parent())
+      covered = isListed(up);
+    if (!covered) visit(visit, *top);
+  }
 }
 
 void PhysicsMirror::ScanWatch(PoseWatch& watch) {

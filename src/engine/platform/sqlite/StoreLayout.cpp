@@ -128,7 +128,7 @@ Outcome StoreLayout::Fit(sqlite3* db) const {
   // A store that starts empty gets the schema's tables, every one of them the layout's.
   const bool empty = found.empty();
   if (outcome.ok() && !empty) outcome = Recognise(db, found);
-  if (outcome.ok()) outcome = Run(db, schema_);
+  // The columns first: an index of the schema may name one that a table of an older build lacks.
   std::vector<std::string> grown;  // tables that got columns, whose checksums now cover more
   for (const TableShape& wanted : empty ? found : tables()) {
     if (!outcome.ok()) break;
@@ -137,6 +137,7 @@ Outcome StoreLayout::Fit(sqlite3* db) const {
     if (before != nullptr) outcome = AddColumns(db, wanted, *before, added);
     if (added) grown.push_back(wanted.name);
   }
+  if (outcome.ok()) outcome = Run(db, schema_);
   if (outcome.ok()) outcome = TableShape::Read(db, found);
   for (const TableShape& wanted : empty ? found : tables()) {
     if (!outcome.ok()) break;

@@ -180,6 +180,33 @@ TEST_F(StoreFileTest, AFileOfAnOlderBuildGetsItsChecksums) {
   EXPECT_NE(lines[0].find("1 row of its table notes fails its checksum"), std::string::npos) << lines[0];
 }
 
+// A later build's layout may add a column and an index over it: a file of the build before opens with
+// its rows and gets both.
+TEST_F(StoreFileTest, AFileOfAnOlderBuildGetsTheColumnsAndIndexesItLacks) {
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO notes VALUES ('a', 'older')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  const std::string later = R"(
+CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, body TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS notes (key TEXT PRIMARY KEY NOT NULL, text TEXT NOT NULL, tag TEXT) WITHOUT ROWID;
+CREATE UNIQUE INDEX IF NOT EXISTS notes_tag ON notes (tag);
+)";
+  StoreFile store;
+  StoreFile::Options options;
+  options.report = [this](const std::string& line) { lines.push_back(line); };
+  const StoreFile::Opened opened = store.Open(file, StoreLayout("the test store", later), options);
+  ASSERT_EQ(opened.state, StoreFile::State::Writable) << opened.why.message;
+  EXPECT_TRUE(lines.empty());
+  Statement tag(store, "UPDATE notes SET tag = 'x' WHERE key = 'a'");
+  EXPECT_EQ(tag.Step(), SQLITE_DONE);
+  Statement twice(store, "INSERT INTO notes (key, text, tag) VALUES ('b', 'newer', 'x')");
+  EXPECT_EQ(twice.Step(), SQLITE_CONSTRAINT_UNIQUE) << "the index holds";
+}
+
 // A damaged store that cannot be set aside (nobody may write its folder) keeps what still reads in
 // memory, and the file stays as it was.
 TEST_F(StoreFileTest, ADamagedFileThatCannotBeSetAsideIsUsedInMemory) {

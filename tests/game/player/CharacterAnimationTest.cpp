@@ -1,0 +1,184 @@
+// The shipped characters' animation as a player sees it: feet that stay put while they carry the
+// body, a gun that points where the aim is, feet on a slope, a body that falls and lies still.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.hpp"
+#include "engine/animation/LimpBody.hpp"
+#include "engine/content/Resources.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "game/GameTest.hpp"
+#include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
+#include "kits/shooter/CharacterHealth.hpp"
+#include "kits/shooter/CharacterMotor.hpp"
+#include "kits/shooter/Gun.hpp"
+
+namespace {
+
+using Bone = engine::HumanBodyBones;
+
+// Rex, the first character, standing on a floor whose top is at y = 0, driven by commands given to
+// its motor (its touch input switched off).
+class CharacterAnimationTest : public GameTest {
+ protected:
+  CharacterAnimationTest() { Box({0, -0.5f, 0}, {200, 1, 200}); }
+
+  engine::SceneObject& Box(glm::vec3 position, glm::vec3 size, glm::quat rotation = engine::kIdentity) {
+    engine::SceneObject& box = world().CreateObject("Ground");
+    box.transform().SetPositionAndRotation(position, rotation);
+    box.AddComponent<engine::BoxCollider>().size = size;
+    return box;
+  }
+
+  shooter::CharacterMotor& Rex(glm::vec3 position) {
+    engine::SceneObject& rex = engine::Resources::Load<engine::TemplateRef>("Templates/Characters/Rex")
+                                   .Instantiate(position, engine::kIdentity);
+    rex.GetComponent<Harrowdale::Skirmish::KX_ThirdPersonInput_ForVPad>()->SetEnabled(false);
+    return *rex.GetComponent<shooter::CharacterMotor>();
+  }
+
+  static engine::Animator& animator(shooter::CharacterMotor& motor) {
+    return *motor.GetComponent<engine::Animator>();
+  }
+  static engine::Transform& bone(shooter::CharacterMotor& motor, Bone which) {
+    return *animator(motor).GetBoneTransform(which);
+  }
+
+  // One frame of moving along +z with the gait `magnitude`, looking ahead.
+  void Walk(shooter::CharacterMotor& motor, float magnitude) {
+    motor.SetMovement({engine::kForward, magnitude, 0.0f, false});
+    motor.SetBodyTarget(motor.transform().position() + glm::vec3(0, 1.5f, 30));
+    motor.SetAimTarget(motor.transform().position() + glm::vec3(0, 1.5f, 30));
+    world().Tick(1.0f / 60);
+  }
+};
+
+// A planted foot holds its spot on the ground from the frame it lands to the frame it lifts, at a
+// walk, a run and a sprint: a foot that slid would show as a stance whose spots spread.
+TEST_F(CharacterAnimationTest, TheStanceFootKeepsItsPlaceAtAWalkARunAndASprint) {
+  struct Case {
+    float magnitude;
+    float speed;
+  };
+  for (const Case& gait : {Case{0.5f, 2.0f}, Case{1.0f, 4.5f}, Case{2.0f, 6.5f}}) {
+    SCOPED_TRACE(gait.speed);
+    shooter::CharacterMotor& motor = Rex({0, 0, 0});
+    for (int frame = 0; frame < 150; ++frame)
+      Walk(motor, gait.magnitude);
+    ASSERT_NEAR(glm::length(motor.velocity()), gait.speed, 0.05f);
+    // Three seconds of frames: the left ankle's positions.
+    std::vector<glm::vec3> ankle;
+    for (int frame = 0; frame < 180; ++frame) {
+      Walk(motor, gait.magnitude);
+      ankle.push_back(bone(motor, Bone::LeftFoot).position());
+    }
+    const float lowest =
+        std::min_element(ankle.begin(), ankle.end(), [](glm::vec3 a, glm::vec3 b) { return a.y < b.y; })->y;
+    // Each run of frames with the foot down is one stance.
+    int stances = 0;
+    for (size_t start = 0; start < ankle.size();) {
+      if (ankle[start].y > lowest + 0.003f) {
+        ++start;
+        continue;
+      }
+      size_t end = start;
+      float spread = 0.0f;
+      while (end < ankle.size() && ankle[end].y <= lowest + 0.003f) {
+        const glm::vec2 shift(ankle[end].x - ankle[start].x, ankle[end].z - ankle[start].z);
+        spread = std::max(spread, glm::length(shift));
+        ++end;
+      }
+      if (end - start >= 4 && start > 0 && end < ankle.size()) {
+        ++stances;
+        EXPECT_LT(spread, 0.02f) << "stance from frame " << start << " to " << end;
+      }
+      start = end;
+    }
+    EXPECT_GE(stances, 2);
+    engine::DestroyImmediate(motor.sceneObject());
+  }
+}
+
+// The aim layer turns the upper body so that the gun in hand points at the aim, within 3 degrees,
+// whether it lies ahead, high, low, or off to the side of where the body faces.
+TEST_F(CharacterAnimationTest, TheAimLayerPointsTheGunAtTheAimPoint) {
+  shooter::CharacterMotor& motor = Rex({0, 0, 0});
+  world().Tick(1.0f / 60);
+  const shooter::Gun* gun = motor.ActiveGun();
+  ASSERT_NE(gun, nullptr);
+  for (glm::vec3 aim : {glm::vec3(0, 1.4f, 15), glm::vec3(0, 9, 15), glm::vec3(0, -2, 8),
+                        glm::vec3(10, 1.4f, 12), glm::vec3(-6, 4, 10)}) {
+    SCOPED_TRACE(aim.x + aim.y * 100);
+    for (int frame = 0; frame < 60; ++frame) {
+      motor.SetBodyTarget({0, 1.5f, 20});  // the body keeps facing ahead; only the upper body turns
+      motor.SetAimTarget(aim);
+      world().Tick(1.0f / 60);
+    }
+    const engine::Transform& muzzle = *gun->Muzzle;
+    const glm::vec3 wanted = glm::normalize(aim - muzzle.position());
+    const float off = glm::degrees(std::acos(std::clamp(glm::dot(muzzle.forward(), wanted), -1.0f, 1.0f)));
+    EXPECT_LT(off, 3.0f);
+  }
+}
+
+// On a slope of 15 degrees, up ahead or to the side, each ankle stands its height above the ground
+// beneath it and each sole lies along the ground.
+TEST_F(CharacterAnimationTest, FootPlacementPutsEachFootOnASlope) {
+  for (glm::vec3 axis : {engine::kRight, engine::kForward}) {
+    SCOPED_TRACE(axis.x);
+    const glm::quat tilt = engine::AngleAxis(-15.0f, axis);
+    engine::SceneObject& slope = Box({0, 5, 0}, {20, 1, 20}, tilt);
+    const glm::vec3 normal = tilt * engine::kUp;
+    const glm::vec3 top = glm::vec3(0, 5, 0) + normal * 0.5f;
+    shooter::CharacterMotor& motor = Rex(top + glm::vec3(0, 0.5f, 0));
+    for (int frame = 0; frame < 90; ++frame)
+      world().Tick(1.0f / 60);
+    ASSERT_TRUE(motor.IsGrounded());
+    for (Bone foot : {Bone::LeftFoot, Bone::RightFoot}) {
+      SCOPED_TRACE(static_cast<int>(foot));
+      const engine::Transform& ankle = bone(motor, foot);
+      EXPECT_NEAR(glm::dot(ankle.position() - top, normal), 0.1f, 0.015f);
+      EXPECT_GT(glm::dot(ankle.up(), normal), std::cos(glm::radians(4.0f)));
+    }
+    engine::DestroyImmediate(motor.sceneObject());
+    engine::DestroyImmediate(slope);
+  }
+}
+
+// At death the body goes limp, falls, and comes to rest lying on the floor: no part ever sinks
+// further into it than a contact gives (a tunnelling part would be far below), and at rest every part
+// lies on its top. So whether it stood still or was running and was shot in the back.
+TEST_F(CharacterAnimationTest, ADeadCharacterFallsAsARagdollAndRestsOnTheGround) {
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running);
+    shooter::CharacterMotor& motor = Rex({0, 0, 0});
+    for (int frame = 0; frame < 60; ++frame)
+      Walk(motor, running ? 1.0f : 0.0f);
+    shooter::Hit shot;
+    shot.damage = 1000;
+    shot.direction = engine::kForward;
+    motor.health()->OnHit(shot);
+    float lowest = 1e9f;
+    const engine::LimpBody* limp = nullptr;
+    for (int frame = 0; frame < 480; ++frame) {
+      world().Tick(1.0f / 60);
+      limp = animator(motor).limpBody();
+      ASSERT_NE(limp, nullptr);
+      for (size_t part = 0; part < limp->ragdoll().partCount(); ++part)
+        lowest = std::min(lowest, limp->ragdoll().Bottom(part));
+    }
+    EXPECT_GT(lowest, -0.03f);
+    EXPECT_TRUE(limp->ragdoll().resting());
+    for (size_t part = 0; part < limp->ragdoll().partCount(); ++part)
+      EXPECT_GT(limp->ragdoll().Bottom(part), -0.005f) << "part " << part;
+    EXPECT_LT(bone(motor, Bone::Chest).position().y, 0.5f);
+    EXPECT_LT(bone(motor, Bone::Head).position().y, 0.5f);
+    engine::DestroyImmediate(motor.sceneObject());
+  }
+}
+
+}  // namespace
