@@ -75,6 +75,9 @@ TEST_F(AutomationTest, ReadsFieldsAndTextsAndPressesNamedButtons) {
   Ask(R"({"op": "step", "frames": 2})");
   EXPECT_FALSE(input.GetButton("Jump"));
   EXPECT_EQ(automation.framesRun(), 3);
+  Ask(R"({"op": "cursor", "locked": false})");
+  Ask(R"({"op": "step"})");
+  EXPECT_FALSE(input.cursorLocked());
   Ask(R"({"op": "tap", "button": "Reload"})");
   Ask(R"({"op": "step"})");
   EXPECT_TRUE(input.GetButton("Reload")) << "a tap is one press of the frame, held in it";
@@ -130,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"NotAnObject", "[1, 2]", "JSON object"},
         BadRequest{"NoOp", R"({"path": "Canvas"})", "\"op\" must be a text"},
         BadRequest{"UnknownOp", R"({"op": "fly"})", "unknown op 'fly'"},
+        BadRequest{"CursorWithoutState", R"({"op": "cursor"})", "\"locked\" must be true or false"},
         BadRequest{"NoSuchObject", R"({"op": "click", "path": "Canvas/Quit"})", "no object at"},
         BadRequest{"EmptyPath", R"({"op": "text", "path": ""})", "no object at"},
         BadRequest{"NotAButton", R"({"op": "click", "path": "Canvas/Label"})", "has no Button"},

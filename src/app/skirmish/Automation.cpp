@@ -177,6 +177,12 @@ json Automation::Handle(const json& request) {
     input_->SetAxis(name, static_cast<float>(value));
     return json::object();
   }
+  if (op == "cursor") {
+    // Looking needs the cursor locked, as a window's mouse look does (headless it is, as on a touch
+    // screen); a script in a window says so to look around.
+    input_->SetCursorLocked(Member(request, "locked", json::value_t::boolean, "true or false").get<bool>());
+    return json::object();
+  }
   if (op == "click") return Click(request);
   if (op == "step") return Step(request);
   if (op == "log") return LogLines();
@@ -186,7 +192,7 @@ json Automation::Handle(const json& request) {
     return json::object();
   }
   throw Refusal("unknown op '" + op +
-                "' (list, get, text, press, release, tap, axis, click, step, log, screenshot, quit)");
+                "' (list, get, text, press, release, tap, axis, cursor, click, step, log, screenshot, quit)");
 }
 
 bool Automation::KnownButton(const std::string& name) const {

@@ -27,6 +27,7 @@ namespace app {
 //   text   path                  the text of a Text or InputField
 //   press / release / tap button a named button of the input rig (refused for a name it has not)
 //   axis   name value            a named axis
+//   cursor locked                the cursor locked (mouse look) or free, as the rig reads it
 //   click  path                  clicks the Button at path
 //   step   frames                runs frames (1 to 100000) of 1/60 s
 //   log                          the log lines written since the last log request

@@ -438,9 +438,16 @@ void SdlBackend::Parts::Draw() {
   screen.SetSize(size);
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
 
-  engine::RenderCollector::Collect(world, screen.aspect(), list);
   const GLuint framebuffer = window.BeginFrame();
-  scene.Draw(list, framebuffer, size.x, size.y);
+  if (UiPainter::CoversTheScreen(world, glm::vec2(size))) {
+    // A menu's opaque backdrop hides the scene: drawing it would cost a frame's worth for nothing.
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    engine::RenderCollector::Collect(world, screen.aspect(), list);
+    scene.Draw(list, framebuffer, size.x, size.y);
+  }
 
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));

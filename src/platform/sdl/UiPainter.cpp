@@ -47,6 +47,17 @@ bool Hit(const void* id, const engine::Rect& rect) {
 UiPainter::UiPainter(TextureOf textureOf)
     : textureOf_(std::move(textureOf)), click_(engine::AudioSynth::Make("Click")) {}
 
+bool UiPainter::CoversTheScreen(engine::World& world, glm::vec2 screen) {
+  for (const engine::Image* image : world.FindAll<engine::Image>()) {
+    if (!image->isActiveAndEnabled() || image->color.a < 1.0f || image->fillAmount() < 1.0f) continue;
+    if (image->picture && (!image->picture->plainColour() || image->picture->colour().a < 1.0f)) continue;
+    const engine::Rect rect = image->ScreenRect(screen);
+    if (rect.min.x <= 0.0f && rect.min.y <= 0.0f && rect.max().x >= screen.x && rect.max().y >= screen.y)
+      return true;
+  }
+  return false;
+}
+
 bool UiPainter::TakesPointerAt(engine::World& world, glm::vec2 point, glm::vec2 screen) {
   const engine::UIElement* top =
       engine::UIOrder::TopAt(world, point, screen, &engine::UIOrder::InterfaceItem);
@@ -162,8 +173,7 @@ void UiPainter::Label(const std::string& text, glm::vec2 at, float size, uint32_
   const float alpha = static_cast<float>((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
   const uint32_t edge = Colour(0.02f, 0.03f, 0.05f, 0.8f * alpha);
   const float width = std::max(1.0f, std::round(size / 22.0f));
-  for (const glm::vec2 step : {glm::vec2(-1, -1), glm::vec2(0, -1), glm::vec2(1, -1), glm::vec2(-1, 0),
-                               glm::vec2(1, 0), glm::vec2(-1, 1), glm::vec2(0, 1), glm::vec2(1, 1)})
+  for (const glm::vec2 step : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)})
     draw_->AddText(font, size, Im(at + step * width), edge, text.c_str());
   draw_->AddText(font, size, Im(at), colour, text.c_str());
 }

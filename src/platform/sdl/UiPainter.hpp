@@ -51,6 +51,9 @@ class UiPainter {
   // Whether the pointer is over an element that takes it (a button, slider or field, or an element
   // that blocks input there), or one of them is being used: the game then leaves the mouse alone.
   bool pointerTaken() const { return pointerTaken_; }
+  // Whether an opaque interface panel covers the whole screen (a menu's backdrop), so that nothing
+  // of the scene behind it would show.
+  static bool CoversTheScreen(engine::World& world, glm::vec2 screen);
   // The same for a press at `point` now, before the next painting: the first click on a pointer
   // just freed reaches the interface, not the game.
   static bool TakesPointerAt(engine::World& world, glm::vec2 point, glm::vec2 screen);

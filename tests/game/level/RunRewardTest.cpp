@@ -67,8 +67,8 @@ class RunRewardTest : public OnlineTest {
 struct Ending {
   const char* name;
   std::function<void(RunRewardTest&)> play;
-  // The money the run pays, from its kills.
-  std::function<int32_t(int32_t kills)> pays;
+  // The money the run pays, from its kills and the level's amounts.
+  std::function<int32_t(const RunReward& amounts, int32_t kills)> pays;
 };
 
 class EveryEnding : public RunRewardTest, public testing::WithParamInterface<Ending> {};
@@ -77,7 +77,7 @@ TEST_P(EveryEnding, PaysOnceWhateverFollows) {
   GetParam().play(*this);
   const RunReward& reward = Reward();
   ASSERT_TRUE(reward.paid);
-  EXPECT_EQ(reward.earned, GetParam().pays(reward.kills));
+  EXPECT_EQ(reward.earned, GetParam().pays(reward, reward.kills));
   EXPECT_EQ(Money(), money + reward.earned);
   const int32_t paid = Money();
 
@@ -95,16 +95,20 @@ TEST_P(EveryEnding, PaysOnceWhateverFollows) {
 INSTANTIATE_TEST_SUITE_P(
     Run, EveryEnding,
     testing::Values(Ending{"ChallengeLost", [](RunRewardTest& test) { test.ChallengeOfThreeKills(); },
-                           [](int32_t kills) { return 8 * kills; }},
+                           [](const RunReward& amounts, int32_t kills) { return amounts.perScore * kills; }},
                     Ending{"StageWonTheFirstTime", [](RunRewardTest& test) { test.WinStageOne(); },
-                           [](int32_t kills) { return 5 * kills + 150 + 100; }},
+                           [](const RunReward& amounts, int32_t kills) {
+                             return amounts.perKill * kills + amounts.stageWon + amounts.firstWin;
+                           }},
                     Ending{"StageWonAgain",
                            [](RunRewardTest& test) {
                              test.World().Get<engine::Preferences>().SetInt(
                                  std::string(RunReward::K_STAGE_WON) + "1", 1);
                              test.WinStageOne();
                            },
-                           [](int32_t kills) { return 5 * kills + 150; }},
+                           [](const RunReward& amounts, int32_t kills) {
+                             return amounts.perKill * kills + amounts.stageWon;
+                           }},
                     Ending{"StageLost",
                            [](RunRewardTest& test) {
                              test.Load("1");
@@ -112,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                              test.Frames();
                              test.KillThePlayer();
                            },
-                           [](int32_t kills) { return 5 * kills; }}),
+                           [](const RunReward& amounts, int32_t kills) { return amounts.perKill * kills; }}),
     CaseName());
 
 TEST_F(RunRewardTest, ARestartIsANewRunThatPaysForItself) {
@@ -125,7 +129,7 @@ TEST_F(RunRewardTest, ARestartIsANewRunThatPaysForItself) {
   world().RunFor(10.0f);
   const size_t kills = leveltest::KillAll(world());
   KillThePlayer();
-  EXPECT_EQ(Money(), first + 8 * static_cast<int32_t>(kills));
+  EXPECT_EQ(Money(), first + Reward().perScore * static_cast<int32_t>(kills));
 }
 
 // Started on its own, as --scene does: the first start's money comes first, the reward on top.
@@ -146,8 +150,9 @@ TEST_F(RunRewardTest, TheGameOverScreenShowsTheRunAndTheBoardsBestOnceItAnswers)
   ChallengeOfThreeKills();
   EXPECT_EQ(Shown("GameOverPanel", "Score"), "Score 3");
   EXPECT_EQ(Shown("GameOverPanel", "Kills"), "Kills 3");
-  EXPECT_EQ(Shown("GameOverPanel", "Earned"), "Earned +24");
-  EXPECT_EQ(Shown("GameOverPanel", "Money"), "Money " + std::to_string(money + 24));
+  const int32_t earned = 3 * Reward().perScore;
+  EXPECT_EQ(Shown("GameOverPanel", "Earned"), "Earned +" + std::to_string(earned));
+  EXPECT_EQ(Shown("GameOverPanel", "Money"), "Money " + std::to_string(money + earned));
   EXPECT_EQ(Shown("GameOverPanel", "Best"), "Best 5") << "the one kept here, until the board answers";
   Tick(2);
   const int asked = Last("GetLeaderboardAroundPlayer");

@@ -9,6 +9,7 @@
 #include "game/ThisGame/level/ControlsHint.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/level/MenuInterface.hpp"
+#include "game/ThisGame/level/RunReward.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
 #include "kits/touch/ScriptedInput.hpp"
@@ -132,6 +133,8 @@ void Autopilot::InLevel() {
     }
   }
   if (!over) report_.levelSeconds = world_.time().time() - levelStartedAt_;
+  if (const RunReward* reward = world_.FindFirst<RunReward>(); reward != nullptr && reward->paid)
+    report_.earned = reward->earned;
   if (level.currentState == LevelStates::GamePlay) fighter_->Think();
   if (over) AtTheEnd();
 }

@@ -44,6 +44,8 @@ class Autopilot {
     // Game seconds from the level's first frame to its end (or to now).
     double levelSeconds = 0.0;
     int grenadesThrown = 0;
+    // The money the run paid (RunReward), 0 until the level ended.
+    int earned = 0;
   };
 
   Autopilot(engine::World& world, uint64_t seed, AutopilotFighter::Skill skill = {});
