@@ -197,7 +197,7 @@ TEST_F(MainMenuTest, TheShopAndLevelScreensButtonsPressTheirNamedInputs) {
   EXPECT_TRUE(Shown("ShopPanel/Shop/Health/UpgradeHealth"));
   Click("ShopPanel/Shop/Health/UpgradeHealth");
   Tick();
-  EXPECT_EQ(Text("ShopPanel/Shop/Money"), "30");
+  EXPECT_EQ(Text("ShopPanel/Shop/Money"), "120");
   EXPECT_NE(world().FindAll<Turntable>().size(), 0u);
 
   Click("ShopPanel/BackButton");

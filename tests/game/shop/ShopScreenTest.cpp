@@ -75,9 +75,9 @@ TEST_F(ShopScreenTest, OpensOnTheFirstCharacterWithTheStartingMoney) {
   EXPECT_EQ(TextOf("Money"), "150");
   EXPECT_TRUE(Shown("SelectCharacter"));
   EXPECT_FALSE(Shown("UnlockCharacter"));
-  EXPECT_EQ(Attribute("Health"), "100 100/200 100 button");
-  EXPECT_EQ(Attribute("Speed"), "5 5/10 80 button");
-  EXPECT_EQ(Attribute("Attack"), "10 10/30 120 button");
+  EXPECT_EQ(Attribute("Health"), "100 100/200 30 button");
+  EXPECT_EQ(Attribute("Speed"), "5 5/10 20 button");
+  EXPECT_EQ(Attribute("Attack"), "10 10/30 40 button");
   EXPECT_EQ(shop->GetComponentInChildren<CharacterDisplay>()->createdCharacters.size(), 4u);
   EXPECT_EQ(ModelsShown(), std::vector<std::string>{"Rex Model"});
   EXPECT_EQ(Part("Models/Rex Model").parent(), &Part("Models")) << "under the display's parent";
@@ -126,7 +126,7 @@ TEST_F(ShopScreenTest, BuyingShowsTheReducedMoneyAndTheUpgradesOfTheCharacter) {
   EXPECT_EQ(TextOf("Price"), "");
   EXPECT_FALSE(Shown("UnlockCharacter"));
   EXPECT_TRUE(Shown("SelectCharacter"));
-  EXPECT_EQ(Attribute("Health"), "80 80/180 120 button");
+  EXPECT_EQ(Attribute("Health"), "80 80/180 30 button");
 
   Press("SelectCharacter");
   EXPECT_EQ(characters->SelectedCharacterIndex(), 1);
@@ -134,13 +134,14 @@ TEST_F(ShopScreenTest, BuyingShowsTheReducedMoneyAndTheUpgradesOfTheCharacter) {
 
 TEST_F(ShopScreenTest, AnUpgradeRedrawsItsAttributeAndTheMoney) {
   OpenShop();
+  economy->SetMoney(40);
   Press("UpgradeHealth");
-  EXPECT_EQ(Attribute("Health"), "120 120/200 150 button");
-  EXPECT_EQ(Attribute("Speed"), "5 5/10 80 button") << "redrawn, unchanged";
-  EXPECT_EQ(TextOf("Money"), "50");
+  EXPECT_EQ(Attribute("Health"), "120 120/200 40 button");
+  EXPECT_EQ(Attribute("Speed"), "5 5/10 20 button") << "redrawn, unchanged";
+  EXPECT_EQ(TextOf("Money"), "10");
   Press("UpgradeSpeed");
-  EXPECT_EQ(Attribute("Speed"), "5 5/10 80 button") << "too dear";
-  EXPECT_EQ(TextOf("Money"), "50");
+  EXPECT_EQ(Attribute("Speed"), "5 5/10 20 button") << "too dear";
+  EXPECT_EQ(TextOf("Money"), "10");
 }
 
 // The keyboard reaches the shop's actions whether their buttons show or not: the purchase itself
@@ -169,8 +170,8 @@ TEST_F(ShopScreenTest, TheShopKeysBuyAndUpgradeOnlyWhatThePlayerMay) {
   EXPECT_EQ(economy->GetMoney(), 9000) << "bought once";
   PressKey("H");
   PressKey("Return");
-  EXPECT_EQ(Attribute("Health"), "96 96/180 180 button");
-  EXPECT_EQ(economy->GetMoney(), 8880);
+  EXPECT_EQ(Attribute("Health"), "96 96/180 40 button");
+  EXPECT_EQ(economy->GetMoney(), 8970);
   EXPECT_EQ(characters->SelectedCharacterIndex(), 1);
 }
 
@@ -192,7 +193,7 @@ TEST_F(ShopScreenTest, AShopLeftAndEnteredAgainAppliesOneStepPerPurchase) {
   const Upgrade& health = characters->Characters()[0].upgrades[0];
   EXPECT_EQ(health.currentUpgrade(), 1);
   EXPECT_EQ(health.currentValue(), 120);
-  EXPECT_EQ(health.price(), 150);
+  EXPECT_EQ(health.price(), 40);
 }
 
 TEST_F(ShopScreenTest, ACharacterWithoutASelectionTemplateGetsNoModel) {
