@@ -18,6 +18,14 @@ function(skirmish_precompiled_holder name)
   target_precompile_headers(${name} PRIVATE ${CMAKE_BINARY_DIR}/precompiled/QuietGlm.hpp ${ARGN})
   target_link_libraries(${name} PRIVATE glm::glm nlohmann_json::nlohmann_json)
   skirmish_warnings(${name})
+  # A package update replaces system headers with files dated when the package was built, older than
+  # the precompiled header, so the build would not see them change, and clang refuses a precompiled
+  # header whose inputs' dates moved. The package database changes with every installation: the
+  # headers are precompiled again after one.
+  if(EXISTS /var/lib/dpkg/status)
+    set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.cxx APPEND
+                 PROPERTY OBJECT_DEPENDS /var/lib/dpkg/status)
+  endif()
 endfunction()
 
 
