@@ -333,6 +333,37 @@ TEST_F(BackendTest, ImagesAndSlidersAreDrawnAtTheirRectanglesAndASliderIsDragged
   EXPECT_NEAR(world().FindFirst<engine::Slider>()->value(), 7.5f, 0.05f);
 }
 
+// A menu's opaque backdrop over the whole window hides the scene, which is then not drawn; one that
+// lets anything through (see-through, part filled, or smaller than the window) leaves it drawn.
+TEST_F(BackendTest, TheSceneIsDrawnUnlessAnOpaquePanelCoversTheWholeWindow) {
+  struct Backdrop {
+    std::string fields;
+    bool sceneDrawn;
+  };
+  MakeStage();
+  engine::SceneObject& box = world().CreateObject("Box");
+  box.transform().SetPosition(glm::vec3(0.0f, 0.0f, 4.0f));
+  box.AddComponent<engine::MeshRenderer>();
+  const engine::Color navy{0.1f, 0.1f, 0.3f, 1.0f};
+  const std::string whole = R"("layout": {"anchor": [0, 0], "pivot": [0, 0], "size": [4000, 4000]}, )";
+  for (const Backdrop& backdrop :
+       {Backdrop{whole + R"("color": "#1a1a4d80")", true}, Backdrop{whole + R"("color": "#1a1a4dff")", false},
+        Backdrop{whole + R"("color": "#1a1a4dff", "fillAmount": 0.5)", true},
+        Backdrop{R"("color": "#1a1a4dff", "layout": {"anchor": [0, 0], "pivot": [0, 0], "size": [640, 720]})",
+                 true}}) {
+    SCOPED_TRACE(backdrop.fields);
+    Load((R"({"objects": [{"name": "Backdrop", "components": [{"type": "Image", "fields": {)" +
+          backdrop.fields + "}}]}]}")
+             .c_str());
+    Tick(2);
+    EXPECT_EQ(backend().drawCalls() > 0, backdrop.sceneDrawn);
+    if (!backdrop.sceneDrawn)
+      EXPECT_TRUE(Near(Pixel(engine::ScreenCapture::Capture(world()), 640, 360), navy))
+          << "the backdrop shows";
+    world().DestroyImmediate(world().FindFirst<engine::Image>()->sceneObject());
+  }
+}
+
 TEST_F(BackendTest, LosingTheFocusMutesAndClosingTheWindowAsksToQuit) {
   SDL_Event focus{};
   focus.type = SDL_WINDOWEVENT;

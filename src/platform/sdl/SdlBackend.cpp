@@ -441,9 +441,7 @@ void SdlBackend::Parts::Draw() {
   const GLuint framebuffer = window.BeginFrame();
   if (UiPainter::CoversTheScreen(world, glm::vec2(size))) {
     // A menu's opaque backdrop hides the scene: drawing it would cost a frame's worth for nothing.
-    glViewport(0, 0, size.x, size.y);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Clear(framebuffer, size.x, size.y);
   } else {
     engine::RenderCollector::Collect(world, screen.aspect(), list);
     scene.Draw(list, framebuffer, size.x, size.y);
