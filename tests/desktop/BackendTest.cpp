@@ -357,9 +357,10 @@ TEST_F(BackendTest, TheSceneIsDrawnUnlessAnOpaquePanelCoversTheWholeWindow) {
              .c_str());
     Tick(2);
     EXPECT_EQ(backend().drawCalls() > 0, backdrop.sceneDrawn);
-    if (!backdrop.sceneDrawn)
+    if (!backdrop.sceneDrawn) {
       EXPECT_TRUE(Near(Pixel(engine::ScreenCapture::Capture(world()), 640, 360), navy))
           << "the backdrop shows";
+    }
     world().DestroyImmediate(world().FindFirst<engine::Image>()->sceneObject());
   }
 }
