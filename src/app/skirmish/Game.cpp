@@ -257,7 +257,7 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
   const std::chrono::duration<double> framePeriod(
-      1.0 / FrameCap(backend.refreshRate(), world.Get<engine::Settings>()));
+      1.0 / FrameCap(window.refreshRate(), world.Get<engine::Settings>()));
   Clock::time_point last = Clock::now();
   auto more = [&] {
     if (window.quitRequested()) return false;
