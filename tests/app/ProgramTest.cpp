@@ -220,7 +220,7 @@ TEST_P(WithoutAWorkingWindowBackEnd, TheRunGoesOnHeadlessAfterOneWarning) {
   ASSERT_TRUE(child.started());
   EXPECT_EQ(child.Wait(), 0) << child.Output();
   const std::string output = child.Output();
-  EXPECT_EQ(child.LastLine(), "skirmish: 3 frames, 0.05 s of game time, scene Splash, 0 error lines")
+  EXPECT_EQ(child.LastLine(), "skirmish: 3 frames, 0.05 s of game time, scene MainMenu, 0 error lines")
       << output;
   EXPECT_NE(output.find(", headless;"), std::string::npos) << output;
   size_t warnings = 0;
