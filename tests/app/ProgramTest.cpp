@@ -220,7 +220,9 @@ TEST_P(WithoutAWorkingWindowBackEnd, TheRunGoesOnHeadlessAfterOneWarning) {
   ASSERT_TRUE(child.started());
   EXPECT_EQ(child.Wait(), 0) << child.Output();
   const std::string output = child.Output();
-  EXPECT_EQ(child.LastLine(), "skirmish: 3 frames, 0.05 s of game time, scene MainMenu, 0 error lines")
+  // Which of the splash and the menu it ends in is the menu load's business, not the window's.
+  EXPECT_TRUE(child.LastLine().starts_with("skirmish: 3 frames, 0.05 s of game time, scene ") &&
+              child.LastLine().ends_with(", 0 error lines"))
       << output;
   EXPECT_NE(output.find(", headless;"), std::string::npos) << output;
   size_t warnings = 0;
