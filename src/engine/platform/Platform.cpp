@@ -196,7 +196,11 @@ bool Platform::StartProgram(const std::vector<std::string>& arguments, std::stri
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  const int result = posix_spawnp(&child, owned.front().c_str(), &actions, nullptr, vector.data(), environ);
+  // Looked for first: where the C library cannot report a failed exec to the parent (a spawn by
+  // fork, as under an emulator), a missing program would look started and only fail in the child.
+  const int result = !FindsProgram(owned.front()) ? ENOENT
+                                                  : posix_spawnp(&child, owned.front().c_str(), &actions,
+                                                                 nullptr, vector.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (result == ENOENT) {
     const std::string text = std::string(operation) + ": " + owned.front() + " is not installed";
