@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr uint32_t kMostFrames = 300;
   size_t next = 0;
   for (uint32_t frame = 0; frame < std::min(replay->frames, kMostFrames); ++frame) {
-    input.Feed(ReplayRecorder::InputsOf(*replay, next, frame));
+    std::vector<std::string> clicks;
+    input.Feed(ReplayRecorder::InputsOf(*replay, next, frame, clicks));
     world->Tick(1.0f / 60);
   }
   return 0;

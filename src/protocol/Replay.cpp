@@ -89,7 +89,7 @@ class Reader {
 
 bool Named(ReplayInput::Kind kind) {
   return kind == ReplayInput::Kind::Press || kind == ReplayInput::Kind::Release ||
-         kind == ReplayInput::Kind::Axis;
+         kind == ReplayInput::Kind::Axis || kind == ReplayInput::Kind::Click;
 }
 
 nlohmann::json HeaderOf(const Replay& replay) {
@@ -116,7 +116,8 @@ nlohmann::json HeaderOf(const Replay& replay) {
             {"unscaledTime", start.unscaledTime},
             {"frameCount", start.frameCount},
             {"timeScale", start.timeScale},
-            {"fixedRemainder", start.fixedRemainder}}},
+            {"fixedRemainder", start.fixedRemainder},
+            {"suspensions", start.suspensions}}},
           {"summary",
            {{"mode", s.mode},
             {"state", s.state},
@@ -175,8 +176,9 @@ bool ReadHeader(const nlohmann::json& header, Replay& replay, std::string& error
             field(clock, "frameCount", replay.clock.frameCount) &&
             field(clock, "timeScale", replay.clock.timeScale) &&
             field(clock, "fixedRemainder", replay.clock.fixedRemainder) &&
-            field(s, "mode", replay.summary.mode) && field(s, "state", replay.summary.state) &&
-            field(s, "kills", replay.summary.kills) && field(s, "score", replay.summary.score) &&
+            field(clock, "suspensions", replay.clock.suspensions) && field(s, "mode", replay.summary.mode) &&
+            field(s, "state", replay.summary.state) && field(s, "kills", replay.summary.kills) &&
+            field(s, "score", replay.summary.score) &&
             field(s, "levelSeconds", replay.summary.levelSeconds) && field(header, "frames", replay.frames);
   if (!ok) return false;
   if (replay.frames > Replay::kMostFrames) {
@@ -188,7 +190,8 @@ bool ReadHeader(const nlohmann::json& header, Replay& replay, std::string& error
   const bool clockSound = start.time >= 0.0 && start.time <= 1e9 && start.unscaledTime >= 0.0 &&
                           start.unscaledTime <= 1e9 && start.frameCount >= 0 &&
                           start.frameCount <= (int64_t{1} << 40) && start.timeScale >= 0.0f &&
-                          start.timeScale <= 100.0f && std::abs(start.fixedRemainder) <= 1.0;
+                          start.timeScale <= 100.0f && std::abs(start.fixedRemainder) <= 1.0 &&
+                          start.suspensions >= 0 && start.suspensions <= 64;
   if (!(replay.frameSeconds > 0.0f && replay.frameSeconds <= 1.0f) || !clockSound) {
     error = "the replay's frame time or clock is out of range";
     return false;
@@ -237,6 +240,7 @@ std::string Replay::Encode() const {
     switch (input.kind) {
       case ReplayInput::Kind::Press:
       case ReplayInput::Kind::Release:
+      case ReplayInput::Kind::Click:
         break;
       case ReplayInput::Kind::Axis: {
         const uint64_t index = names.find(input.name)->second;
@@ -349,6 +353,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
     switch (input.kind) {
       case ReplayInput::Kind::Press:
       case ReplayInput::Kind::Release:
+      case ReplayInput::Kind::Click:
         break;
       case ReplayInput::Kind::Axis: {
         int64_t change = 0;

@@ -12,8 +12,10 @@ namespace protocol {
 // One input the rig took in on a frame of a level: a named button pressed or released, a named axis
 // set, a key code down or up, a scroll, the cursor locked or freed.
 struct ReplayInput {
-  enum class Kind : uint8_t { Press, Release, Axis, KeyDown, KeyUp, Scroll, CursorLock };
-  static constexpr uint8_t kKinds = 7;
+  // Click: a button of the level scene clicked before the frame, `name` its path of child indices
+  // from the scene's roots ("3/0/2").
+  enum class Kind : uint8_t { Press, Release, Axis, KeyDown, KeyUp, Scroll, CursorLock, Click };
+  static constexpr uint8_t kKinds = 8;
   uint32_t frame = 0;  // 0 is the level's first frame
   Kind kind = Kind::Press;
   std::string name;  // of a button or an axis
@@ -63,6 +65,7 @@ struct Replay {
     int64_t frameCount = 0;
     float timeScale = 1.0f;
     double fixedRemainder = 0.0;
+    int32_t suspensions = 0;  // of game time (an ad, a hint over the level)
     bool operator==(const Clock&) const = default;
   };
   struct Summary {

@@ -24,7 +24,7 @@ Replay Sample() {
   replay.seed = 18446744073709551615ull;
   replay.level = "ChallengeMode";
   replay.character = {"Rex", 120, 7, 30, 2, 1, 3};
-  replay.clock = {7.516666889190674, 7.5166668891906738, 451, 1.0f, 0.0033333};
+  replay.clock = {7.516666889190674, 7.5166668891906738, 451, 1.0f, 0.0033333, 1};
   replay.summary = {"challenge", "GameOver", 12, 12, 61.25};
   replay.frames = 150;
   replay.inputs = {
@@ -38,6 +38,7 @@ Replay Sample() {
       {90, Kind::KeyUp, "", 2147483647, 0.0f, false},
       {90, Kind::Scroll, "", 0, -1.25e-3f, false},
       {149, Kind::CursorLock, "", 0, 0.0f, true},
+      {149, Kind::Click, "3/0/12", 0, 0.0f, false},
   };
   replay.hashes = {0x0123456789abcdefull, 0xfedcba9876543210ull};
   return replay;
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return Edited(Sample(),
                                     [](nlohmann::json&, std::string& body) { body.resize(body.size() / 2); });
                     },
-                    "the replay's body is damaged: an input names no known name"}),
+                    "the replay's body is damaged: too many inputs"}),
     [](const testing::TestParamInfo<RefusedCase>& each) { return std::string(each.param.name); });
 
 TEST(ReplayFormat, EveryCutAndEveryFlippedByteOfThePayloadIsRefusedOrReadWithoutHarm) {

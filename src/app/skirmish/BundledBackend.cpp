@@ -50,6 +50,20 @@ void BundledBackend::AddVerifier(backend::Server::Options& options) {
   backend::ReplayVerifier::Options verifier;
   verifier.program = program;
   verifier.readable = {program.parent_path(), content->root};
+  // The sanitizer builds (the tests') play about ten times slower than the optimised one.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kSlowdown = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr int kSlowdown = 10;
+#else
+  constexpr int kSlowdown = 1;
+#endif
+#else
+  constexpr int kSlowdown = 1;
+#endif
+  verifier.cpu *= kSlowdown;
+  verifier.wall *= kSlowdown;
   options.verifier = verifier;
   options.builds = {{std::string(BuildInfo::BuildId()), std::string(BuildInfo::PackSha256())}};
   // A player's own backend verifies their runs one at a time.

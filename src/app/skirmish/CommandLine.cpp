@@ -54,6 +54,7 @@ constexpr std::array kFlags{
     Flag{"--verify", "", "",
          "read a replay on standard input, play it again headless and write the verdict as one line of "
          "JSON (what the backend's verifier runs)"},
+    Flag{"--verbose", "", "", "show the debug lines of the log too"},
     Flag{"--version", "", "",
          "print the version, the commit the program was built from and its content pack's SHA-256, and stop"},
     Flag{"--help", "", "", "print this and stop"},
@@ -176,6 +177,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--headless") headless_ = true;
     if (name == "--automation") automation_ = true;
     if (name == "--autopilot") autopilot_ = true;
+    if (name == "--verbose") verbose_ = true;
     if (name == "--gles") gles_ = true;
     if (name == "--help") help_ = true;
     if (name == "--verify") verify_ = true;
@@ -229,7 +231,7 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation | --autopilot] [--gles] [--seed N] [--trace FILE]\n"
+      "[--backend URL] [--automation | --autopilot] [--gles] [--seed N] [--trace FILE] [--verbose]\n"
       "       skirmish --replay FILE [--headless] | --verify\n"
       "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {

@@ -22,6 +22,7 @@
 #include "engine/platform/Settings.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/Button.hpp"
 #include "game/GameTypes.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
@@ -139,7 +140,7 @@ ReplayPlayer::Result ReplayPlayer::PlayIn(engine::World& world, const protocol::
   }
   const engine::Ref<engine::SceneObject> levelObject = level->sceneObject();
   const protocol::Replay::Clock& c = replay.clock;
-  world.RestoreClock({c.time, c.unscaledTime, c.frameCount, c.timeScale, c.fixedRemainder});
+  world.RestoreClock({c.time, c.unscaledTime, c.frameCount, c.timeScale, c.fixedRemainder, c.suspensions});
   world.random().Seed(replay.seed);
   touch::InputState& input = world.Get<touch::InputState>();
   input.SetReplaying(true);
@@ -166,7 +167,19 @@ ReplayPlayer::Result ReplayPlayer::PlayIn(engine::World& world, const protocol::
       due = std::max(due + std::chrono::microseconds(16667 / speed),
                      Clock::now() - std::chrono::milliseconds(100));
     }
-    input.Feed(ReplayRecorder::InputsOf(replay, next, result.frames));
+    std::vector<std::string> clicks;
+    input.Feed(ReplayRecorder::InputsOf(replay, next, result.frames, clicks));
+    // The level's buttons clicked before this frame; one that is not there means the run has parted.
+    bool clicked = true;
+    for (const std::string& path : clicks) {
+      engine::Button* button =
+          levelObject ? ReplayRecorder::ButtonAt(levelObject.Get()->scene(), path) : nullptr;
+      clicked = clicked && button != nullptr && button->Click();
+    }
+    if (!clicked) {
+      result.mismatchFrame = result.frames + 1;
+      break;
+    }
     world.Tick(Game::kFrameSeconds);
     ++result.frames;
     if (result.frames % protocol::Replay::kHashEvery == 0 && levelObject) {

@@ -10,6 +10,7 @@
 #include "app/skirmish/QuitSignals.hpp"
 #include "app/skirmish/ReplayPlayer.hpp"
 #include "engine/core/AllocatorPolicy.hpp"
+#include "engine/core/Log.hpp"
 
 int main(int argc, char** argv) {
   const app::Game::Clock::time_point started = app::Game::Clock::now();
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     std::printf("%s", app::Game::VersionText().c_str());
     return 0;
   }
+  engine::Log::SetVerbose(line->verbose());
   const app::QuitSignals quitSignals;
   if (line->verify()) return app::ReplayPlayer::RunVerify();
   if (line->replay()) return app::ReplayPlayer::RunFile(*line->replay(), line->headless());

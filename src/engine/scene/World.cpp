@@ -290,11 +290,12 @@ void World::RunFrames(int frames, float frameSeconds) {
 }
 
 World::Clock World::clock() const {
-  return {time_.time(), time_.unscaledTime(), time_.frameCount(), time_.timeScale(), fixedAccumulator_};
+  return {time_.time(),     time_.unscaledTime(), time_.frameCount(),
+          time_.scaleSet(), fixedAccumulator_,    time_.suspensions()};
 }
 
 void World::RestoreClock(const Clock& clock) {
-  time_.Restore(clock.time, clock.unscaledTime, clock.frameCount);
+  time_.Restore(clock.time, clock.unscaledTime, clock.frameCount, clock.suspensions);
   time_.SetTimeScale(clock.timeScale);
   fixedAccumulator_ = clock.fixedRemainder;
 }
@@ -326,6 +327,7 @@ uint64_t World::HashState(const Scene& scene) const {
   hash.Add(time_.time());
   hash.Add(time_.frameCount());
   hash.Add(fixedAccumulator_);
+  hash.Add(int32_t{time_.suspensions()});
   hash.Add(static_cast<uint64_t>(scene.rootCount()));
   for (size_t i = 0; i < scene.rootCount(); ++i)
     HashObject(scene.root(i), hash);

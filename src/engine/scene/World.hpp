@@ -128,8 +128,9 @@ class World {
     double time = 0.0;
     double unscaledTime = 0.0;
     int64_t frameCount = 0;
-    float timeScale = 1.0f;
+    float timeScale = 1.0f;  // as set, whether suspended or not
     double fixedRemainder = 0.0;
+    int suspensions = 0;
   };
   Clock clock() const;
   void RestoreClock(const Clock& clock);

@@ -52,6 +52,14 @@ bool InputState::GetKeyUp(int keyCode) const {
   return key != nullptr && key->up;
 }
 
+bool InputState::AnyInput(float dead) const {
+  const auto wentDown = [](const auto& each) { return each.second.down; };
+  return std::any_of(buttons_.begin(), buttons_.end(), wentDown) ||
+         std::any_of(keys_.begin(), keys_.end(), wentDown) || scrollDelta_ != 0.0f ||
+         std::any_of(axes_.begin(), axes_.end(),
+                     [dead](const auto& axis) { return std::abs(axis.second) > dead; });
+}
+
 const InputState::Switch* InputState::FindButton(std::string_view name) const {
   auto it = buttons_.find(name);
   return it == buttons_.end() ? nullptr : &it->second;
@@ -108,6 +116,7 @@ void InputState::ResetAxes() {
 void InputState::ResetButtons() {
   buttons_.clear();
   keys_.clear();
+  lateReleases_.clear();
   scrollDelta_ = 0.0f;
   std::erase_if(pending_, [](const Report& report) {
     return report.kind != Report::Kind::Axis && report.kind != Report::Kind::CursorLock;
@@ -158,12 +167,20 @@ void InputState::UpdateInput(engine::World& world) {
     }
   }
   claims_.clear();
+  TakeInLateReleases();
   std::vector<Report> arrived;
   arrived.swap(replaying_ ? fed_ : pending_);
   if (replaying_) pending_.clear();
   for (const Report& report : arrived) {
     if (TakeIn(report) && recording_) recorded_.push_back(report);
   }
+}
+
+void InputState::TakeInLateReleases() {
+  std::vector<Report> due;
+  due.swap(lateReleases_);
+  for (const Report& report : due)
+    TakeIn(report);
 }
 
 void InputState::ClearEdges() {
@@ -175,11 +192,22 @@ void InputState::ClearEdges() {
 
 bool InputState::TakeIn(const Report& report) {
   switch (report.kind) {
-    case Report::Kind::Press:
-      return Press(buttons_[report.name]);
+    case Report::Kind::Press: {
+      // A press after a release held over in the same frame: the button stays held.
+      const size_t dropped = std::erase_if(lateReleases_, [&](const Report& late) {
+        return late.kind == Report::Kind::Release && late.name == report.name;
+      });
+      return Press(buttons_[report.name]) || dropped > 0;
+    }
     case Report::Kind::Release: {
       auto it = buttons_.find(report.name);
-      return it != buttons_.end() && Release(it->second);
+      if (it == buttons_.end()) return false;
+      // Let go in the frame it went down in: held over to the next input step, so that the press is seen.
+      if (it->second.down) {
+        lateReleases_.push_back(report);
+        return true;
+      }
+      return Release(it->second);
     }
     case Report::Kind::Axis: {
       // Compared by bits: a value that looks the same but is not must be recorded.
@@ -189,11 +217,20 @@ bool InputState::TakeIn(const Report& report) {
       it->second = report.value;
       return true;
     }
-    case Report::Kind::KeyDown:
-      return Press(keys_[report.keyCode]);
+    case Report::Kind::KeyDown: {
+      const size_t dropped = std::erase_if(lateReleases_, [&](const Report& late) {
+        return late.kind == Report::Kind::KeyUp && late.keyCode == report.keyCode;
+      });
+      return Press(keys_[report.keyCode]) || dropped > 0;
+    }
     case Report::Kind::KeyUp: {
       auto it = keys_.find(report.keyCode);
-      return it != keys_.end() && Release(it->second);
+      if (it == keys_.end()) return false;
+      if (it->second.down) {
+        lateReleases_.push_back(report);
+        return true;
+      }
+      return Release(it->second);
     }
     case Report::Kind::Scroll:
       scrollDelta_ += report.value;

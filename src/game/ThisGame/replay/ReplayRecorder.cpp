@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -11,8 +12,11 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/scene/Scene.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/ButtonClicks.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
 #include "game/ThisGame/data/LevelData.hpp"
@@ -131,11 +135,52 @@ bool ReplayRecorder::ApplyCharacter(const protocol::Replay::Character& character
   return true;
 }
 
+std::string ReplayRecorder::PathOf(const engine::SceneObject& object) {
+  std::vector<size_t> indices;
+  for (const engine::SceneObject* at = &object; at != nullptr; at = at->parent()) {
+    const engine::SceneObject* parent = at->parent();
+    size_t index = 0;
+    if (parent != nullptr) {
+      while (index < parent->childCount() && &parent->child(index) != at)
+        ++index;
+    } else {
+      const engine::Scene& scene = at->scene();
+      while (index < scene.rootCount() && &scene.root(index) != at)
+        ++index;
+    }
+    indices.push_back(index);
+  }
+  std::string path;
+  for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+    path += (path.empty() ? "" : "/") + std::to_string(*it);
+  return path;
+}
+
+engine::Button* ReplayRecorder::ButtonAt(const engine::Scene& scene, std::string_view path) {
+  engine::SceneObject* at = nullptr;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    size_t index = 0;
+    const auto [end, failure] = std::from_chars(part.data(), part.data() + part.size(), index);
+    if (failure != std::errc() || end != part.data() + part.size()) return nullptr;
+    const size_t count = at == nullptr ? scene.rootCount() : at->childCount();
+    if (index >= count) return nullptr;
+    at = at == nullptr ? &scene.root(index) : &at->child(index);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at != nullptr ? at->GetComponent<engine::Button>() : nullptr;
+}
+
 std::vector<touch::InputChange> ReplayRecorder::InputsOf(const protocol::Replay& replay, size_t& next,
-                                                         uint32_t frame) {
+                                                         uint32_t frame, std::vector<std::string>& clicks) {
   std::vector<touch::InputChange> changes;
   for (; next < replay.inputs.size() && replay.inputs[next].frame == frame; ++next) {
     const protocol::ReplayInput& input = replay.inputs[next];
+    if (input.kind == protocol::ReplayInput::Kind::Click) {
+      clicks.push_back(input.name);
+      continue;
+    }
     changes.push_back({static_cast<touch::InputChange::Kind>(input.kind), input.name, input.keyCode,
                        input.value, input.locked});
   }
@@ -186,17 +231,42 @@ void ReplayRecorder::Start(engine::World& world, LevelManager& level) {
   replay.seed = seed;
   replay.level = level.sceneObject().scene().name();
   const engine::World::Clock clock = world.clock();
-  replay.clock = {clock.time, clock.unscaledTime, clock.frameCount, clock.timeScale, clock.fixedRemainder};
+  replay.clock = {clock.time,      clock.unscaledTime,   clock.frameCount,
+                  clock.timeScale, clock.fixedRemainder, clock.suspensions};
   if (std::shared_ptr<CharacterData> data = DataHolder::GetCharacterData())
     replay.character = CharacterOf(*data);
   replay.summary = SummaryOf(world, level);
   // What the rig took in before now belongs to the frames before the level.
   world.Get<touch::InputState>().SetRecording(true);
+  clicks_.clear();
+  world.Get<engine::ButtonClicks>().listener = [this](engine::Button& button) { Clicked(button); };
+}
+
+void ReplayRecorder::Clicked(engine::Button& button) {
+  if (!recording_ || !level_ || &button.sceneObject().scene() != &level_.Get()->scene()) return;
+  // Between frames it comes before the frame about to run; during one (the pointer's, drawn), before
+  // the next.
+  const int64_t started = replay_->clock.frameCount + replay_->frames;
+  const bool inAFrame = world_.time().frameCount() > started;
+  protocol::ReplayInput click;
+  click.frame = replay_->frames + (inAFrame ? 1 : 0);
+  click.kind = protocol::ReplayInput::Kind::Click;
+  click.name = PathOf(button.sceneObject());
+  clicks_.push_back(std::move(click));
 }
 
 void ReplayRecorder::Record(engine::World& world, LevelManager& level) {
   protocol::Replay& replay = *replay_;
   const uint32_t frame = replay.frames++;
+  // The clicks before this frame, then what the rig took in during it; those of the next wait.
+  auto before =
+      std::stable_partition(clicks_.begin(), clicks_.end(),
+                            [&](const protocol::ReplayInput& click) { return click.frame <= frame; });
+  for (auto it = clicks_.begin(); it != before; ++it) {
+    it->frame = frame;
+    replay.inputs.push_back(std::move(*it));
+  }
+  clicks_.erase(clicks_.begin(), before);
   for (const touch::InputChange& change : world.Get<touch::InputState>().TakeRecorded())
     replay.inputs.push_back(InputOf(change, frame));
   if (replay.frames % protocol::Replay::kHashEvery == 0)
@@ -213,6 +283,7 @@ void ReplayRecorder::Finish(bool worldEnding) {
   // At the world's end the rig may be gone already, and nobody waits any more.
   if (worldEnding) return;
   world_.Get<touch::InputState>().SetRecording(false);
+  world_.Get<engine::ButtonClicks>().listener = nullptr;
   std::vector<Then> waiting;
   waiting.swap(waiting_);
   for (const Then& then : waiting)

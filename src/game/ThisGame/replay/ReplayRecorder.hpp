@@ -15,6 +15,8 @@
 #include "protocol/Replay.hpp"
 
 namespace engine {
+class Button;
+class Scene;
 class SceneObject;
 class World;
 }  // namespace engine
@@ -59,9 +61,14 @@ class ReplayRecorder final : public engine::Subsystem {
   static protocol::Replay::Character CharacterOf(const CharacterData& data);
   static bool ApplyCharacter(const protocol::Replay::Character& character, CharacterData& data,
                              std::string& error);
-  // The replay's inputs of `frame` as the rig takes them in, from `next` on (which moves past them).
+  // A button's path in its scene, as replays name the buttons clicked: the child indices from the
+  // scene's roots down ("3/0/2"); and the button at such a path, or null.
+  static std::string PathOf(const engine::SceneObject& object);
+  static engine::Button* ButtonAt(const engine::Scene& scene, std::string_view path);
+  // The replay's inputs of `frame` as the rig takes them in, from `next` on (which moves past them);
+  // its clicks go to `clicks`.
   static std::vector<touch::InputChange> InputsOf(const protocol::Replay& replay, size_t& next,
-                                                  uint32_t frame);
+                                                  uint32_t frame, std::vector<std::string>& clicks);
   // Whether the scene is one of the game's levels (a story stage or the challenge), the only scenes
   // a replay may start.
   static bool IsLevelScene(std::string_view name);
@@ -76,6 +83,7 @@ class ReplayRecorder final : public engine::Subsystem {
   void Record(engine::World& world, LevelManager& level);
   void Finish(bool worldEnding = false);
   void Write() const;
+  void Clicked(engine::Button& button);
 
   engine::World& world_;
   Options options_;
@@ -84,4 +92,7 @@ class ReplayRecorder final : public engine::Subsystem {
   engine::Ref<engine::SceneObject> level_;
   std::optional<protocol::Replay> replay_;
   std::vector<Then> waiting_;
+  // Clicks of the level's buttons not yet placed among the inputs, each with its frame: before the
+  // frame about to run, or, in the middle of one, before the next.
+  std::vector<protocol::ReplayInput> clicks_;
 };
