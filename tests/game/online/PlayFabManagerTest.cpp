@@ -7,6 +7,7 @@
 #include "engine/content/Scenes.hpp"
 #include "engine/platform/crypto/Base64.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "game/ThisGame/level/RunResults.hpp"
 #include "game/ThisGame/online/UnsentScores.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
 #include "game/ThisGame/replay/ReplayRecorder.hpp"
@@ -314,6 +315,13 @@ TEST_F(PlayFabManagerTest, AChallengeScoreGoesWithItsReplayAndUnverifiedWhenTheB
                  Error(protocol::ErrorCode::ScoreNotVerified, 400, "The score is not verified: it diverges"));
   Tick();
   EXPECT_EQ(listener.heard, std::vector<bool>{false});
+  size_t screens = 0;
+  for (const RunResults* results : world().FindAll<RunResults>(engine::FindOptions{true})) {
+    if (results->leaderboardName.empty() || !results->verifiedText) continue;
+    EXPECT_EQ(results->verifiedText->text(), "score not verified");
+    ++screens;
+  }
+  EXPECT_EQ(screens, 1u) << "the game-over screen says so";
   EXPECT_EQ(
       log.texts(Log::Level::Warning),
       std::vector<std::string>{
