@@ -1,10 +1,10 @@
 // Figures of replays and their verification, on the optimised build:
-// - BM_VerifyALongChallengeRun: the autopilot's challenge run of seed 4 (over six minutes in the
+// - BM_VerifyALongChallengeRun: the autopilot's challenge run of seed 1 (about three minutes in the
 //   arena), recorded by the built game, then played again by the backend's verifier (the game's
 //   verify mode in its sandbox): the replay's size and the verifier's processor time, both also per
 //   five minutes of play.
 // - BM_VerificationsMixedWithReads: the bundled backend with 8 verifier workers, 8 clients submitting
-//   a recorded run's score (the challenge of seed 1, about 100 s in the arena) over and over while
+//   a recorded run's score (the same challenge of seed 1) over and over while
 //   4 others read the board as fast as it answers, for 20 seconds: verified runs and reads a second,
 //   and the reads' latencies.
 #include <benchmark/benchmark.h>
@@ -67,7 +67,7 @@ double ChildrenCpuSeconds() {
 
 void BM_VerifyALongChallengeRun(benchmark::State& state) {
   const TempDir folder;
-  const std::string bytes = Recorded(folder, 4);
+  const std::string bytes = Recorded(folder, 1);
   std::string error;
   const std::optional<protocol::Replay> replay = protocol::Replay::Decode(bytes, error);
   if (!replay) return state.SkipWithError(("no replay: " + error).c_str());

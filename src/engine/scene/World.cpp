@@ -327,7 +327,6 @@ uint64_t World::HashState(const Scene& scene) const {
   hash.Add(time_.time());
   hash.Add(time_.frameCount());
   hash.Add(fixedAccumulator_);
-  hash.Add(int32_t{time_.suspensions()});
   hash.Add(static_cast<uint64_t>(scene.rootCount()));
   for (size_t i = 0; i < scene.rootCount(); ++i)
     HashObject(scene.root(i), hash);

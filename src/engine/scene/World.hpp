@@ -134,7 +134,8 @@ class World {
   };
   Clock clock() const;
   void RestoreClock(const Clock& clock);
-  // A hash of what decides how play goes on in the scene, bit for bit: the random source, the clock,
+  // A hash of what decides how play goes on in the scene, bit for bit: the random source, the clock
+  // (not what suspends it: an ad over the game's end is the screen's, not the level's),
   // and every object in hierarchy order (its name, whether it is active, its components' types,
   // whether each behaviour is enabled and what each adds by HashState).
   uint64_t HashState(const Scene& scene) const;
