@@ -27,8 +27,12 @@ function minuteName(minute) {
 
 function duration(seconds) {
   if (seconds < 60) return Math.round(seconds) + ' s';
-  if (seconds < 3600) return (seconds / 60).toFixed(1) + ' min';
-  return (seconds / 3600).toFixed(1) + ' h';
+  if (seconds < 3600) return Number((seconds / 60).toFixed(1)) + ' min';
+  return Number((seconds / 3600).toFixed(1)) + ' h';
+}
+
+function milliseconds(value) {
+  return Number(value.toPrecision(3)) + ' ms';
 }
 
 function sum(values) {
@@ -99,7 +103,7 @@ function showCalls(calls) {
   for (const call of [...calls.calls, Object.assign({ call: 'all' }, calls.all)]) {
     const row = body.insertRow();
     row.insertCell().textContent = call.call;
-    for (const value of [call.count, call.errorCount, call.p50 + ' ms', call.p99 + ' ms']) {
+    for (const value of [call.count, call.errorCount, milliseconds(call.p50), milliseconds(call.p99)]) {
       const cell = row.insertCell();
       cell.className = 'number';
       cell.textContent = value;
