@@ -295,12 +295,27 @@ Reply Dashboard::SignedOut() const {
 }
 
 Reply Dashboard::Data(std::string_view route, std::string_view target) {
-  if (route == "figures") return Figures();
-  if (route == "calls") return Calls();
-  if (route == "boards") return JsonReply(200, {{"boards", store_.Boards()}});
+  if (route == "figures") return Fresh(route, [this] { return Figures(); });
+  if (route == "calls") return Fresh(route, [this] { return Calls(); });
+  if (route == "boards")
+    return Fresh(route, [this] { return JsonReply(200, {{"boards", store_.Boards()}}); });
   if (route == "board") return Board(target);
   if (route == "search") return Search(target);
   return Declined(404, "no such data");
+}
+
+Reply Dashboard::Fresh(std::string_view route, const std::function<Reply()>& read) {
+  const int64_t now = Now();
+  {
+    std::lock_guard lock(keeping_);
+    if (const auto found = kept_.find(route);
+        found != kept_.end() && now - found->second.read < kFreshSeconds)
+      return found->second.reply;
+  }
+  Reply reply = read();  // a failing store throws: nothing is kept
+  std::lock_guard lock(keeping_);
+  kept_[std::string(route)] = {now, reply};
+  return reply;
 }
 
 Reply Dashboard::Figures() {

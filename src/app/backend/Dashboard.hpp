@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ class Dashboard {
   static constexpr int32_t kFound = 10;
   static constexpr int64_t kCallMinutes = 60;
   static constexpr size_t kMaxBodyBytes = 4 * 1024;
+  // How long a process answers the figures, the calls and the boards' names as it last read them:
+  // however many pages are open, the store is asked for them no more often than this.
+  static constexpr int64_t kFreshSeconds = 5;
 
   struct Options {
     std::string operatorKey;  // none: the dashboard is off
@@ -73,6 +77,8 @@ class Dashboard {
   Reply SignIn(const HttpRequest& request);
   Reply SignedOut() const;
   Reply Data(std::string_view route, std::string_view target);
+  // The answer read within kFreshSeconds, else `read`'s, kept for the next.
+  Reply Fresh(std::string_view route, const std::function<Reply()>& read);
   Reply Figures();
   Reply Calls();
   Reply Board(std::string_view target);
@@ -88,6 +94,12 @@ class Dashboard {
   Tickets tickets_;
   std::optional<std::string> chartScript_;
   CallMeter meter_;
+  struct Kept {
+    int64_t read = 0;
+    Reply reply;
+  };
+  std::mutex keeping_;
+  std::map<std::string, Kept, std::less<>> kept_;  // by route
   std::mutex flushing_;
   std::condition_variable wake_;
   bool stopping_ = false;
