@@ -31,6 +31,7 @@
 #include "app/backend/PgConnection.hpp"
 #include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
+#include "app/backend/StoreOpener.hpp"
 #include "engine/platform/sqlite/RowChecksum.hpp"
 #include "support/BackendProcess.hpp"
 #include "support/DatabaseServers.hpp"
@@ -359,7 +360,7 @@ void BM_SharedBackendUnderMixedLoad(benchmark::State& state) {
     const std::string location = servers.FreshDatabase();
     {
       std::string error;
-      if (!backend::Store::Open(location, error)) {
+      if (!backend::StoreOpener::Open(location, error)) {
         state.SkipWithError(("the database did not open: " + error).c_str());
         return;
       }
@@ -397,7 +398,7 @@ void BM_SharedBackendUnderMixedLoad(benchmark::State& state) {
       }
     }
     std::string error;
-    const std::unique_ptr<backend::Store> truth = backend::Store::Open(location, error);
+    const std::unique_ptr<backend::Store> truth = backend::StoreOpener::Open(location, error);
     const int64_t clusterLost = LostWrites(*truth, cluster->tally);
     Print("cluster (4 backends, PostgreSQL, Redis, HAProxy), mixed load, " + std::to_string(players) +
               " players",
@@ -426,7 +427,7 @@ void BM_SharedBackendUnderMixedLoad(benchmark::State& state) {
           Percentile(around->tally.latencyMs[kAround], 0.99);
       if (size == players) sqlite = RunLoad(backend.port(), seconds, {40, 40});
     }
-    const std::unique_ptr<backend::Store> sqliteTruth = backend::Store::Open(file.string(), error);
+    const std::unique_ptr<backend::Store> sqliteTruth = backend::StoreOpener::Open(file.string(), error);
     const int64_t sqliteLost = LostWrites(*sqliteTruth, sqlite->tally);
     Print("one backend on SQLite, mixed load, " + std::to_string(players) + " players", *sqlite, sqliteLost);
     std::printf("cluster / SQLite: reads %.1f x, writes %.1f x\n", Reads(*cluster) / Reads(*sqlite),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/backend/Store.hpp"
+#include "app/backend/StoreOpener.hpp"
 #include "support/DatabaseServers.hpp"
 
 // The stores a backend test runs on: the same calls must behave the same on each.
@@ -41,7 +42,7 @@ struct StoreLocation {
   std::string unavailable;  // why there is none: the test says so and skips
 
   std::unique_ptr<backend::Store> Open(std::string& error, backend::Store::Report report = {}) const {
-    return backend::Store::Open(location, error, {std::move(report), redis});
+    return backend::StoreOpener::Open(location, error, {std::move(report), redis});
   }
 };
 

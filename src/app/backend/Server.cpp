@@ -10,6 +10,7 @@
 #include "app/backend/AnalyticsCollector.hpp"
 #include "app/backend/Dashboard.hpp"
 #include "app/backend/GameBackend.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
 #include "protocol/Gzip.hpp"
 
@@ -163,6 +164,15 @@ Reply Answer(GameBackend& game, AnalyticsCollector& analytics, Dashboard& dashbo
   return route.kind == Route::Kind::Init ? analytics.Init(call) : analytics.Events(call);
 }
 
+// The bundled store: a SQLite file.
+std::unique_ptr<Store> OpenFile(const Server::Options& options, std::string& error) {
+  if (Store::IsDatabaseUrl(options.database) || !options.redis.empty()) {
+    error = "this program keeps its store in a SQLite file; skirmish-backend serves PostgreSQL and Redis";
+    return nullptr;
+  }
+  return SqliteStore::Open(options.database, error, options.report);
+}
+
 }  // namespace
 
 struct Server::Parts {
@@ -184,7 +194,7 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   auto parts = std::make_unique<Parts>();
   parts->options = std::move(options);
   const Options& o = parts->options;
-  parts->store = Store::Open(o.database, error, {o.report, o.redis});
+  parts->store = o.open ? o.open(o.database, error, {o.report, o.redis}) : OpenFile(o, error);
   if (!parts->store) return nullptr;
   const std::optional<std::string> key = parts->store->SigningKey(error);
   if (!key) return nullptr;

@@ -9,6 +9,7 @@
 
 #include "app/backend/Aggregation.hpp"
 #include "app/backend/HttpServer.hpp"
+#include "app/backend/Store.hpp"
 
 namespace backend {
 
@@ -23,7 +24,7 @@ class Server {
     // Loopback unless told otherwise.
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free one
-    // A SQLite file's path, or a postgresql:// URL (Store::Open).
+    // A SQLite file's path, or a postgresql:// URL when `open` opens one (StoreOpener::Open does).
     std::string database;
     // With PostgreSQL: the Redis of the boards' sorted sets (Store::Options::redis); none for ranks from
     // PostgreSQL.
@@ -38,6 +39,10 @@ class Server {
     std::function<void(const std::string& line)> report;
     // The operator dashboard's key (Dashboard); none: the dashboard is off. Never logged.
     std::string operatorKey;
+    // How `database` is opened; a SQLite file alone (SqliteStore) when empty.
+    std::function<std::unique_ptr<Store>(const std::string& location, std::string& error,
+                                         Store::Options options)>
+        open;
     HttpServer::Limits limits;
     std::optional<HttpServer::Tls> tls;  // HTTPS with these files; HTTP without
   };

@@ -4,8 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/backend/PostgresStore.hpp"
-#include "app/backend/SqliteStore.hpp"
 #include "engine/platform/crypto/SecureRandom.hpp"
 
 namespace backend {
@@ -40,15 +38,6 @@ std::string Store::Shown(const std::string& location) {
     shown = shown.substr(0, value) + "***" + shown.substr(std::min(shown.find('&', value), shown.size()));
   }
   return shown;
-}
-
-std::unique_ptr<Store> Store::Open(const std::string& location, std::string& error, Options options) {
-  if (IsDatabaseUrl(location)) return PostgresStore::Open(location, error, std::move(options));
-  if (!options.redis.empty()) {
-    error = "the boards' Redis goes with a PostgreSQL database, not with the SQLite file " + location;
-    return nullptr;
-  }
-  return SqliteStore::Open(location, error, std::move(options.report));
 }
 
 Store::Outcome Store::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,

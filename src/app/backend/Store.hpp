@@ -18,7 +18,9 @@ namespace backend {
 // What the backend keeps: players with their credentials, names and data, statistics and their
 // boards, the ticket signing key, and the analytics events taken in. Two kinds behave the same to
 // every caller: one SQLite file, the embedded default (SqliteStore), and PostgreSQL with the boards'
-// ranks mirrored into Redis (PostgresStore), which any number of backend processes share. Every call
+// ranks mirrored into Redis (PostgresStore), which any number of backend processes share. The second
+// lives in a library of its own (skirmish_backend_shared, with StoreOpener), so that the game, whose
+// bundled backend keeps a file, carries no database client. Every call
 // is safe from several threads at once, and every answered write is committed. Every query binds its
 // values; no text from a request is ever part of SQL.
 class Store {
@@ -108,9 +110,8 @@ class Store {
     std::string redis;
   };
 
-  // A postgresql:// (or postgres://) URL opens PostgresStore, anything else is the path of a SQLite
-  // file (":memory:" for one in memory). Nothing, with `error` saying why, when it cannot be opened.
-  static std::unique_ptr<Store> Open(const std::string& location, std::string& error, Options options = {});
+  // Whether a store's location is a PostgreSQL database's URL (postgresql:// or postgres://) rather
+  // than a SQLite file's path (StoreOpener opens either).
   static bool IsDatabaseUrl(const std::string& location);
   // The location as it may be shown: a URL without its password.
   static std::string Shown(const std::string& location);

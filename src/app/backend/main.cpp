@@ -19,6 +19,7 @@
 #include "app/backend/Dashboard.hpp"
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
+#include "app/backend/StoreOpener.hpp"
 #include "protocol/DefaultTitle.hpp"
 
 namespace {
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     return Refuse("--ga-game-key and --ga-secret go together");
   if (tlsCertificate.empty() != tlsKey.empty()) return Refuse("--tls-cert and --tls-key go together");
   if (!tlsCertificate.empty()) options.tls = backend::HttpServer::Tls{tlsCertificate, tlsKey};
+  options.open = backend::StoreOpener::Open;
 
   // The server's threads inherit this mask, so the signals reach only the wait below.
   sigset_t stops;

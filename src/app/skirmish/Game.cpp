@@ -20,6 +20,7 @@
 #include "app/skirmish/QuitSignals.hpp"
 #include "app/skirmish/RequestLines.hpp"
 #include "app/skirmish/SettingKeys.hpp"
+#include "app/skirmish/WindowBackEnd.hpp"
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
@@ -29,7 +30,6 @@
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
 #include "kits/touch/InputState.hpp"
-#include "platform/sdl/SdlBackend.hpp"
 #include "services/net/Http.hpp"
 
 namespace app {
@@ -182,9 +182,9 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
-  platform::SdlBackend* backend = wantWindow ? OpenWindow(world) : nullptr;
+  const std::unique_ptr<WindowBackEnd> window = wantWindow ? OpenWindow(world) : nullptr;
   // The rig takes in what the devices did from the first frame on, before anything reads it.
-  if (backend != nullptr) world.Get<touch::InputState>();
+  if (window) world.Get<touch::InputState>();
 
   engine::Scenes& scenes = world.Get<engine::Scenes>();
   outcome.scene = line_.scene().value_or(scenes.NameAt(0));
@@ -192,8 +192,8 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   outcome.started = true;
   if (line_.automation()) {
     RunAutomation(world, outcome);
-  } else if (backend != nullptr) {
-    RunWindowed(world, *backend, outcome);
+  } else if (window) {
+    RunWindowed(world, *window, outcome);
   } else {
     RunHeadless(world, outcome);
   }
@@ -203,12 +203,11 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   return outcome;
 }
 
-platform::SdlBackend* Game::OpenWindow(engine::World& world) const {
-  auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
+std::unique_ptr<WindowBackEnd> Game::OpenWindow(engine::World& world) {
   std::string error;
-  if (backend.Start(platform::SdlBackend::Options{}, error)) return &backend;
-  engine::Log::Warning("skirmish: no window (" + error + "); running headless");
-  return nullptr;
+  std::unique_ptr<WindowBackEnd> window = WindowBackEnd::Open(world, error);
+  if (!window) engine::Log::Warning("skirmish: no window (" + error + "); running headless");
+  return window;
 }
 
 int Game::FrameLimit() const {
@@ -249,7 +248,7 @@ bool Game::AnswersIn(engine::World& world) {
   return true;
 }
 
-void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const {
+void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& outcome) const {
   engine::Log::Info("skirmish: scene " + outcome.scene + " in a window" +
                     (line_.autopilot() ? ", the autopilot playing" : "") +
                     "; closing it, SIGINT or SIGTERM ends the run after the current frame");
@@ -257,15 +256,15 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
   Clock::time_point last = Clock::now();
   auto more = [&] {
-    if (backend.quitRequested()) return false;
+    if (window.quitRequested()) return false;
     // Without a length or a bot the window decides when the run ends.
     if (!line_.lengthGiven() && !pilot) return QuitSignals::received() == 0;
     return AnotherFrame(outcome, pilot.get());
   };
   while (more()) {
-    if (!backend.focused()) {
+    if (!window.focused()) {
       // Paused while the player is elsewhere: no frames, and no time passes for the game.
-      backend.WaitForEvents(100);
+      window.WaitForEvents(100);
       last = Clock::now();
       continue;
     }

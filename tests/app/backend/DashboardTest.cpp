@@ -9,6 +9,7 @@
 
 #include "app/backend/Dashboard.hpp"
 #include "app/backend/Server.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
 #include "support/RawClient.hpp"
 #include "support/StoreKinds.hpp"
@@ -205,7 +206,7 @@ class DashboardAccessTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    store = backend::Store::Open((folder.path() / "backend.sqlite").string(), error);
+    store = backend::SqliteStore::Open(folder.path() / "backend.sqlite", error);
     ASSERT_TRUE(store) << error;
   }
   std::unique_ptr<backend::Dashboard> Make(const std::string& key, bool tls = false) {

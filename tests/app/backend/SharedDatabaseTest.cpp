@@ -16,6 +16,7 @@
 #include "app/backend/PgConnection.hpp"
 #include "app/backend/RedisConnection.hpp"
 #include "app/backend/Store.hpp"
+#include "app/backend/StoreOpener.hpp"
 #include "support/BackendProcess.hpp"
 #include "support/DatabaseServers.hpp"
 #include "support/RawClient.hpp"
@@ -102,7 +103,7 @@ std::vector<std::string> BackendArguments(const StoreLocation& where) {
 // The truth: what PostgreSQL holds, read past Redis.
 std::unique_ptr<backend::Store> Truth(const StoreLocation& where) {
   std::string error;
-  std::unique_ptr<backend::Store> store = backend::Store::Open(where.location, error);
+  std::unique_ptr<backend::Store> store = backend::StoreOpener::Open(where.location, error);
   EXPECT_TRUE(store) << error;
   return store;
 }

@@ -1,4 +1,5 @@
 #include "app/backend/SqliteStore.hpp"
+#include "app/backend/StoreOpener.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -225,7 +226,7 @@ TEST(StoreTest, TheSequenceOfTiesGoesOnWhenItsRowIsGone) {
   TempDir folder;
   const fs::path file = folder.path() / "backend.sqlite";
   std::string error;
-  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
   ASSERT_TRUE(store) << error;
   const auto first = store->LogIn(backend::Store::Credential::Device("first"), true, kLoginTime, error);
   store->UpdateStatistic(first->id, "highscore", 50, backend::Aggregation::Max);
@@ -277,13 +278,13 @@ TEST(StoreTest, AStoreFromBeforeKeepsItsNamesAndOrderAndTakesTheNewRules) {
   std::string error;
   for (int open = 0; open < 2; ++open) {
     SCOPED_TRACE("open " + std::to_string(open));
-    std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+    std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->DisplayNameOf("BBBB"), "Ärger");
     EXPECT_EQ(store->DisplayNameOf("AAAA"), "ärger") << "a name the new rules would refuse stays";
     EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{"CCCC", "AAAA"}));
   }
-  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
   const auto newcomer = store->LogIn(backend::Store::Credential::Device("d4"), true, 1700000000, error);
   for (const std::string taken : {"ÄRGER", "rusty"})
     EXPECT_EQ(store->SetDisplayName(newcomer->id, taken), backend::Store::Outcome::NameTaken) << taken;
@@ -321,12 +322,12 @@ TEST(StoreTest, TheDatabasePasswordIsNeverShown) {
     EXPECT_EQ(backend::Store::Shown(location), shown);
   std::string error;
   EXPECT_FALSE(
-      backend::Store::Open("postgresql://skirmish:sekrit@127.0.0.1:1/game?connect_timeout=2", error));
+      backend::StoreOpener::Open("postgresql://skirmish:sekrit@127.0.0.1:1/game?connect_timeout=2", error));
   EXPECT_NE(error.find("cannot open the database postgresql://skirmish:***@127.0.0.1:1/game"),
             std::string::npos)
       << error;
   EXPECT_EQ(error.find("sekrit"), std::string::npos) << error;
-  EXPECT_FALSE(backend::Store::Open(":memory:", error, {{}, "redis://127.0.0.1:6379"}));
+  EXPECT_FALSE(backend::StoreOpener::Open(":memory:", error, {{}, "redis://127.0.0.1:6379"}));
   EXPECT_NE(error.find("goes with a PostgreSQL database"), std::string::npos) << error;
 }
 

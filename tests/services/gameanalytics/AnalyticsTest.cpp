@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/backend/Server.hpp"
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/sqlite/RowChecksum.hpp"
@@ -92,7 +92,9 @@ class RestClientTest : public WorldTest {
     Tick(2);
     EXPECT_FALSE(client.sending());
   }
-  int64_t Stored() { return backend::Store::Open(storeDir.path() / "backend.sqlite", error)->EventCount(); }
+  int64_t Stored() {
+    return backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error)->EventCount();
+  }
 
   TempDir storeDir;
   int port = 0;
@@ -108,7 +110,7 @@ TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
   client.AddProgressionEvent(gameanalytics::ProgressionStatus::Complete, "Stage no. 3");
   FlushAndWait(client);
   EXPECT_EQ(client.queued(), 0);
-  const auto store = backend::Store::Open(storeDir.path() / "backend.sqlite", error);
+  const auto store = backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error);
   const std::vector<std::string> events = store->Events();
   ASSERT_EQ(events.size(), 3u);
   const nlohmann::json user = nlohmann::json::parse(events[0]);
