@@ -4,8 +4,9 @@
 // start them). The events go in through the store's own write path, which keeps the dashboard's
 // counters as they arrive. Then the page is opened as a browser opens it, over HTTP: the page, its
 // script, Chart.js, the figures, the calls, the boards and the board's top 100, one after the other,
-// 20 times; and the game's leaderboard reads are timed with the page reloading beside them and
-// without. The store is made in a temporary folder and removed at the end.
+// 10 times, each time reading the store; and the game's leaderboard reads are timed with the page
+// reloading beside them without a pause (as many open pages would) and without it. The store is made in a
+// temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -27,6 +28,7 @@
 #include "app/backend/Server.hpp"
 #include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
+#include "app/backend/StoreOpener.hpp"
 #include "engine/platform/sqlite/RowChecksum.hpp"
 #include "support/DatabaseServers.hpp"
 #include "support/RawClient.hpp"
@@ -40,7 +42,10 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kKey = "bench operator key";
 constexpr int64_t kDays = 30;
 constexpr size_t kEventsPerBatch = 5000;
-constexpr int kOpenings = 20;
+constexpr int kOpenings = 10;
+// Each process answers the figures as it read them within the last few seconds: the openings are
+// further apart, so that each reads the store.
+constexpr auto kBetweenOpenings = std::chrono::milliseconds(5100);
 constexpr int kReaders = 8;
 constexpr auto kReadSeconds = std::chrono::seconds(5);
 
@@ -239,8 +244,10 @@ void Measure(const char* kind, backend::Server::Options options) {
   bool failed = false;
   OpenPage(browser, failed);  // the first, to warm the caches as a browser's first visit would not
   std::vector<std::vector<double>> openings;
-  for (int i = 0; i < kOpenings; ++i)
+  for (int i = 0; i < kOpenings; ++i) {
+    std::this_thread::sleep_for(kBetweenOpenings);
     openings.push_back(OpenPage(browser, failed));
+  }
   std::printf("%s, load %s: the page opened %d times%s; median (max) ms:\n", kind, LoadAverage().c_str(),
               kOpenings, failed ? " WITH FAILED REQUESTS" : "");
   for (size_t part = 0; part <= kPage.size(); ++part) {
@@ -299,7 +306,7 @@ void BM_DashboardOpens(benchmark::State& state) {
       FillSqlitePlayers(file, players);
       std::string error;
       {
-        std::unique_ptr<backend::Store> store = backend::Store::Open(file.string(), error);
+        std::unique_ptr<backend::Store> store = backend::StoreOpener::Open(file.string(), error);
         const double playerSeconds = std::chrono::duration<double>(Clock::now() - began).count();
         began = Clock::now();
         FillEvents(*store, players, events, now);
@@ -322,7 +329,7 @@ void BM_DashboardOpens(benchmark::State& state) {
     std::string error;
     Clock::time_point began = Clock::now();
     {
-      std::unique_ptr<backend::Store> store = backend::Store::Open(location, error);
+      std::unique_ptr<backend::Store> store = backend::StoreOpener::Open(location, error);
       if (!store) {
         std::printf("PostgreSQL: %s\n", error.c_str());
         continue;
@@ -339,6 +346,7 @@ void BM_DashboardOpens(benchmark::State& state) {
     backend::Server::Options options;
     options.database = location;
     options.redis = servers.redis();
+    options.open = backend::StoreOpener::Open;
     Measure("PostgreSQL with Redis", options);
   }
 }
