@@ -95,6 +95,9 @@ void FillSqlitePlayers(const fs::path& file, int64_t players) {
       ") "
       "INSERT INTO statistics (player_id, name, value, reached) SELECT printf('%016X', i), 'highscore', "
       "(i * 7919) % 5000, i FROM n;"
+      "INSERT INTO tallies (kind, day, key, count) VALUES ('accounts', 1700000000 / 86400, '', " +
+      count +
+      ");"
       "DELETE FROM meta WHERE key = 'last_reached'; COMMIT; ANALYZE";
   char* failure = nullptr;
   if (sqlite3_exec(db, fill.c_str(), nullptr, nullptr, &failure) != SQLITE_OK) {
@@ -114,6 +117,9 @@ void FillPostgresPlayers(const std::string& location, int64_t players) {
   database.RunText(
       "INSERT INTO statistics (player_id, name, value, reached) SELECT upper(lpad(to_hex(i), 16, '0')), "
       "'highscore', (i * 7919) % 5000, nextval('statistics_reached') FROM generate_series(1, $1::bigint) i",
+      {players});
+  database.RunText(
+      "INSERT INTO tallies (kind, day, key, count) VALUES ('accounts', 1700000000 / 86400, ''::bytea, $1)",
       {players});
   database.Exec("VACUUM ANALYZE");
 }

@@ -74,4 +74,8 @@ void EventTally::AddActivePlayer(int64_t day) {
   Count(kActive, day, "");
 }
 
+void EventTally::AddAccount(int64_t now) {
+  Count(kAccounts, Floor(now, kDaySeconds), "");
+}
+
 }  // namespace backend

@@ -29,10 +29,12 @@ class EventTally {
   static constexpr std::string_view kLength = "length";
   static constexpr std::string_view kProgression = "progression";
   static constexpr std::string_view kDesign = "design";
+  // Not an event's: the accounts made that day, counted as each is made.
+  static constexpr std::string_view kAccounts = "accounts";
   // The kinds but design, which the dashboard reads for a range of days whole; design ids are many, and
   // are read as the top few.
-  static constexpr std::string_view kWholeKinds[] = {kSessions, kNew,    kActive,     kEnded,
-                                                     kSeconds,  kLength, kProgression};
+  static constexpr std::string_view kWholeKinds[] = {kSessions, kNew,    kActive,      kEnded,
+                                                     kSeconds,  kLength, kProgression, kAccounts};
   static constexpr int64_t kDaySeconds = 24 * 60 * 60;
   // The upper ends of the session lengths' buckets, in seconds; the last bucket has none.
   static constexpr int64_t kLengthBounds[] = {60, 5 * 60, 15 * 60, 30 * 60, 60 * 60};
@@ -58,6 +60,8 @@ class EventTally {
   // The store found a start to be its player's first (`NewPlayer`), or first of its day.
   void AddNewPlayer(int64_t day);
   void AddActivePlayer(int64_t day);
+  // An account made at `now` (Unix seconds).
+  void AddAccount(int64_t now);
 
   // In the order of their keys, so that every process writing counters at once takes their rows in
   // one order.

@@ -84,6 +84,8 @@ CREATE TABLE call_counts (
   count bigint NOT NULL,
   PRIMARY KEY (minute, call, bucket));
 CREATE INDEX players_name_from ON players (name_key COLLATE "C");
+INSERT INTO tallies (kind, day, key, count)
+  SELECT 'accounts', created / 86400, ''::bytea, COUNT(*) FROM players GROUP BY created / 86400;
 )"};
 // The step after which the events stored before are counted (EventTally), once.
 constexpr size_t kTalliesStep = 1;
@@ -213,9 +215,8 @@ const PgStatement kTallies{
     "IN "
     "(SELECT key FROM tallies WHERE kind = $5 AND day BETWEEN $2 AND $3 GROUP BY key "
     "ORDER BY SUM(count) DESC, key LIMIT $4)"};
-const PgStatement kTalliedPlayers{"tallied_players",
-                                  "SELECT COALESCE(SUM(count), 0) FROM tallies WHERE kind = $1"};
-const PgStatement kPlayerCount{"player_count", "SELECT COUNT(*) FROM players"};
+const PgStatement kTallySum{"tally_sum", "SELECT COALESCE(SUM(count), 0) FROM tallies WHERE kind = $1"};
+
 const PgStatement kAddCalls{"calls_add",
                             "INSERT INTO call_counts (minute, call, bucket, count) VALUES ($1, $2, $3, $4) "
                             "ON CONFLICT (minute, call, bucket) DO UPDATE SET count = call_counts.count + "
@@ -395,8 +396,15 @@ std::optional<Store::Player> PostgresStore::LogIn(const Credential& credential, 
         return std::nullopt;
       }
       // Nothing made when another process made this credential's player at the same moment (or, once in
-      // a great while, the id is taken): then it is looked for again.
-      if (connection.Run(kCreatePlayer, {*id, stored, now}).rows() == 1) return Player{*id, true, 0};
+      // a great while, the id is taken): then it is looked for again. The account is counted with it.
+      PgTransaction transaction(connection);
+      if (connection.Run(kCreatePlayer, {*id, stored, now}).rows() == 1) {
+        EventTally tally;
+        tally.AddAccount(now);
+        KeepTally(connection, tally);
+        transaction.Commit();
+        return Player{*id, true, 0};
+      }
     }
     error = "no player could be made for the credential";
     return std::nullopt;
@@ -708,12 +716,14 @@ std::vector<EventTally::Counted> PostgresStore::Tallies(int64_t firstDay, int64_
 
 int64_t PostgresStore::TalliedPlayers() {
   return Call([](PgConnection& connection) {
-    return connection.Run(kTalliedPlayers, {std::string(EventTally::kNew)}).Int(0, 0);
+    return connection.Run(kTallySum, {std::string(EventTally::kNew)}).Int(0, 0);
   });
 }
 
 int64_t PostgresStore::PlayerCount() {
-  return Call([](PgConnection& connection) { return connection.Run(kPlayerCount).Int(0, 0); });
+  return Call([](PgConnection& connection) {
+    return connection.Run(kTallySum, {std::string(EventTally::kAccounts)}).Int(0, 0);
+  });
 }
 
 void PostgresStore::AddCallCounts(const std::vector<CallMeter::Count>& counts) {

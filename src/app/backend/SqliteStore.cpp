@@ -163,7 +163,8 @@ bool SqliteStore::StartReachedSequence() {
   return start.Step() == SQLITE_DONE;
 }
 
-// The events a store of an older build holds, counted once, the first time a build that counts opens it.
+// The events and accounts a store of an older build holds, counted once, the first time a build that
+// counts opens it.
 bool SqliteStore::TallyOlderEvents() {
   {
     Statement done(db_, "SELECT 1 FROM meta WHERE key = 'events_tallied'");
@@ -178,8 +179,14 @@ bool SqliteStore::TallyOlderEvents() {
       tally = EventTally();
     }
   }
+  Statement accounts(
+      db_,
+      "INSERT INTO tallies (kind, day, key, count) SELECT ?1, created / 86400, '', COUNT(*) "
+      "FROM players GROUP BY created / 86400 ON CONFLICT (kind, day, key) DO UPDATE SET count = "
+      "count + excluded.count");
+  accounts.Bind(1, std::string(EventTally::kAccounts));
   Statement mark(db_, "INSERT INTO meta (key, value) VALUES ('events_tallied', 1)");
-  return KeepTally(tally) && mark.Step() == SQLITE_DONE;
+  return KeepTally(tally) && accounts.Step() == SQLITE_DONE && mark.Step() == SQLITE_DONE;
 }
 
 // Inside the caller's transaction: each session start's player new, or active that day, when it is
@@ -276,6 +283,12 @@ std::optional<Store::Player> SqliteStore::LogIn(const Credential& credential, bo
     }
     player.id = *id;
     player.newlyCreated = true;
+    EventTally tally;
+    tally.AddAccount(now);
+    if (!KeepTally(tally)) {
+      error = sqlite3_errmsg(db_);
+      return std::nullopt;
+    }
   }
   Statement touch(db_, "UPDATE players SET last_login = ?1 WHERE id = ?2");
   touch.Bind(1, now).Bind(2, player.id);
@@ -556,8 +569,9 @@ int64_t SqliteStore::TalliedPlayers() {
 
 int64_t SqliteStore::PlayerCount() {
   std::lock_guard lock(mutex_);
-  Statement count(db_, "SELECT COUNT(*) FROM players");
-  return count.Step() == SQLITE_ROW ? count.Int(0) : 0;
+  Statement sum(db_, "SELECT COALESCE(SUM(count), 0) FROM tallies WHERE kind = ?1");
+  sum.Bind(1, std::string(EventTally::kAccounts));
+  return sum.Step() == SQLITE_ROW ? sum.Int(0) : 0;
 }
 
 void SqliteStore::AddCallCounts(const std::vector<CallMeter::Count>& counts) {

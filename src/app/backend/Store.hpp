@@ -173,7 +173,7 @@ class Store {
   virtual std::vector<EventTally::Counted> Tallies(int64_t firstDay, int64_t lastDay, int32_t designIds) = 0;
   // The players the analytics events ever counted new.
   virtual int64_t TalliedPlayers() = 0;
-  // The accounts, however they log in.
+  // The accounts, however they log in (counted as each is made).
   virtual int64_t PlayerCount() = 0;
   // Adds to the counts kept (every process's add up).
   virtual void AddCallCounts(const std::vector<CallMeter::Count>& counts) = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -8,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/backend/Dashboard.hpp"
+#include "app/backend/EventTally.hpp"
+#include "app/backend/PgConnection.hpp"
 #include "app/backend/Server.hpp"
 #include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
@@ -156,6 +160,9 @@ TEST_P(DashboardTest, TheBoardShowsItsTopWithNamesAndTheSearchFindsPlayersByThei
             backend::Store::Outcome::Done);
 
   EXPECT_EQ(Read("boards")["boards"], json({"highscore", "kills"}));
+  const json players = Read("figures")["players"];
+  EXPECT_EQ(players["accounts"], 4);
+  EXPECT_EQ(players["accountsMade"].back(), 4);
   const json board = Read("board?name=highscore");
   ASSERT_EQ(board["entries"].size(), 4u);
   EXPECT_EQ(board["entries"][0]["name"], "Bolt");
@@ -197,6 +204,49 @@ TEST_P(DashboardTest, CallCountsOfEveryProcessAddUpPerMinuteWithTheirErrorsAndPe
   EXPECT_EQ(calls["calls"][1]["perMinute"][57], 1);
   EXPECT_EQ(calls["all"]["count"], 101);
   EXPECT_NEAR(calls["all"]["p99"].get<double>(), 3.0, 0.7);  // the 100th of 101: the login
+}
+
+// A store of a build from before the counters: its events and accounts are counted once, as a build that
+// counts opens it.
+TEST_P(DashboardTest, AnOlderStoresEventsAndAccountsAreCountedOnceWhenItOpens) {
+  Player(*first, "d1", "Ann", 5);
+  ASSERT_TRUE(first->AddEvents("game",
+                               {{"s1", TestEvent("user", "ann", kDashboardNow)},
+                                {"", TestEvent("design", "ann", kDashboardNow, R"("event_id":"Menu:Play")")}},
+                               kDashboardNow));
+  dashboards.clear();
+  first.reset();
+  second.reset();
+  if (GetParam() == StoreKind::Sqlite) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(where.location.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "DELETE FROM tallies; DELETE FROM tally_players; DELETE FROM tally_player_days; "
+                           "DELETE FROM meta WHERE key = 'events_tallied'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  } else {
+    backend::PgConnection database(where.location);
+    database.Exec(
+        "DROP TABLE tallies, tally_players, tally_player_days, call_counts; DROP INDEX players_name_from; "
+        "UPDATE schema_version SET version = 1");
+  }
+  for (int open = 0; open < 2; ++open) {
+    std::string error;
+    std::unique_ptr<backend::Store> store = where.Open(error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->PlayerCount(), 1);
+    EXPECT_EQ(store->TalliedPlayers(), 1);
+    const std::vector<backend::EventTally::Counted> counted =
+        store->Tallies(kDashboardDay, kDashboardDay, 20);
+    const auto design = std::find_if(counted.begin(), counted.end(), [](const auto& one) {
+      return one.kind == backend::EventTally::kDesign;
+    });
+    ASSERT_NE(design, counted.end());
+    EXPECT_EQ(design->key, "Menu:Play");
+    EXPECT_EQ(design->count, 1) << "counted once, however often it opens";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DashboardTest, EveryStore(), NameOf);

@@ -69,7 +69,8 @@ function showFigures(figures) {
   text('accounts', players.accounts);
   text('players-new', players.new[players.new.length - 1]);
   text('players-active', players.active[players.active.length - 1]);
-  draw('chart-players', 'line', days, [dataset('new', players.new, 0), dataset('active', players.active, 1)]);
+  draw('chart-players', 'line', days, [dataset('new', players.new, 0), dataset('active', players.active, 1),
+    dataset('accounts made', players.accountsMade, 2)]);
 
   const sessions = figures.sessions;
   const ended = sum(sessions.ended);
