@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "app/skirmish/Automation.hpp"
 #include "app/skirmish/BuildInfo.hpp"
@@ -20,12 +21,14 @@
 #include "app/skirmish/QuitSignals.hpp"
 #include "app/skirmish/RequestLines.hpp"
 #include "app/skirmish/SettingKeys.hpp"
+#include "app/skirmish/StateTrace.hpp"
 #include "app/skirmish/WindowBackEnd.hpp"
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Preferences.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
@@ -51,6 +54,7 @@ std::string RunSummary(const Autopilot::Report& pilot, const std::string& scene,
       {"score", pilot.score},
       {"score_submitted", pilot.scoreSubmitted},
       {"grenades", pilot.grenadesThrown},
+      {"earned", pilot.earned},
       {"level_seconds", std::round(pilot.levelSeconds * 100.0) / 100.0},
       {"seconds", std::round(seconds * 100.0) / 100.0},
       {"frames", frames},
@@ -159,17 +163,19 @@ std::string Game::VersionText() {
 }
 
 Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::Content& content) {
-  const bool wantWindow = !line_.headless() && HasDisplay();
+  // A build without the window (a cross build for another processor) always runs headless.
+  const bool wantWindow = SKIRMISH_WINDOW && !line_.headless() && HasDisplay();
   engine::World::Options options;
   options.contentRoot = content.root;
   if (content.pack) options.contentSha256 = std::string(BuildInfo::PackSha256());
   options.contentOverlay = content.overlay;
   options.dataDir = dataDir;
   options.seed = line_.seed();
-  // A game shown in real time lets a scene load in the background; runs that step frames keep
-  // every run the same.
-  options.deterministicLoading = !wantWindow || line_.automation();
+  // A game shown in real time lets a scene load in the background; runs that step frames (headless,
+  // automation, the autopilot) keep every run the same.
+  options.deterministicLoading = !wantWindow || line_.automation() || line_.autopilot();
   engine::Settings settings = ReadSettings(dataDir);
+  if (line_.gles()) settings.Set(engine::RenderSettings::kRendererSetting, std::string("gles"));
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
   const std::unique_ptr<BundledBackend> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
   engine::World world(options);
@@ -229,9 +235,12 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
       ", headless; SIGINT or SIGTERM stops the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  StateTrace trace;
+  if (std::string error; !line_.trace().empty() && !trace.Open(line_.trace(), error))
+    engine::Log::Error("skirmish: the trace " + line_.trace().string() + " cannot be written: " + error);
   while (AnotherFrame(outcome, pilot.get()) && AnswersIn(world)) {
     world.Tick(kFrameSeconds);
-    ++outcome.frames;
+    trace.Write(world, ++outcome.frames);
   }
   if (pilot) outcome.autopilot = pilot->report();
 }
@@ -254,6 +263,8 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
                     "; closing it, SIGINT or SIGTERM ends the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  const std::chrono::duration<double> framePeriod(
+      1.0 / FrameCap(window.refreshRate(), world.Get<engine::Settings>()));
   Clock::time_point last = Clock::now();
   auto more = [&] {
     if (window.quitRequested()) return false;
@@ -263,14 +274,24 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
   };
   while (more()) {
     if (!window.focused()) {
-      // Paused while the player is elsewhere: no frames, and no time passes for the game.
+      // Paused while the player is elsewhere (or the app is in the background): no frames, and no
+      // time passes for the game.
       window.WaitForEvents(100);
       last = Clock::now();
       continue;
     }
     const Clock::time_point now = Clock::now();
-    world.Tick(std::chrono::duration<float>(now - last).count());
+    if (pilot) {
+      // The autopilot plays the headless run, shown: the same frames, the same answers, the same
+      // summary over the same seed.
+      if (!AnswersIn(world)) break;
+      world.Tick(kFrameSeconds);
+    } else {
+      world.Tick(std::chrono::duration<float>(now - last).count());
+    }
     last = now;
+    // No faster than the display shows frames (else 60 a second), so that a menu does not spin.
+    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(framePeriod));
     if (++outcome.frames == 1) {
       const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
       engine::Log::Info("skirmish: first frame shown " + std::to_string(shown.count()) +
@@ -278,6 +299,20 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
     }
   }
   if (pilot) outcome.autopilot = pilot->report();
+}
+
+double Game::FrameCap(int displayRefreshRate, const engine::Settings& settings) {
+  double cap = displayRefreshRate > 0 ? displayRefreshRate : kDefaultFrameCap;
+  if (const std::optional<double> wanted = settings.GetNumber(kFrameCapSetting)) {
+    if (std::isfinite(*wanted) && *wanted >= kLowestFrameCap) {
+      cap = *wanted;
+    } else {
+      engine::Log::Error("settings: " + std::string(kFrameCapSetting) + " should be a number of at least " +
+                         std::to_string(static_cast<int>(kLowestFrameCap)) + "; frames stay at " +
+                         std::to_string(static_cast<int>(cap)) + " a second");
+    }
+  }
+  return cap;
 }
 
 void Game::RunAutomation(engine::World& world, Outcome& outcome) const {

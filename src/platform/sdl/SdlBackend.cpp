@@ -16,6 +16,7 @@
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputDevices.hpp"
+#include "engine/platform/AppLifecycle.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/EffectSystem.hpp"
 #include "engine/render/RenderCollector.hpp"
@@ -35,8 +36,12 @@ namespace {
 
 using engine::DeviceEvent;
 
-// The interface's font at the reference resolution, in pixels.
+// The interface's font at the reference resolution, in pixels: the size ImGui's own items use, and
+// the sizes the atlas holds so that every text is drawn from one at or above its own size.
 constexpr float kFontSize = 28.0f;
+constexpr std::array kFontSizes{18.0f, kFontSize, 44.0f, 72.0f, 110.0f};
+// A glyph this large is drawn scaled up from the largest size rather than baked.
+constexpr float kLargestBakedFont = 220.0f;
 
 const char* MouseButtonName(Uint8 button) {
   switch (button) {
@@ -89,6 +94,12 @@ class SdlBackend::Parts {
   void HandleFinger(const SDL_TouchFingerEvent& finger, DeviceEvent::Kind kind);
   void SetCursorLocked(bool locked);
   void TakeGraphicsSetting();
+  bool WantsGles() const;
+  // Makes every resource on the graphics card again when the context was lost.
+  void RebuildWhenLost();
+  // Background and foreground (SDL's app events): the lifecycle, and the sound off while away.
+  void SetInBackground(bool away);
+  void UpdateMuted();
   // Mouse positions come in window points; the screen is drawn in pixels, more of them on a dense
   // display.
   glm::vec2 ToPixels(int x, int y) const;
@@ -109,6 +120,10 @@ class SdlBackend::Parts {
   bool running = false;
   bool quit = false;
   bool focused = true;
+  bool inBackground = false;
+  bool gles = false;
+  bool contextReset = false;  // SDL said the graphics device was reset
+  int rebuilds = 0;
   bool cursorLocked = false;
   float fontScale = 0.0f;
   // The interface font's file as read (nothing until then, or when it cannot be): the atlas is
@@ -142,11 +157,13 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   windowOptions.size = options.size;
   windowOptions.hidden = options.hidden;
   windowOptions.vsync = options.vsync;
+  windowOptions.gles = gles = options.gles || WantsGles();
   if (!window.Open(windowOptions, error)) return false;
-  if (!scene.Start()) {
+  if (!scene.Start(gles)) {
     error = "the renderer's shaders do not build (see the error lines above)";
     return false;
   }
+  engine::Log::Info("renderer: " + window.versionText());
   TakeGraphicsSetting();
   world.Get<engine::EffectSystem>().SetSimulating(true);
   imgui = ImGui::CreateContext();
@@ -172,11 +189,11 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   io.KeyMap[ImGuiKey_Y] = SDL_SCANCODE_Y;
   io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
   ImGui::StyleColorsDark();
-  const glm::ivec2 size = window.drawableSize();
+  const glm::ivec2 size = window.view().size;
   world.Get<engine::Screen>().SetSize(size);
   // The font first: starting the interface's renderer uploads its atlas.
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
-  if (!interface.Start()) {
+  if (!interface.Start(gles)) {
     error = "the interface's shaders do not build (see the error lines above)";
     return false;
   }
@@ -212,6 +229,52 @@ void SdlBackend::Parts::TakeGraphicsSetting() {
   engine::Log::Warning("settings: graphics '" + *wanted + "' is not low, medium or high; high is used");
 }
 
+bool SdlBackend::Parts::WantsGles() const {
+  const engine::Settings* settings = world.GetSubsystem<engine::Settings>();
+  const std::optional<std::string> wanted =
+      settings != nullptr ? settings->GetString(engine::RenderSettings::kRendererSetting) : std::nullopt;
+  if (!wanted) return false;
+  if (const std::optional<engine::GraphicsApi> api = engine::RenderSettings::ParseApi(*wanted))
+    return *api == engine::GraphicsApi::OpenGlEs;
+  engine::Log::Warning("settings: renderer '" + *wanted + "' is not gl or gles; gl is used");
+  return false;
+}
+
+void SdlBackend::Parts::RebuildWhenLost() {
+  if (!contextReset && !window.ContextLost()) return;
+  contextReset = false;
+  engine::Log::Warning(
+      "renderer: the graphics context was lost; everything on the graphics card is made again");
+  scene.Forget();
+  interface.Forget();
+  std::string error;
+  if (!window.TakeNewContext(error) || !scene.Start(gles) || !interface.Start(gles)) {
+    engine::Log::Error("renderer: the graphics cannot be made again (" +
+                       (error.empty() ? std::string("see the error lines above") : error) +
+                       "); nothing more is drawn");
+    running = false;
+    return;
+  }
+  ++rebuilds;
+}
+
+void SdlBackend::Parts::SetInBackground(bool away) {
+  if (away == inBackground) return;
+  inBackground = away;
+  engine::AppLifecycle& lifecycle = world.Get<engine::AppLifecycle>();
+  if (away) {
+    SetCursorLocked(false);
+    lifecycle.EnterBackground();
+  } else {
+    lifecycle.EnterForeground();
+  }
+  UpdateMuted();
+}
+
+void SdlBackend::Parts::UpdateMuted() {
+  world.Get<engine::AudioMixer>().SetMuted(!focused || inBackground);
+}
+
 void SdlBackend::Parts::FitFont(float scale) {
   scale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 4.0f);
   if (std::abs(scale - fontScale) < 0.05f) return;
@@ -224,21 +287,30 @@ void SdlBackend::Parts::FitFont(float scale) {
     fontRead = true;
     fontBytes = engine::ContentFile::ReadBytes(options.font, error);
   }
+  std::vector<ImFont*> sizes;
   if (fontBytes && fontBytes->size() <= static_cast<size_t>(INT_MAX)) {
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;  // fontBytes keeps them
-    font = io.Fonts->AddFontFromMemoryTTF(fontBytes->data(), static_cast<int>(fontBytes->size()),
-                                          std::round(kFontSize * scale), &config);
+    for (const float size : kFontSizes) {
+      ImFontConfig config;
+      config.FontDataOwnedByAtlas = false;  // fontBytes keeps them
+      const float pixels = std::min(std::round(size * scale), kLargestBakedFont);
+      ImFont* made = io.Fonts->AddFontFromMemoryTTF(fontBytes->data(), static_cast<int>(fontBytes->size()),
+                                                    pixels, &config);
+      if (made == nullptr) continue;
+      sizes.push_back(made);
+      if (size == kFontSize) font = made;
+    }
   }
   if (font == nullptr) {
+    sizes.clear();
     engine::Log::Warning("the interface font " + options.font.string() + " cannot be read" +
                          (error.empty() ? std::string() : " (" + error + ")") +
                          "; the built-in font is used");
     ImFontConfig config;
     config.SizePixels = std::round(13.0f * std::max(1.0f, scale * 1.5f));
     font = io.Fonts->AddFontDefault(&config);
+    sizes.push_back(font);
   }
-  painter.SetFont(font);
+  painter.SetFonts(std::move(sizes), font);
   if (running) interface.UploadFonts();
 }
 
@@ -248,13 +320,21 @@ glm::vec2 SdlBackend::Parts::ToPixels(int x, int y) const {
   SDL_GetWindowSize(window.handle(), &width, &height);
   const glm::vec2 scale =
       glm::vec2(window.drawableSize()) / glm::max(glm::vec2(width, height), glm::vec2(1.0f));
-  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale - glm::vec2(window.view().origin);
 }
 
 void SdlBackend::Parts::SetCursorLocked(bool locked) {
   if (locked == cursorLocked) return;
   cursorLocked = locked;
   SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  if (!locked) {
+    // The interface sees the pointer where it is at once, before it moves.
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const glm::vec2 at = ToPixels(x, y);
+    ImGui::GetIO().MousePos = ImVec2(at.x, at.y);
+  }
   DeviceEvent event;
   event.kind = DeviceEvent::Kind::CursorLocked;
   event.locked = locked;
@@ -303,7 +383,11 @@ void SdlBackend::Parts::HandleMouseButton(const SDL_MouseButtonEvent& button, bo
     return;
   }
   if (button.button != SDL_BUTTON_LEFT) return;
-  if (down && painter.pointerTaken()) return;
+  // Asked at the press itself: the painting before it may have seen no pointer (a cursor freed a
+  // moment ago, with no motion since).
+  if (down && UiPainter::TakesPointerAt(world, ToPixels(button.x, button.y),
+                                        glm::vec2(world.Get<engine::Screen>().size())))
+    return;
   event.kind = down ? DeviceEvent::Kind::PointerDown : DeviceEvent::Kind::PointerUp;
   event.pointer = DeviceEvent::kMousePointer;
   event.position = ToPixels(button.x, button.y);
@@ -324,7 +408,7 @@ void SdlBackend::Parts::HandleFinger(const SDL_TouchFingerEvent& finger, DeviceE
   DeviceEvent event;
   event.kind = kind;
   event.pointer = found->second;
-  event.position = glm::vec2(finger.x, finger.y) * size;
+  event.position = glm::vec2(finger.x, finger.y) * size - glm::vec2(window.view().origin);
   devices().Report(event);
   if (kind == DeviceEvent::Kind::PointerUp) fingers.erase(found);
 }
@@ -339,13 +423,28 @@ void SdlBackend::Parts::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused = false;
         SetCursorLocked(false);
-        world.Get<engine::AudioMixer>().SetMuted(true);
+        UpdateMuted();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused = true;
-        world.Get<engine::AudioMixer>().SetMuted(false);
+        UpdateMuted();
       } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         quit = true;
       }
+      break;
+    // A phone's activity paused and resumed (SDL sends both events of each; the first one acts).
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      SetInBackground(true);
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetInBackground(false);
+      break;
+    case SDL_APP_TERMINATING:
+      quit = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      contextReset = true;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -407,14 +506,22 @@ void SdlBackend::Parts::Pump(int waitMilliseconds) {
 }
 
 void SdlBackend::Parts::Draw() {
-  const glm::ivec2 size = window.drawableSize();
+  RebuildWhenLost();
+  if (!running) return;
+  // The game's view: the window, or its 16:9 band when the window is narrower (letterboxed).
+  const glm::ivec2 size = window.view().size;
   engine::Screen& screen = world.Get<engine::Screen>();
   screen.SetSize(size);
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
 
-  engine::RenderCollector::Collect(world, screen.aspect(), list);
   const GLuint framebuffer = window.BeginFrame();
-  scene.Draw(list, framebuffer, size.x, size.y);
+  if (UiPainter::CoversTheScreen(world, glm::vec2(size))) {
+    // A menu's opaque backdrop hides the scene: drawing it would cost a frame's worth for nothing.
+    scene.Clear(framebuffer, size.x, size.y);
+  } else {
+    engine::RenderCollector::Collect(world, screen.aspect(), list);
+    scene.Draw(list, framebuffer, size.x, size.y);
+  }
 
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
@@ -466,11 +573,30 @@ bool SdlBackend::quitRequested() const {
 }
 
 bool SdlBackend::focused() const {
-  return parts_->focused;
+  return parts_->focused && !parts_->inBackground;
+}
+
+bool SdlBackend::gles() const {
+  return parts_->gles;
+}
+
+int SdlBackend::graphicsRebuilds() const {
+  return parts_->rebuilds;
+}
+
+std::string SdlBackend::graphicsVersion() const {
+  return parts_->running ? parts_->window.versionText() : std::string();
 }
 
 void SdlBackend::WaitForEvents(int milliseconds) {
   if (parts_->running) parts_->Pump(milliseconds);
+}
+
+int SdlBackend::refreshRate() const {
+  if (!parts_->running) return 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(parts_->window.handle(), &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 size_t SdlBackend::drawCalls() const {
@@ -496,7 +622,8 @@ void SdlBackend::BeginFrame(engine::World&) {
 }
 
 void SdlBackend::Render(engine::World&) {
-  if (parts_->running) parts_->Draw();
+  // Nothing is drawn in the background: a phone takes the surface away.
+  if (parts_->running && !parts_->inBackground) parts_->Draw();
 }
 
 }  // namespace platform

@@ -15,12 +15,28 @@ Window::~Window() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool Window::Open(const Options& options, std::string& error) {
+void Window::RequestContext() const {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+bool Window::CheckVersion(std::string& error) const {
+  const int version = epoxy_gl_version();
+  const bool es = !epoxy_is_desktop_gl();
+  if (es == gles_ && version >= (gles_ ? 30 : 33)) return true;
+  error = std::string(gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed, the driver gives " +
+          (es ? "OpenGL ES " : "OpenGL ") + std::to_string(version / 10) + "." + std::to_string(version % 10);
+  return false;
+}
+
+bool Window::Open(const Options& options, std::string& error) {
+  gles_ = options.gles;
+  vsync_ = options.vsync;
+  RequestContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -31,19 +47,46 @@ bool Window::Open(const Options& options, std::string& error) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error =
+        std::string(gles_ ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
   // Late swaps tear rather than stall a frame, where the driver offers it.
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  if (epoxy_gl_version() < 33) {
-    error = "OpenGL 3.3 is needed, the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10);
-    return false;
+  if (vsync_ && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
+  return CheckVersion(error);
+}
+
+std::string Window::versionText() const {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));  // NOLINT
+  return version == nullptr ? std::string() : (gles_ ? "" : "OpenGL ") + std::string(version);
+}
+
+bool Window::ContextLost() const {
+  const SDL_GLContext current = SDL_GL_GetCurrentContext();
+  if (current == nullptr || current != context_) return true;
+  // A context made anew may come back under the same handle: it does not know our framebuffer.
+  return framebuffer_ != 0 && glIsFramebuffer(framebuffer_) == GL_FALSE;
+}
+
+bool Window::TakeNewContext(std::string& error) {
+  // The old context's objects died with it: nothing of them is freed here.
+  framebuffer_ = colour_ = depth_ = 0;
+  framebufferSize_ = glm::ivec2(0);
+  drawn_ = false;
+  context_ = SDL_GL_GetCurrentContext();
+  if (context_ == nullptr) {
+    RequestContext();
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+      error = std::string("no graphics context can be made again: ") + SDL_GetError();
+      return false;
+    }
   }
-  return true;
+  SDL_GL_MakeCurrent(window_, context_);
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
+  return CheckVersion(error);
 }
 
 glm::ivec2 Window::drawableSize() const {
@@ -83,18 +126,45 @@ void Window::MakeFramebuffer(glm::ivec2 size) {
   drawn_ = false;
 }
 
+Window::View Window::ViewOf(glm::ivec2 drawable) {
+  constexpr int kWide = 16;
+  constexpr int kHigh = 9;
+  View view{glm::ivec2(0), glm::max(drawable, glm::ivec2(1))};
+  if (view.size.x * kHigh < view.size.y * kWide) {
+    const int height = std::max(1, view.size.x * kHigh / kWide);
+    view.origin.y = (view.size.y - height) / 2;
+    view.size.y = height;
+  }
+  return view;
+}
+
+Window::View Window::view() const {
+  return ViewOf(drawableSize());
+}
+
 GLuint Window::BeginFrame() {
-  const glm::ivec2 size = drawableSize();
+  const glm::ivec2 size = view().size;
   if (size != framebufferSize_ || framebuffer_ == 0) MakeFramebuffer(size);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   return framebuffer_;
 }
 
 void Window::Present() {
+  const View shown = view();
+  const glm::ivec2 drawable = drawableSize();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, framebufferSize_.x, framebufferSize_.y, 0, 0, framebufferSize_.x,
-                    framebufferSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (shown.size != drawable) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // The window's pixels count rows from the bottom.
+  const int bottom = drawable.y - shown.origin.y - framebufferSize_.y;
+  glBlitFramebuffer(0, 0, framebufferSize_.x, framebufferSize_.y, shown.origin.x, bottom,
+                    shown.origin.x + framebufferSize_.x, bottom + framebufferSize_.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   SDL_GL_SwapWindow(window_);
   drawn_ = true;

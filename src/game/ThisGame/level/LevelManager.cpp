@@ -1,9 +1,11 @@
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "engine/ui/UIOrder.hpp"
 
 #include <string>
 
 #include "engine/content/Resources.hpp"
+#include "engine/platform/AppLifecycle.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
@@ -27,6 +29,12 @@ void LevelManager::Describe(
 
 void LevelManager::OnCreate() {
   gameData = engine::Resources::Load<GameData>(GameData::PATH);
+  background_.Follow(sceneObject().world().Get<engine::AppLifecycle>().OnBackground,
+                     &LevelManager::BackgroundHandler);
+}
+
+void LevelManager::BackgroundHandler() {
+  if (currentState == LevelStates::GamePlay) ChangeState(LevelStates::Pause);
 }
 
 void LevelManager::OnStart() {
@@ -34,7 +42,9 @@ void LevelManager::OnStart() {
 }
 
 void LevelManager::OnUpdate() {
-  if (currentState == LevelStates::GamePlay && touch::Input::GetAxis("Pause") > 0.0f)
+  // Beneath a modal screen (an ad over the level) the pause key is that screen's.
+  if (currentState == LevelStates::GamePlay && touch::Input::GetAxis("Pause") > 0.0f &&
+      !engine::UIOrder::Beneath(sceneObject()))
     ChangeState(LevelStates::Pause);
 }
 
