@@ -160,20 +160,22 @@ void FillEvents(backend::Store& store, int64_t players, int64_t count, int64_t n
   }
 }
 
-// A connection to the backend that sends one request at a time and reads its answer.
+// A browser's connection to the backend, which sends one request at a time and reads its answer; made
+// anew for each opening of the page, as the backend closes one that waits.
 class Browser {
  public:
-  explicit Browser(int port) : client_(port) {}
+  explicit Browser(int port) : port_(port) { Reconnect(); }
 
+  void Reconnect() { client_ = std::make_unique<RawClient>(port_); }
   RawClient::Answer Get(const std::string& target) {
-    client_.Send("GET " + target + " HTTP/1.1\r\nHost: bench\r\nCookie: " + cookie_ + "\r\n\r\n");
-    return client_.Read(std::chrono::seconds(60));
+    client_->Send("GET " + target + " HTTP/1.1\r\nHost: bench\r\nCookie: " + cookie_ + "\r\n\r\n");
+    return client_->Read(std::chrono::seconds(60));
   }
   RawClient::Answer Post(const std::string& target, const std::string& body) {
-    client_.Send("POST " + target +
-                 " HTTP/1.1\r\nHost: bench\r\nContent-Type: application/json\r\nContent-Length: " +
-                 std::to_string(body.size()) + "\r\n\r\n" + body);
-    return client_.Read(std::chrono::seconds(60));
+    client_->Send("POST " + target +
+                  " HTTP/1.1\r\nHost: bench\r\nContent-Type: application/json\r\nContent-Length: " +
+                  std::to_string(body.size()) + "\r\n\r\n" + body);
+    return client_->Read(std::chrono::seconds(60));
   }
   void SignIn() {
     const std::string body = "key=bench+operator+key";
@@ -183,7 +185,8 @@ class Browser {
   }
 
  private:
-  RawClient client_;
+  int port_;
+  std::unique_ptr<RawClient> client_;
   std::string cookie_;
 };
 
@@ -252,6 +255,7 @@ void Measure(const char* kind, backend::Server::Options options) {
   std::vector<std::vector<double>> openings;
   for (int i = 0; i < kOpenings; ++i) {
     std::this_thread::sleep_for(kBetweenOpenings);
+    browser.Reconnect();
     openings.push_back(OpenPage(browser, failed));
   }
   std::printf("%s, load %s: the page opened %d times%s; median (max) ms:\n", kind, LoadAverage().c_str(),
@@ -264,6 +268,7 @@ void Measure(const char* kind, backend::Server::Options options) {
                 Percentile(times, 0.5), Percentile(times, 1.0));
   }
   const Clock::time_point searched = Clock::now();
+  browser.Reconnect();
   const RawClient::Answer found = browser.Get("/dashboard/api/search?board=highscore&name=Player_99999");
   std::printf("  %-40s %8.2f (status %d)\n", "a search by name", Milliseconds(Clock::now() - searched),
               found.status);
