@@ -93,8 +93,9 @@ Platform::Platform(World& world, Sources sources)
       dataFolder_(world.options().dataDir),
       packageId_(world.Get<Settings>().GetString(kPackageIdSetting).value_or("")),
       build_(world.Get<Settings>().GetString(kBuildSetting).value_or("")),
-      machineHash_(
-          std::async(std::launch::async, &Platform::HashedMachineId, sources_.machineIdFiles, packageId_)) {}
+      // On a thread of its own, or on the first call where no thread can be had.
+      machineHash_(std::async(std::launch::async | std::launch::deferred, &Platform::HashedMachineId,
+                              sources_.machineIdFiles, packageId_)) {}
 
 Platform::~Platform() {
   // Openers still running are left to finish on their own; the system collects them after we exit.
