@@ -334,9 +334,10 @@ Outcome StoreFile::WriteFresh(sqlite3* content, const std::filesystem::path& to)
   if (code == SQLITE_OK) {
     sqlite3_extended_result_codes(out, 1);
     // Nothing else opens this file before it takes the store's name, and a run stopped meanwhile
-    // leaves it to be removed: its writes need no syncs of their own, only the one of the whole file
-    // below, before it is named.
-    code = sqlite3_exec(out, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    // leaves it to be removed: its writes need no syncs and no journal file of their own, only the
+    // one sync of the whole file below, before it is named.
+    code = sqlite3_exec(out, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                        nullptr);
   }
   if (code == SQLITE_OK) {
     sqlite3_backup* copy = sqlite3_backup_init(out, "main", content, "main");
