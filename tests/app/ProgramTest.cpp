@@ -45,8 +45,9 @@ class Child {
  public:
   using Variables = std::vector<std::pair<std::string, std::string>>;
 
-  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home)
-      : Child(CommandWords{childprogram::Words(arguments)}, output, home) {}
+  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home,
+        Variables variables = {})
+      : Child(CommandWords{childprogram::Words(arguments)}, output, home, std::move(variables)) {}
   Child(CommandWords command, const fs::path& output, const fs::path& home, Variables variables = {})
       : output_(output) {
     std::vector<char*> argv = childprogram::Pointers(command.words);
@@ -317,6 +318,25 @@ TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOn
   EXPECT_EQ(summary["score_submitted"], false);
   EXPECT_EQ(summary["seed"], 3);
   EXPECT_EQ(summary["errors"], 0);
+}
+
+// As on a phone: OpenGL ES, in a window (SDL's offscreen driver), the autopilot fighting in the
+// challenge arena in real time. The OpenGL stack leaks a little at exit, which is not ours to fix.
+TEST_F(ProgramTest, TheAutopilotPlaysInAWindowOnOpenGlEs) {
+  Child child(
+      WithData({"--gles", "--autopilot", "--scene", "ChallengeMode", "--frames", "300"}),
+      folder.path() / "output.txt", folder.path() / "xdg",
+      {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(child.Wait(), 0) << child.Output();
+  EXPECT_NE(child.Output().find("renderer: OpenGL ES 3"), std::string::npos) << child.Output();
+  const std::string line = child.LastLine();
+  ASSERT_EQ(line.rfind("run summary: ", 0), 0u) << child.Output();
+  const nlohmann::json summary = nlohmann::json::parse(line.substr(13), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << line;
+  EXPECT_EQ(summary["frames"], 300);
+  EXPECT_EQ(summary["level"], "ChallengeMode");
+  EXPECT_EQ(summary["state"], "GamePlay") << "stopped after 300 frames, in the fight";
+  EXPECT_EQ(summary["errors"], 0) << child.Output();
 }
 
 struct RefusedCase {

@@ -20,12 +20,14 @@
 #include "app/skirmish/QuitSignals.hpp"
 #include "app/skirmish/RequestLines.hpp"
 #include "app/skirmish/SettingKeys.hpp"
+#include "app/skirmish/StateTrace.hpp"
 #include "app/skirmish/WindowBackEnd.hpp"
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Preferences.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
@@ -159,7 +161,8 @@ std::string Game::VersionText() {
 }
 
 Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::Content& content) {
-  const bool wantWindow = !line_.headless() && HasDisplay();
+  // A build without the window (a cross build for another processor) always runs headless.
+  const bool wantWindow = SKIRMISH_WINDOW && !line_.headless() && HasDisplay();
   engine::World::Options options;
   options.contentRoot = content.root;
   if (content.pack) options.contentSha256 = std::string(BuildInfo::PackSha256());
@@ -170,6 +173,7 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   // every run the same.
   options.deterministicLoading = !wantWindow || line_.automation();
   engine::Settings settings = ReadSettings(dataDir);
+  if (line_.gles()) settings.Set(engine::RenderSettings::kRendererSetting, std::string("gles"));
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
   const std::unique_ptr<BundledBackend> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
   engine::World world(options);
@@ -232,9 +236,12 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
       ", headless; SIGINT or SIGTERM stops the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  StateTrace trace;
+  if (std::string error; !line_.trace().empty() && !trace.Open(line_.trace(), error))
+    engine::Log::Error("skirmish: the trace " + line_.trace().string() + " cannot be written: " + error);
   while (AnotherFrame(outcome, pilot.get()) && AnswersIn(world)) {
     world.Tick(kFrameSeconds);
-    ++outcome.frames;
+    trace.Write(world, ++outcome.frames);
   }
   if (pilot) outcome.autopilot = pilot->report();
 }
@@ -266,7 +273,8 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
   };
   while (more()) {
     if (!window.focused()) {
-      // Paused while the player is elsewhere: no frames, and no time passes for the game.
+      // Paused while the player is elsewhere (or the app is in the background): no frames, and no
+      // time passes for the game.
       window.WaitForEvents(100);
       last = Clock::now();
       continue;

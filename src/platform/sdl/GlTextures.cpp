@@ -86,6 +86,12 @@ GlTextures::~GlTextures() {
   }
 }
 
+void GlTextures::Forget() {
+  detail_ = normals_ = sprites_ = decals_ = clouds_ = 0;
+  bytes_ = 0;
+  made_.fill(false);
+}
+
 void GlTextures::Build() {
   detail_ = MakeArray(kMaterialSize, engine::kSurfaceMaterialCount);
   normals_ = MakeArray(kMaterialSize, engine::kSurfaceMaterialCount);
