@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
 #include "app/backend/AnalyticsCollector.hpp"
+#include "app/backend/Dashboard.hpp"
 #include "app/backend/GameBackend.hpp"
 #include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
@@ -81,9 +83,27 @@ bool IsReplayCall(const Route& route) {
 }
 
 size_t BodyLimit(std::string_view target) {
+  if (Dashboard::IsRoute(target)) return Dashboard::kMaxBodyBytes;
   const Route route = RouteOf(target);
   if (IsReplayCall(route)) return GameBackend::kMaxReplayBodyBytes;
   return IsCollector(route) ? AnalyticsCollector::kMaxBodyBytes : GameBackend::kMaxBodyBytes;
+}
+
+// The name the dashboard counts a request's answers under: the game's call, or the collector's route;
+// nothing for the rest (the health check, the dashboard itself, no route).
+std::string MeteredName(std::string_view target) {
+  const Route route = RouteOf(target);
+  switch (route.kind) {
+    case Route::Kind::Game:
+      return std::string(route.name);
+    case Route::Kind::Init:
+      return "analytics init";
+    case Route::Kind::Events:
+      return "analytics events";
+    case Route::Kind::None:
+      break;
+  }
+  return {};
 }
 
 // How a request refused before it was whole is answered, in the form of its route's service.
@@ -129,7 +149,9 @@ std::optional<std::string> GameBody(const HttpRequest& request, size_t limit, Re
   return inflated;
 }
 
-Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest& request) {
+Reply Answer(GameBackend& game, AnalyticsCollector& analytics, Dashboard& dashboard,
+             const HttpRequest& request) {
+  if (Dashboard::IsRoute(request.target)) return dashboard.Answer(request);
   if (request.method == "GET" && request.target == "/health")
     return Reply::Json(200, {{"status", "serving"}});
   const Route route = RouteOf(request.target);
@@ -180,6 +202,7 @@ struct Server::Parts {
   std::unique_ptr<VerifierPool> verifier;
   std::unique_ptr<GameBackend> game;
   std::unique_ptr<AnalyticsCollector> analytics;
+  std::unique_ptr<Dashboard> dashboard;
   std::unique_ptr<HttpServer> http;  // destroyed first: its threads call the parts above
 };
 
@@ -214,13 +237,38 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   parts->analytics =
       std::make_unique<AnalyticsCollector>(*parts->store, o.analyticsGameKey, o.analyticsSecretKey, o.clock);
 
+  parts->dashboard = std::make_unique<Dashboard>(
+      *parts->store, *key,
+      Dashboard::Options{.operatorKey = o.operatorKey, .clock = o.clock, .tls = o.tls.has_value()});
+
   GameBackend& game = *parts->game;
   AnalyticsCollector& analytics = *parts->analytics;
+  Dashboard& dashboard = *parts->dashboard;
   HttpServer::Routes routes{
-      BodyLimit, [&game, &analytics](const HttpRequest& request) { return Answer(game, analytics, request); },
+      BodyLimit,
+      [&game, &analytics, &dashboard](const HttpRequest& request) {
+        const auto started = std::chrono::steady_clock::now();
+        Reply reply = Answer(game, analytics, dashboard, request);
+        if (const std::string call = MeteredName(request.target); !call.empty()) {
+          dashboard.Record(call, reply.status,
+                           std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - started));
+        }
+        return reply;
+      },
       Refused,
-      [&game](const HttpRequest& request, const std::function<void(Reply)>& reply) {
-        return AnswerLater(game, request, reply);
+      [&game, &dashboard](const HttpRequest& request, const std::function<void(Reply)>& reply) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string call = MeteredName(request.target);
+        // The call is metered when its answer goes, from the verifier's worker.
+        return AnswerLater(game, request, [&dashboard, call, started, reply](Reply answer) {
+          if (!call.empty()) {
+            dashboard.Record(call, answer.status,
+                             std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - started));
+          }
+          reply(std::move(answer));
+        });
       }};
   parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error, o.tls);
   if (!parts->http) return nullptr;

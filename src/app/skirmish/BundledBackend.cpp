@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/backend/Dashboard.hpp"
 #include "app/backend/ReplayVerifier.hpp"
 #include "app/skirmish/BuildInfo.hpp"
 #include "app/skirmish/Identity.hpp"
@@ -29,6 +30,7 @@ std::unique_ptr<BundledBackend> BundledBackend::Configure(engine::Settings& sett
   // The analytics routes take what the game's own keys sign, when it has them.
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
   options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
+  options.operatorKey = settings.GetString(backend::Dashboard::kOperatorKeySetting).value_or("");
   options.report = [](const std::string& said) { engine::Log::Error("backend: " + said); };
   if (verify) AddVerifier(options);
   settings.Set(playfab::Backend::kUrlSetting, std::string(kStandIn));
@@ -75,6 +77,7 @@ BundledBackend::BundledBackend(backend::Server::Options options, Starter start)
     : address_(promised_.get_future().share()) {
   thread_ = std::thread([this, options = std::move(options), start = std::move(start)]() mutable {
     std::string error;
+    const bool dashboard = !options.operatorKey.empty();
     server_ = start(std::move(options), error);
     if (!server_) {
       engine::Log::Error("backend: the bundled backend cannot start (" + error +
@@ -83,6 +86,8 @@ BundledBackend::BundledBackend(backend::Server::Options options, Starter start)
       return;
     }
     engine::Log::Info("backend: the bundled backend answers on " + server_->address());
+    if (dashboard)
+      engine::Log::Info("backend: its operator dashboard is at " + server_->address() + "/dashboard");
     promised_.set_value(server_->address());
   });
 }
