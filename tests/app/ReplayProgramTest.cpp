@@ -145,7 +145,9 @@ TEST_P(EditedReplay, IsNotReproduced) {
     ASSERT_TRUE(summary.is_object()) << played.output;
     EXPECT_EQ(summary["replay"], GetParam().verdict) << played.output;
     EXPECT_TRUE(GetParam().check(summary, replay)) << summary.dump();
-    if (verify) EXPECT_EQ(summary["verified"], false);
+    if (verify) {
+      EXPECT_EQ(summary["verified"], false);
+    }
   }
 }
 
