@@ -57,6 +57,7 @@ void Animator::Describe(TypeBuilder<Animator, Behaviour>& t) {
   t.Field("controller", &Animator::controller);
   t.Field("footIK", &Animator::footIK);
   t.Field("aimParameter", &Animator::aimParameter);
+  t.Field("limpGirth", &Animator::limpGirth);
   t.Operation("Play", &Animator::PlayClip);
 }
 
@@ -576,7 +577,8 @@ void Animator::GoLimp(glm::vec3 velocity, glm::vec3 push) {
   if (!begun_) Begin();
   if (rig_.empty()) return;
   rig_.Compose();
-  limp_ = LimpBody::Make(rig_, transform().worldPose(), sceneObject(), velocity, push);
+  const float girth = std::isfinite(limpGirth) ? std::clamp(limpGirth, 0.1f, 10.0f) : 1.0f;
+  limp_ = LimpBody::Make(rig_, transform().worldPose(), sceneObject(), velocity, push, girth);
 }
 
 }  // namespace engine

@@ -52,6 +52,8 @@ class Animator : public Behaviour {
   bool footIK = true;
   // The float parameter (0 to 1) by which the weapon set with SetAim is turned onto its target.
   std::string aimParameter = "Aim";
+  // How much thicker than a person's the ragdoll's limbs and body are (bulky robots: more).
+  float limpGirth = 1.0f;
 
   Animator();
   ~Animator() override;

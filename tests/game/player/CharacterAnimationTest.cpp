@@ -11,15 +11,43 @@
 #include "engine/animation/LimpBody.hpp"
 #include "engine/content/Resources.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
 #include "game/GameTest.hpp"
 #include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
 #include "kits/shooter/CharacterMotor.hpp"
+#include "kits/shooter/EnemyBrain.hpp"
 #include "kits/shooter/Gun.hpp"
+#include "kits/shooter/ThirdPersonController.hpp"
 
 namespace {
 
 using Bone = engine::HumanBodyBones;
+
+// The stances in a run of an ankle's positions, one a frame: each run of frames with the foot at its
+// lowest (to 3 mm) that starts and ends inside the run, as how far the foot moved along the ground
+// while it stood. A foot that slid would show as a stance whose spots spread.
+std::vector<float> StanceSpreads(const std::vector<glm::vec3>& ankle) {
+  const float lowest =
+      std::min_element(ankle.begin(), ankle.end(), [](glm::vec3 a, glm::vec3 b) { return a.y < b.y; })->y;
+  std::vector<float> spreads;
+  for (size_t start = 0; start < ankle.size();) {
+    if (ankle[start].y > lowest + 0.003f) {
+      ++start;
+      continue;
+    }
+    size_t end = start;
+    float spread = 0.0f;
+    while (end < ankle.size() && ankle[end].y <= lowest + 0.003f) {
+      const glm::vec2 shift(ankle[end].x - ankle[start].x, ankle[end].z - ankle[start].z);
+      spread = std::max(spread, glm::length(shift));
+      ++end;
+    }
+    if (end - start >= 4 && start > 0 && end < ankle.size()) spreads.push_back(spread);
+    start = end;
+  }
+  return spreads;
+}
 
 // Rex, the first character, standing on a floor whose top is at y = 0, driven by commands given to
 // its motor (its touch input switched off).
@@ -76,29 +104,10 @@ TEST_F(CharacterAnimationTest, TheStanceFootKeepsItsPlaceAtAWalkARunAndASprint) 
       Walk(motor, gait.magnitude);
       ankle.push_back(bone(motor, Bone::LeftFoot).position());
     }
-    const float lowest =
-        std::min_element(ankle.begin(), ankle.end(), [](glm::vec3 a, glm::vec3 b) { return a.y < b.y; })->y;
-    // Each run of frames with the foot down is one stance.
-    int stances = 0;
-    for (size_t start = 0; start < ankle.size();) {
-      if (ankle[start].y > lowest + 0.003f) {
-        ++start;
-        continue;
-      }
-      size_t end = start;
-      float spread = 0.0f;
-      while (end < ankle.size() && ankle[end].y <= lowest + 0.003f) {
-        const glm::vec2 shift(ankle[end].x - ankle[start].x, ankle[end].z - ankle[start].z);
-        spread = std::max(spread, glm::length(shift));
-        ++end;
-      }
-      if (end - start >= 4 && start > 0 && end < ankle.size()) {
-        ++stances;
-        EXPECT_LT(spread, 0.02f) << "stance from frame " << start << " to " << end;
-      }
-      start = end;
-    }
-    EXPECT_GE(stances, 2);
+    const std::vector<float> spreads = StanceSpreads(ankle);
+    for (float spread : spreads)
+      EXPECT_LT(spread, 0.02f);
+    EXPECT_GE(spreads.size(), 2u);
     engine::DestroyImmediate(motor.sceneObject());
   }
 }
@@ -178,6 +187,101 @@ TEST_F(CharacterAnimationTest, ADeadCharacterFallsAsARagdollAndRestsOnTheGround)
     EXPECT_LT(bone(motor, Bone::Chest).position().y, 0.5f);
     EXPECT_LT(bone(motor, Bone::Head).position().y, 0.5f);
     engine::DestroyImmediate(motor.sceneObject());
+  }
+}
+
+// The robots, the heavy robots and the boss, driven as their brains drive them (through their
+// controllers' inputs, the brains switched off).
+class RobotAnimationTest : public CharacterAnimationTest {
+ protected:
+  engine::SceneObject& Robot(const char* name, glm::vec3 position) {
+    engine::SceneObject& robot =
+        engine::Resources::Load<engine::TemplateRef>(std::string("Templates/") + name)
+            .Instantiate(position, engine::kIdentity);
+    robot.GetComponent<shooter::EnemyBrain>()->SetEnabled(false);
+    robot.GetComponent<shooter::ThirdPersonController>()->WaitForUpdateCall = false;
+    return robot;
+  }
+  void Drive(engine::SceneObject& robot, float magnitude, glm::vec3 aim) {
+    auto& controller = *robot.GetComponent<shooter::ThirdPersonController>();
+    controller.MovementInput = {engine::kForward, magnitude, 0.0f, false};
+    controller.BodyTargetInput = robot.transform().position() + glm::vec3(0, 0, 30);
+    controller.AimTargetInput = aim;
+    world().Tick(1.0f / 60);
+  }
+};
+
+constexpr const char* kRobots[] = {"Robot", "RobotHeavy", "Boss"};
+
+// Each walks on planted feet, and the bigger it is the fewer steps it takes a second.
+TEST_F(RobotAnimationTest, EachWalksOnPlantedFeetWithAHeavierGaitTheBiggerItIs) {
+  std::vector<size_t> stances;
+  for (const char* name : kRobots) {
+    SCOPED_TRACE(name);
+    engine::SceneObject& robot = Robot(name, {0, 0, 0});
+    const engine::Transform& foot = *robot.GetComponent<engine::Animator>()->GetBoneTransform(Bone::LeftFoot);
+    std::vector<glm::vec3> ankle;
+    for (int frame = 0; frame < 540; ++frame) {
+      Drive(robot, 0.5f, robot.transform().position() + glm::vec3(0, 1.5f, 30));
+      if (frame >= 120) ankle.push_back(foot.position());
+    }
+    const std::vector<float> spreads = StanceSpreads(ankle);
+    for (float spread : spreads)
+      EXPECT_LT(spread, 0.02f);
+    stances.push_back(spreads.size());
+    engine::DestroyImmediate(robot);
+  }
+  EXPECT_GE(stances[2], 2u);
+  EXPECT_GT(stances[0], stances[1]);
+  EXPECT_GT(stances[1], stances[2]);
+}
+
+// Its upper body turns its gun (a pistol, a cannon arm) onto the aim, within 3 degrees, ahead, high,
+// low or to a side.
+TEST_F(RobotAnimationTest, EachPointsItsGunAtTheAimPoint) {
+  for (const char* name : kRobots) {
+    SCOPED_TRACE(name);
+    engine::SceneObject& robot = Robot(name, {0, 0, 0});
+    const shooter::CharacterMotor& motor = *robot.GetComponent<shooter::CharacterMotor>();
+    for (glm::vec3 aim :
+         {glm::vec3(0, 2, 25), glm::vec3(0, 12, 25), glm::vec3(0, 0, 14), glm::vec3(12, 2, 20)}) {
+      SCOPED_TRACE(aim.x + aim.y * 100);
+      for (int frame = 0; frame < 60; ++frame)
+        Drive(robot, 0.0f, aim);
+      const engine::Transform& muzzle = *motor.ActiveGun()->Muzzle;
+      const glm::vec3 wanted = glm::normalize(aim - muzzle.position());
+      EXPECT_LT(glm::degrees(std::acos(std::clamp(glm::dot(muzzle.forward(), wanted), -1.0f, 1.0f))), 3.0f);
+    }
+    engine::DestroyImmediate(robot);
+  }
+}
+
+// Shot dead, it falls as a ragdoll and lies on the floor, while its hit box, the one capsule on its
+// root, tips over as a robot's always has: what a dead robot blocks is as it was.
+TEST_F(RobotAnimationTest, ADeadRobotFallsAsARagdollAndItsCapsuleLiesDownAsBefore) {
+  for (const char* name : kRobots) {
+    SCOPED_TRACE(name);
+    engine::SceneObject& robot = Robot(name, {0, 0, 0});
+    const std::vector<engine::Collider*> colliders = robot.GetComponentsInChildren<engine::Collider>();
+    ASSERT_EQ(colliders.size(), 1u);
+    EXPECT_EQ(&colliders[0]->sceneObject(), &robot);
+    for (int frame = 0; frame < 60; ++frame)
+      Drive(robot, 0.5f, robot.transform().position() + glm::vec3(0, 1.5f, 30));
+    robot.GetComponent<shooter::CharacterHealth>()->Deal(100000);
+    const engine::Animator& rig = *robot.GetComponent<engine::Animator>();
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 290; ++frame) {  // its body is cleared away at 5 s
+      world().Tick(1.0f / 60);
+      ASSERT_NE(rig.limpBody(), nullptr);
+      for (size_t part = 0; part < rig.limpBody()->ragdoll().partCount(); ++part)
+        lowest = std::min(lowest, rig.limpBody()->ragdoll().Bottom(part));
+    }
+    EXPECT_GT(lowest, -0.05f);
+    EXPECT_TRUE(rig.limpBody()->ragdoll().resting());
+    const float height = robot.GetComponent<shooter::CharacterMotor>()->Height;
+    EXPECT_LT(rig.GetBoneTransform(Bone::Head)->position().y, 0.4f * height);
+    EXPECT_NEAR(robot.transform().up().y, 0.0f, 1e-3f);
+    engine::DestroyImmediate(robot);
   }
 }
 
