@@ -370,7 +370,7 @@ void Animator::Play(std::string_view clip, float fade) {
   const AnimatorLayer& layer = controller->layers[0];
   Playing next;
   if (clip.empty()) {
-    if (layer.states.empty()) return;
+    if (layer.states.empty() || run.current.state != kScripted) return;
     next.state = 0;
   } else {
     const int index = controller->FindClipIndex(clip);
@@ -383,6 +383,23 @@ void Animator::Play(std::string_view clip, float fade) {
     next.clip = index;
   }
   Enter(run, layer, std::move(next), fade);
+}
+
+void Animator::CrossFade(std::string_view state, float fade) {
+  if (!controller) return;
+  if (!begun_) Begin();
+  for (size_t i = 0; i < runs_.size(); ++i) {
+    const AnimatorLayer& layer = controller->layers[i];
+    for (size_t s = 0; s < layer.states.size(); ++s) {
+      if (layer.states[s].name != state) continue;
+      Playing next;
+      next.state = static_cast<int>(s);
+      Enter(runs_[i], layer, std::move(next), fade);
+      return;
+    }
+  }
+  Log::Warning("Animator of '" + sceneObject().name() + "' has no state '" + std::string(state) +
+               "' to go to");
 }
 
 // --- The frame

@@ -77,10 +77,14 @@ class Animator : public Behaviour {
   // The transform (a gun, below a hand) whose forward the upper body turns onto a world point.
   void SetAim(Transform* weapon, glm::vec3 target);
   // Plays a clip on the first layer in place of its states, fading over `fade` seconds (a cutscene
-  // moving a character); an empty name gives the layer back to its states.
+  // moving a character); an empty name gives the layer back to its states (from its first) when a
+  // clip holds it.
   void Play(std::string_view clip, float fade = 0.2f);
-  // Play for event lists and sequences: the clip, faded in over 0.2 s.
+  // Play for event lists: the clip, faded in over 0.2 s.
   void PlayClip(std::string clip) { Play(clip); }
+  // Changes the first layer that has a state of that name to it at once, fading over `fade` seconds
+  // (a cutscene handing a character back to a state of its own).
+  void CrossFade(std::string_view state, float fade = 0.2f);
   // Makes the rig a ragdoll, its parts moving at `velocity` plus `push` (m/s) on the chest.
   void GoLimp(glm::vec3 velocity, glm::vec3 push = glm::vec3(0.0f));
   bool isLimp() const { return limp_ != nullptr; }
