@@ -52,6 +52,8 @@ class Animator : public Behaviour {
   bool footIK = true;
   // The float parameter (0 to 1) by which the weapon set with SetAim is turned onto its target.
   std::string aimParameter = "Aim";
+  // The float parameter (0 to 1) by which the left hand holds the grip set with SetSupportGrip.
+  std::string supportParameter = "SupportHand";
   // How much thicker than a person's the ragdoll's limbs and body are (bulky robots: more).
   float limpGirth = 1.0f;
 
@@ -76,6 +78,9 @@ class Animator : public Behaviour {
 
   // The transform (a gun, below a hand) whose forward the upper body turns onto a world point.
   void SetAim(Transform* weapon, glm::vec3 target);
+  // The transform (the fore-end of a gun in the right hand) that the left hand reaches for and takes
+  // the turn of, after the aim and the layers that add to the pose; none lets go.
+  void SetSupportGrip(Transform* grip);
   // Plays a clip on the first layer in place of its states, fading over `fade` seconds (a cutscene
   // moving a character); an empty name gives the layer back to its states (from its first) when a
   // clip holds it.
@@ -147,6 +152,9 @@ class Animator : public Behaviour {
   float StateSpeed(const AnimatorState& state) const;
   glm::vec2 BlendAt(const BlendSpace& blend) const;
   void Aim(float weight);
+  void HoldGrip(float weight);
+  // The rig's bone that `held` hangs below (or is), and the fixed frames between them; -1 for none.
+  int BoneAbove(const Transform& held, Pose& below) const;
   void PlaceFeet(const BonePose& pose, float gameSeconds);
 
   template <class V>
@@ -163,6 +171,8 @@ class Animator : public Behaviour {
   Ref<Transform> aimWeapon_;
   glm::vec3 aimTarget_{0.0f};
   float aimWeight_ = 0.0f;
+  Ref<Transform> grip_;
+  float gripWeight_ = 0.0f;
   float pelvisDrop_ = 0.0f;
   // The ground under each foot's last goal, in world space, as the probe found it.
   struct Ground {

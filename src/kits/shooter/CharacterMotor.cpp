@@ -268,6 +268,7 @@ void CharacterMotor::TellAnimator(engine::Animator& animator) {
   engine::Transform* held = nullptr;
   if (gun != nullptr) held = gun->Muzzle ? gun->Muzzle.Get() : &gun->transform();
   animator.SetAim(held, aimTarget_);
+  animator.SetSupportGrip(gun != nullptr && gun->TwoHanded ? gun->SupportGrip.Get() : nullptr);
   if (const CharacterHealth* health = health_.Get(); health != nullptr && health->hitCount() != hitsSeen_) {
     hitsSeen_ = health->hitCount();
     // Where the hit came from, in the character's frame (x right, z forward).

@@ -15,6 +15,7 @@
 #include "game/GameTest.hpp"
 #include "game/Harrowdale/Skirmish/KX_ThirdPersonInput_ForVPad.hpp"
 #include "kits/shooter/CharacterHealth.hpp"
+#include "kits/shooter/CharacterInventory.hpp"
 #include "kits/shooter/CharacterMotor.hpp"
 #include "kits/shooter/EnemyBrain.hpp"
 #include "kits/shooter/Gun.hpp"
@@ -132,6 +133,34 @@ TEST_F(CharacterAnimationTest, TheAimLayerPointsTheGunAtTheAimPoint) {
     const float off = glm::degrees(std::acos(std::clamp(glm::dot(muzzle.forward(), wanted), -1.0f, 1.0f)));
     EXPECT_LT(off, 3.0f);
   }
+}
+
+// With a rifle the left hand holds its fore-end, whether it aims ahead, high, low or to a side, and
+// lets go while the rifle reloads.
+TEST_F(CharacterAnimationTest, TheLeftHandHoldsATwoHandedGunsForeEnd) {
+  shooter::CharacterMotor& motor = Rex({0, 0, 0});
+  world().Tick(1.0f / 60);
+  motor.InputEquip(motor.GetComponent<shooter::CharacterInventory>()->Weapons[1]);
+  shooter::Gun* rifle = motor.ActiveGun();
+  ASSERT_TRUE(rifle != nullptr && rifle->TwoHanded && rifle->SupportGrip);
+  const engine::Transform& hand = bone(motor, Bone::LeftHand);
+  auto aimAt = [&](glm::vec3 aim, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+      motor.SetBodyTarget({0, 1.5f, 20});
+      motor.SetAimTarget(aim);
+      world().Tick(1.0f / 60);
+    }
+  };
+  for (glm::vec3 aim :
+       {glm::vec3(0, 1.4f, 15), glm::vec3(0, 8, 15), glm::vec3(0, -1, 8), glm::vec3(8, 1.4f, 12)}) {
+    SCOPED_TRACE(aim.x + aim.y * 100);
+    aimAt(aim, 0.75f);
+    EXPECT_LT(glm::distance(hand.position(), rifle->SupportGrip->position()), 0.02f);
+  }
+  rifle->LoadedBullets = 0;
+  rifle->Reload();
+  aimAt({0, 1.4f, 15}, 0.5f);
+  EXPECT_GT(glm::distance(hand.position(), rifle->SupportGrip->position()), 0.05f);
 }
 
 // On a slope of 15 degrees, up ahead or to the side, each ankle stands its height above the ground
