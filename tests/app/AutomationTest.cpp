@@ -85,7 +85,9 @@ TEST_F(AutomationTest, CallsARegisteredOperationOfAnObjectOrItsComponent) {
             true);
   const json listed = Ask(R"({"op": "list"})");
   for (const json& object : listed["scenes"][0]["objects"]) {
-    if (object["path"] == "Canvas/Locked") EXPECT_EQ(object["active"], false);
+    if (object["path"] == "Canvas/Locked") {
+      EXPECT_EQ(object["active"], false);
+    }
   }
 }
 
