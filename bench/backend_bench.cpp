@@ -31,7 +31,8 @@ struct Backend {
     {
       auto store = backend::Store::Open(file, error);
       for (int i = 0; i < kPlayers; ++i) {
-        const auto player = store->LogIn("bench-device-" + std::to_string(i), true, 1700000000, error);
+        const auto player = store->LogIn(
+            backend::Store::Credential::Device("bench-device-" + std::to_string(i)), true, 1700000000, error);
         store->UpdateStatistic(player->id, "highscore", (i * 7919) % 5000, backend::Aggregation::Max);
       }
     }

@@ -154,7 +154,8 @@ void FillStore(const std::filesystem::path& file) {
   std::string error;
   std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
   for (int i = 0; i < kPlayers; ++i) {
-    const auto player = store->LogIn(DeviceOf(i), true, 1700000000, error);
+    const auto player =
+        store->LogIn(backend::Store::Credential::Device(DeviceOf(i)), true, 1700000000, error);
     store->UpdateStatistic(player->id, kStatistic, SeededScore(i), backend::Aggregation::Max);
   }
 }

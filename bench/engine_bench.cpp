@@ -2,6 +2,7 @@
 // and destroying, and finding subsystems.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,14 @@
 #include "engine/scene/World.hpp"
 
 namespace {
+
+// The figure's cost per object worked on ("us_per_object", printed in seconds), so that runs at
+// different sizes compare directly: flat across the sizes is linear work.
+void CountPerObject(benchmark::State& state, int64_t objects) {
+  state.counters["us_per_object"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * objects),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 struct Counter {
   int64_t total = 0;
@@ -189,26 +198,48 @@ class Linked : public engine::Behaviour {
   }
 };
 
-void BM_CopyAndDestroy20Objects40Components(benchmark::State& state) {
-  engine::World world;
+// A binary tree of `count` objects in the template store, each with a behaviour whose references
+// point across the hierarchy; its root.
+engine::SceneObject& LinkedTree(engine::World& world, int64_t count) {
   engine::SceneObject& root = world.CreateObjectIn(world.templateStore(), "root");
   std::vector<engine::SceneObject*> objects{&root};
-  for (int i = 1; i < 20; ++i) {
+  for (int64_t i = 1; i < count; ++i) {
     objects.push_back(&world.CreateObject("part", objects[static_cast<size_t>(i - 1) / 2]));
   }
-  // 20 transforms plus 20 behaviours with references across the hierarchy: 40 components.
   for (size_t i = 0; i < objects.size(); ++i) {
     auto& linked = objects[i]->AddComponent<Linked>();
     linked.other = *objects[(i + 7) % objects.size()];
     linked.anchor = objects[(i + 3) % objects.size()]->transform();
   }
+  return root;
+}
+
+void BM_CopyAndDestroy(benchmark::State& state) {
+  engine::World world;
+  engine::SceneObject& root = LinkedTree(world, state.range(0));
   for (auto _ : state) {
     engine::SceneObject& copy = engine::Instantiate(root, {1.0f, 0.0f, 0.0f}, engine::kIdentity);
     engine::DestroyImmediate(copy);
     world.Tick(0.0f);  // frees what was destroyed
   }
+  CountPerObject(state, state.range(0));
 }
-BENCHMARK(BM_CopyAndDestroy20Objects40Components)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyAndDestroy)->Arg(20)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// The copy alone: placed and brought to life, its destruction left out of the figure.
+void BM_Copy(benchmark::State& state) {
+  engine::World world;
+  engine::SceneObject& root = LinkedTree(world, state.range(0));
+  for (auto _ : state) {
+    engine::SceneObject& copy = engine::Instantiate(root, {1.0f, 0.0f, 0.0f}, engine::kIdentity);
+    state.PauseTiming();
+    engine::DestroyImmediate(copy);
+    world.Tick(0.0f);
+    state.ResumeTiming();
+  }
+  CountPerObject(state, state.range(0));
+}
+BENCHMARK(BM_Copy)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 template <int N>
 class Part : public engine::Subsystem {

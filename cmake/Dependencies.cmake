@@ -15,6 +15,13 @@ find_package(ICU REQUIRED COMPONENTS uc)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
+
+# The HTTP transport loads libcurl when it first sends (CurlTransport), not with the program: its
+# headers only at build time.
+add_library(skirmish_curl_headers INTERFACE)
+target_include_directories(skirmish_curl_headers SYSTEM INTERFACE
+                           $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
 
 # Bullet's module gives plain variables; wrap them so they read like the others.
 add_library(skirmish_bullet INTERFACE)

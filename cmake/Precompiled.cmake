@@ -18,11 +18,28 @@ function(skirmish_precompiled_holder name)
   target_precompile_headers(${name} PRIVATE ${CMAKE_BINARY_DIR}/precompiled/QuietGlm.hpp ${ARGN})
   target_link_libraries(${name} PRIVATE glm::glm nlohmann_json::nlohmann_json)
   skirmish_warnings(${name})
+  # A package update replaces system headers with files dated when the package was built, older than
+  # the precompiled header, so the build would not see them change, and clang refuses a precompiled
+  # header whose inputs' dates moved. The package database changes with every installation: the
+  # headers are precompiled again after one.
+  if(EXISTS /var/lib/dpkg/status)
+    set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.cxx APPEND
+                 PROPERTY OBJECT_DEPENDS /var/lib/dpkg/status)
+  endif()
 endfunction()
 
 
 # skirmish_precompiled(target [TESTS]) makes the target load the shared precompiled headers.
-option(SKIRMISH_PRECOMPILED "Precompile the standard library's and the outside libraries' headers" ON)
+# On by default with clang (the debug and fuzz builds), where reading those headers is a large share
+# of a unit's time. Off with g++ (the release build): there the gain was small, and at -O3 g++ reports
+# its middle-end warnings (a false stringop-overflow) inside the precompiled standard headers.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(skirmish_precompiled_default ON)
+else()
+  set(skirmish_precompiled_default OFF)
+endif()
+option(SKIRMISH_PRECOMPILED "Precompile the standard library's and the outside libraries' headers"
+       ${skirmish_precompiled_default})
 
 function(skirmish_precompiled target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})

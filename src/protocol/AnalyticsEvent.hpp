@@ -7,10 +7,12 @@
 
 namespace protocol {
 
-// The analytics collector's rules for the events the game sends (categories user, session_end,
-// design and progression, with their default annotations).
+// The analytics collector's rules for events: the categories user, session_end, design,
+// progression, business, resource and error with the session's default annotations, and sdk_error
+// (a client library's report on itself) with the device's alone.
 class AnalyticsEvent {
  public:
+  // What our own client sends; the collector takes any.
   static constexpr std::string_view kSdkVersion = "rest api v2";
   static constexpr int kFormatVersion = 2;
 

@@ -6,7 +6,7 @@
 namespace protocol {
 namespace {
 
-constexpr std::array<std::pair<ErrorCode, std::string_view>, 19> kNames{{
+constexpr std::array<std::pair<ErrorCode, std::string_view>, 24> kNames{{
     {ErrorCode::Success, "Success"},
     {ErrorCode::ConnectionError, "ConnectionError"},
     {ErrorCode::JsonParseError, "JsonParseError"},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<ErrorCode, std::string_view>, 19> kNames{{
     {ErrorCode::AccountNotFound, "AccountNotFound"},
     {ErrorCode::AccountBanned, "AccountBanned"},
     {ErrorCode::InvalidTitleId, "InvalidTitleId"},
+    {ErrorCode::PlayerNotInGame, "PlayerNotInGame"},
     {ErrorCode::NameNotAvailable, "NameNotAvailable"},
     {ErrorCode::InvalidRequest, "InvalidRequest"},
     {ErrorCode::NotAuthenticated, "NotAuthenticated"},
@@ -24,6 +25,10 @@ constexpr std::array<std::pair<ErrorCode, std::string_view>, 19> kNames{{
     {ErrorCode::InternalServerError, "InternalServerError"},
     {ErrorCode::ServiceUnavailable, "ServiceUnavailable"},
     {ErrorCode::InvalidContentType, "InvalidContentType"},
+    {ErrorCode::KeyLengthExceeded, "KeyLengthExceeded"},
+    {ErrorCode::DataLengthExceeded, "DataLengthExceeded"},
+    {ErrorCode::TooManyKeys, "TooManyKeys"},
+    {ErrorCode::DeleteKeyConflict, "DeleteKeyConflict"},
     {ErrorCode::ProfaneDisplayName, "ProfaneDisplayName"},
     {ErrorCode::StatisticValueAggregationOverflow, "StatisticValueAggregationOverflow"},
 }};

@@ -16,6 +16,7 @@ enum class ErrorCode : int {
   AccountNotFound = 1001,
   AccountBanned = 1002,
   InvalidTitleId = 1004,
+  PlayerNotInGame = 1033,
   NameNotAvailable = 1058,
   InvalidRequest = 1071,
   NotAuthenticated = 1074,
@@ -25,6 +26,10 @@ enum class ErrorCode : int {
   InternalServerError = 1110,
   ServiceUnavailable = 1123,
   InvalidContentType = 1144,
+  KeyLengthExceeded = 1145,
+  DataLengthExceeded = 1146,
+  TooManyKeys = 1147,
+  DeleteKeyConflict = 1187,
   ProfaneDisplayName = 1234,
   StatisticValueAggregationOverflow = 1308,
 };

@@ -1,5 +1,7 @@
 #include "protocol/JsonReader.hpp"
 
+#include <algorithm>
+
 namespace protocol {
 
 JsonReader::JsonReader(const nlohmann::json& object, Problems& problems, std::string prefix)
@@ -70,6 +72,19 @@ void JsonReader::Optional(std::string_view name, std::optional<uint32_t>& out) {
   const nlohmann::json* value = Find(name);
   int64_t read = 0;
   if (value != nullptr && Int(name, *value, 0, UINT32_MAX, read)) out = static_cast<uint32_t>(read);
+}
+
+void JsonReader::Optional(std::string_view name, std::optional<std::vector<std::string>>& out) {
+  const nlohmann::json* value = Find(name);
+  if (value == nullptr) return;
+  const bool texts =
+      value->is_array() &&
+      std::all_of(value->begin(), value->end(), [](const nlohmann::json& item) { return item.is_string(); });
+  if (!texts) {
+    Note(name, "should be a list of texts");
+    return;
+  }
+  out = value->get<std::vector<std::string>>();
 }
 
 bool JsonReader::Int(std::string_view name, const nlohmann::json& value, int64_t min, int64_t max,

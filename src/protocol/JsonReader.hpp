@@ -30,6 +30,8 @@ class JsonReader {
   void Optional(std::string_view name, bool& out);
   void Optional(std::string_view name, std::optional<int32_t>& out);
   void Optional(std::string_view name, std::optional<uint32_t>& out);
+  // A list of texts; absent or null leaves `out` empty (the caller's "all").
+  void Optional(std::string_view name, std::optional<std::vector<std::string>>& out);
   // The field's value when present and not null; null otherwise.
   const nlohmann::json* Find(std::string_view name) const;
   void Note(std::string_view name, std::string problem);

@@ -3,34 +3,6 @@
 namespace protocol {
 namespace {
 
-nlohmann::json ToJson(const GetPlayerCombinedInfoRequestParams& value) {
-  // Every flag is sent, false ones included: the backend marks them all as required.
-  return {{"GetUserAccountInfo", value.GetUserAccountInfo},
-          {"GetUserInventory", value.GetUserInventory},
-          {"GetUserVirtualCurrency", value.GetUserVirtualCurrency},
-          {"GetUserData", value.GetUserData},
-          {"GetUserReadOnlyData", value.GetUserReadOnlyData},
-          {"GetCharacterInventories", value.GetCharacterInventories},
-          {"GetCharacterList", value.GetCharacterList},
-          {"GetTitleData", value.GetTitleData},
-          {"GetPlayerStatistics", value.GetPlayerStatistics},
-          {"GetPlayerProfile", value.GetPlayerProfile}};
-}
-
-void Read(const nlohmann::json& json, GetPlayerCombinedInfoRequestParams& out, Problems& problems) {
-  JsonReader r(json, problems, "InfoRequestParameters.");
-  r.Optional("GetUserAccountInfo", out.GetUserAccountInfo);
-  r.Optional("GetUserInventory", out.GetUserInventory);
-  r.Optional("GetUserVirtualCurrency", out.GetUserVirtualCurrency);
-  r.Optional("GetUserData", out.GetUserData);
-  r.Optional("GetUserReadOnlyData", out.GetUserReadOnlyData);
-  r.Optional("GetCharacterInventories", out.GetCharacterInventories);
-  r.Optional("GetCharacterList", out.GetCharacterList);
-  r.Optional("GetTitleData", out.GetTitleData);
-  r.Optional("GetPlayerStatistics", out.GetPlayerStatistics);
-  r.Optional("GetPlayerProfile", out.GetPlayerProfile);
-}
-
 nlohmann::json ToJson(const PlayerLeaderboardEntry& value) {
   nlohmann::json json{
       {"PlayFabId", value.PlayFabId}, {"StatValue", value.StatValue}, {"Position", value.Position}};
@@ -72,6 +44,54 @@ void ReadBoard(const nlohmann::json& json, Result& out, Problems& problems) {
 }
 
 }  // namespace
+
+nlohmann::json ToJson(const PlayerProfileViewConstraints& value) {
+  return {{"ShowStatistics", value.ShowStatistics}};
+}
+
+void Read(const nlohmann::json& json, PlayerProfileViewConstraints& out, Problems& problems,
+          const std::string& prefix) {
+  JsonReader(json, problems, prefix).Optional("ShowStatistics", out.ShowStatistics);
+}
+
+nlohmann::json ToJson(const GetPlayerCombinedInfoRequestParams& value) {
+  // Every flag is sent, false ones included: the backend marks them all as required.
+  nlohmann::json json{{"GetUserAccountInfo", value.GetUserAccountInfo},
+                      {"GetUserInventory", value.GetUserInventory},
+                      {"GetUserVirtualCurrency", value.GetUserVirtualCurrency},
+                      {"GetUserData", value.GetUserData},
+                      {"GetUserReadOnlyData", value.GetUserReadOnlyData},
+                      {"GetCharacterInventories", value.GetCharacterInventories},
+                      {"GetCharacterList", value.GetCharacterList},
+                      {"GetTitleData", value.GetTitleData},
+                      {"GetPlayerStatistics", value.GetPlayerStatistics},
+                      {"GetPlayerProfile", value.GetPlayerProfile}};
+  if (value.UserDataKeys) json["UserDataKeys"] = *value.UserDataKeys;
+  if (value.PlayerStatisticNames) json["PlayerStatisticNames"] = *value.PlayerStatisticNames;
+  if (value.ProfileConstraints) json["ProfileConstraints"] = ToJson(*value.ProfileConstraints);
+  return json;
+}
+
+// Flags the backend does not know are ignored, as the hosted service ignores them.
+void Read(const nlohmann::json& json, GetPlayerCombinedInfoRequestParams& out, Problems& problems) {
+  JsonReader r(json, problems, "InfoRequestParameters.");
+  r.Optional("GetUserAccountInfo", out.GetUserAccountInfo);
+  r.Optional("GetUserInventory", out.GetUserInventory);
+  r.Optional("GetUserVirtualCurrency", out.GetUserVirtualCurrency);
+  r.Optional("GetUserData", out.GetUserData);
+  r.Optional("GetUserReadOnlyData", out.GetUserReadOnlyData);
+  r.Optional("GetCharacterInventories", out.GetCharacterInventories);
+  r.Optional("GetCharacterList", out.GetCharacterList);
+  r.Optional("GetTitleData", out.GetTitleData);
+  r.Optional("GetPlayerStatistics", out.GetPlayerStatistics);
+  r.Optional("GetPlayerProfile", out.GetPlayerProfile);
+  r.Optional("UserDataKeys", out.UserDataKeys);
+  r.Optional("PlayerStatisticNames", out.PlayerStatisticNames);
+  if (const nlohmann::json* constraints = r.Find("ProfileConstraints")) {
+    out.ProfileConstraints.emplace();
+    Read(*constraints, *out.ProfileConstraints, problems, "InfoRequestParameters.ProfileConstraints.");
+  }
+}
 
 nlohmann::json ToJson(const LoginWithAndroidDeviceIDRequest& value) {
   nlohmann::json json{{"TitleId", value.TitleId},

@@ -12,9 +12,16 @@
 namespace protocol {
 
 // The bodies of the five backend calls the game makes, with the backend's own field names. Each has
-// ToJson and a Read that notes what is missing or wrong in `problems` instead of throwing; fields the
-// game never sets or reads are left out.
+// ToJson and a Read that notes what is missing or wrong in `problems` instead of throwing; fields
+// neither the game nor the bundled backend sets or reads are left out.
 
+// Which parts of a player profile to show; the bundled backend acts on ShowStatistics alone.
+struct PlayerProfileViewConstraints {
+  bool ShowStatistics = false;
+};
+
+// What a login asks to get back about the player besides the ticket. The filters are "all" when
+// absent.
 struct GetPlayerCombinedInfoRequestParams {
   bool GetUserAccountInfo = false;
   bool GetUserInventory = false;
@@ -26,6 +33,9 @@ struct GetPlayerCombinedInfoRequestParams {
   bool GetTitleData = false;
   bool GetPlayerStatistics = false;
   bool GetPlayerProfile = false;
+  std::optional<std::vector<std::string>> UserDataKeys;
+  std::optional<std::vector<std::string>> PlayerStatisticNames;
+  std::optional<PlayerProfileViewConstraints> ProfileConstraints;
 };
 
 // /Client/LoginWithAndroidDeviceID
@@ -90,6 +100,8 @@ struct GetLeaderboardAroundPlayerResult {
   int32_t Version = 0;
 };
 
+nlohmann::json ToJson(const PlayerProfileViewConstraints& value);
+nlohmann::json ToJson(const GetPlayerCombinedInfoRequestParams& value);
 nlohmann::json ToJson(const LoginWithAndroidDeviceIDRequest& value);
 nlohmann::json ToJson(const LoginResult& value);
 nlohmann::json ToJson(const UpdateUserTitleDisplayNameRequest& value);
@@ -101,6 +113,10 @@ nlohmann::json ToJson(const GetLeaderboardAroundPlayerRequest& value);
 nlohmann::json ToJson(const GetLeaderboardResult& value);
 nlohmann::json ToJson(const GetLeaderboardAroundPlayerResult& value);
 
+// `prefix` names the object within the body ("InfoRequestParameters.ProfileConstraints.").
+void Read(const nlohmann::json& json, PlayerProfileViewConstraints& out, Problems& problems,
+          const std::string& prefix = "ProfileConstraints.");
+void Read(const nlohmann::json& json, GetPlayerCombinedInfoRequestParams& out, Problems& problems);
 void Read(const nlohmann::json& json, LoginWithAndroidDeviceIDRequest& out, Problems& problems);
 void Read(const nlohmann::json& json, LoginResult& out, Problems& problems);
 void Read(const nlohmann::json& json, UpdateUserTitleDisplayNameRequest& out, Problems& problems);

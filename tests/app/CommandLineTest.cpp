@@ -28,6 +28,7 @@ std::string Summary(const app::CommandLine& line) {
   if (line.autopilot()) add("autopilot");
   if (line.seed() != app::CommandLine::kDefaultSeed) add("seed=" + std::to_string(line.seed()));
   if (line.help()) add("help");
+  if (line.version()) add("version");
   if (line.backend()) add("backend=" + *line.backend());
   return out;
 }
@@ -67,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--backend", "https://example.test/api"},
                  "frames=600 backend=https://example.test/api"},
         GoodLine{"Help", {"--help"}, "frames=600 help"},
+        GoodLine{"Version", {"--version"}, "frames=600 version"},
         GoodLine{"Autopilot", {"--autopilot", "--seed", "7"}, "frames=600 autopilot seed=7"},
         GoodLine{"LargestSeed", {"--seed=18446744073709551615"}, "frames=600 seed=18446744073709551615"}),
     CaseName());
@@ -154,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineUsage, ListsEveryFlag) {
   const std::string usage = app::CommandLine::Usage();
   for (const char* flag : {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S",
-                           "--backend URL", "--automation", "--autopilot", "--seed N", "--help"})
+                           "--backend URL", "--automation", "--autopilot", "--seed N", "--version", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   EXPECT_NE(usage.find("(default " + std::to_string(app::CommandLine::kDefaultSeed) + ")"), std::string::npos)
       << "the seed a run has without --seed";

@@ -7,6 +7,8 @@
 
 #include "app/ScopedEnv.hpp"
 #include "support/CaseName.hpp"
+#include "support/Files.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -38,13 +40,67 @@ INSTANTIATE_TEST_SUITE_P(Identity, DefaultDataFolder,
                                          DataFolderCase{"Neither", std::nullopt, std::nullopt, ""}),
                          CaseName());
 
-TEST(DefaultContentFolder, IsTheEnvironmentsElseTheSourceTrees) {
-  {
-    ScopedEnv content("SKIRMISH_CONTENT_DIR", "/nowhere/content");
-    EXPECT_EQ(app::Identity::DefaultContentDir(), std::filesystem::path("/nowhere/content"));
+// Where the program finds its content, from where it is: an install (moved anywhere) has its pack in
+// share/skirmish beside its bin folder, a build tree links the source tree's folder beside the
+// program, and SKIRMISH_CONTENT_DIR goes over either, or stands alone.
+struct ContentCase {
+  const char* name;
+  bool pack;         // share/skirmish/skirmish.pak beside bin/
+  bool buildTree;    // bin/skirmish-content, a link to a folder
+  bool variable;     // SKIRMISH_CONTENT_DIR set
+  const char* root;  // what is mounted, under the test's folder; empty: no content
+  bool overlaid;
+};
+
+class ContentOfTheProgram : public testing::TestWithParam<ContentCase> {};
+
+TEST_P(ContentOfTheProgram, IsFoundFromWhereItIs) {
+  const ContentCase& c = GetParam();
+  TempDir folder;
+  const std::filesystem::path at = folder.path() / "moved";
+  std::filesystem::create_directories(at / "bin");
+  std::filesystem::create_directories(at / "source" / "content");
+  std::filesystem::create_directories(at / "mod");
+  if (c.pack) {
+    std::filesystem::create_directories(at / "share" / "skirmish");
+    WriteFile(at / "share" / "skirmish" / "skirmish.pak", "PK");
   }
-  ScopedEnv content("SKIRMISH_CONTENT_DIR", std::nullopt);
-  EXPECT_TRUE(std::filesystem::exists(app::Identity::DefaultContentDir() / "build.json"));
+  if (c.buildTree)
+    std::filesystem::create_directory_symlink(at / "source" / "content", at / "bin" / "skirmish-content");
+  ScopedEnv variable("SKIRMISH_CONTENT_DIR",
+                     c.variable ? std::optional((at / "mod").string()) : std::nullopt);
+
+  std::string error;
+  const std::optional<app::Identity::Content> content =
+      app::Identity::FindContent(at / "bin" / "skirmish", error);
+  if (std::string(c.root).empty()) {
+    ASSERT_FALSE(content);
+    EXPECT_NE(error.find((at / "share" / "skirmish" / "skirmish.pak").string()), std::string::npos) << error;
+    EXPECT_NE(error.find((at / "bin" / "skirmish-content").string()), std::string::npos) << error;
+    return;
+  }
+  ASSERT_TRUE(content) << error;
+  EXPECT_EQ(content->root, at / c.root);
+  EXPECT_EQ(content->pack, c.pack);
+  EXPECT_EQ(content->overlay, c.overlaid ? at / "mod" : std::filesystem::path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identity, ContentOfTheProgram,
+    testing::Values(ContentCase{"Installed", true, false, false, "share/skirmish/skirmish.pak", false},
+                    ContentCase{"InstalledWithAFolderOverIt", true, false, true,
+                                "share/skirmish/skirmish.pak", true},
+                    ContentCase{"ThePackBeforeABuildTreesFolder", true, true, false,
+                                "share/skirmish/skirmish.pak", false},
+                    ContentCase{"BuildTree", false, true, false, "source/content", false},
+                    ContentCase{"BuildTreeWithAFolderOverIt", false, true, true, "source/content", true},
+                    ContentCase{"TheVariableAlone", false, false, true, "mod", false},
+                    ContentCase{"Nothing", false, false, false, "", false}),
+    CaseName());
+
+// The program that runs these tests is where /proc/self/exe says.
+TEST(ProgramFile, IsTheRunningProgram) {
+  EXPECT_EQ(app::Identity::ProgramFile().filename(), "app_tests");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <string>
 #include <thread>
 
 #include "app/ProgramWorld.hpp"
@@ -26,8 +28,8 @@ namespace {
 // The online check scene in a run of the program.
 class OnlineRunTest : public ProgramWorld {
  protected:
-  void Start() {
-    ProgramWorld::Start();
+  void Start(app::BundledBackend::Starter startBackend = backend::Server::Start) {
+    ProgramWorld::Start(std::move(startBackend));
     ASSERT_NE(world->Get<engine::Scenes>().LoadSceneNow("OnlineCheck"), nullptr);
   }
   template <class T>
@@ -62,6 +64,33 @@ TEST_F(OnlineRunTest, TheGameLogsInToItsOwnBackendAndItsBoardsShowASubmittedScor
   EXPECT_EQ(TextOf("Name").text(), "Ace of Bolts");
   EXPECT_EQ(TextOf("Placeholder").text(), "Ace of Bolts");
   EXPECT_EQ(preferences.GetString("username"), "Ace of Bolts");
+}
+
+// The backend still starting when the scene is asked for: the scene loads and its frames run, and its
+// login waits as it would over a slow network, answered once the backend is up.
+TEST_F(OnlineRunTest, ASceneAskedForBeforeTheBackendIsUpLoadsAndItsLoginIsAnsweredOnceItIs) {
+  struct Gate {
+    std::promise<void> promise;
+    std::shared_future<void> opened = promise.get_future().share();
+    bool open = false;
+    void Open() {
+      if (!open) promise.set_value();
+      open = true;
+    }
+    ~Gate() { Open(); }  // never leaves the backend's thread waiting
+  } gate;
+  Start([opened = gate.opened](backend::Server::Options options, std::string& error) {
+    opened.wait();
+    return backend::Server::Start(std::move(options), error);
+  });
+  EXPECT_EQ(world->Get<engine::Scenes>().activeSceneName(), "OnlineCheck");
+  for (int frame = 0; frame < 30; ++frame)
+    world->Tick(1.0f / 60);
+  EXPECT_FALSE(PlayFabManager::isLoggedIn) << "no answer before the backend is up";
+  EXPECT_FALSE(log.Contains("backend: the bundled backend answers on"));
+  gate.Open();
+  ASSERT_TRUE(TickUntil([] { return PlayFabManager::isLoggedIn; }));
+  EXPECT_TRUE(log.Contains("backend: the bundled backend answers on http://127.0.0.1:"));
 }
 
 TEST_F(OnlineRunTest, AnOutsideBackendInTheSettingsOrOnTheCommandLineStartsNoBundledOne) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/ChildProgram.hpp"
+#include "app/skirmish/BuildInfo.hpp"
 #include "app/skirmish/Game.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
@@ -138,6 +139,23 @@ TEST_F(ProgramTest, ACleanRunEndsWithTheSummaryAfterTheTeardown) {
   // The teardown closed the preference store: its write-ahead log is folded in and gone.
   EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));
   EXPECT_FALSE(fs::exists(dataDir() / "preferences.sqlite-wal")) << "the store was never closed";
+}
+
+// One build id names the program everywhere: its version and commit, and the pack built with it.
+TEST_F(ProgramTest, VersionNamesTheBuildItsCommitAndThePackItWasBuiltWith) {
+  const Run run = RunToTheEnd({"--version"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string build(app::BuildInfo::BuildId());
+  EXPECT_TRUE(build.starts_with(std::string(app::BuildInfo::Version()) + "+" +
+                                std::string(app::BuildInfo::Commit().substr(0, 12))))
+      << build;
+  EXPECT_LE(build.size(), 32u) << "what analytics takes";
+  const std::string pack = ReadFile(std::string(SKIRMISH_CONTENT_PACK) + ".sha256").substr(0, 64);
+  for (const std::string& line :
+       {"skirmish " + std::string(app::BuildInfo::Version()), "build " + build,
+        "commit " + std::string(app::BuildInfo::Commit()), "content pack sha256 " + pack,
+        "content " + fs::canonical(SKIRMISH_SOURCE_CONTENT_DIR).string() + " (a folder)"})
+    EXPECT_NE(run.output.find(line + (line.starts_with("commit") ? "" : "\n")), std::string::npos) << line;
 }
 
 TEST_F(ProgramTest, TheSplashHandsOverToTheMainMenu) {
@@ -376,6 +394,7 @@ TEST(GameSettings, HoldThePackageIdUnlessTheFileSaysOtherwise) {
     engine::World world(options);
     world.ReplaceSubsystem<engine::Settings>(app::Game::ReadSettings(dataDir.path()));
     EXPECT_EQ(world.Get<engine::Platform>().PackageId(), "com.harrowdale.skirmish");
+    EXPECT_EQ(world.Get<engine::Platform>().Build(), app::BuildInfo::BuildId());
   }
   WriteFile(dataDir.path() / "settings.json",
             R"({"packageId": "com.example.other", "backendUrl": "http://x"})");

@@ -19,22 +19,24 @@
 
 // The game as the program sets it up, in this process: the settings of the test's data folder, the
 // bundled backend the game starts itself, the world over the shipped content with the game's types.
-// A second Start is the next run of the program over the same data folder.
+// A second Start is the next run of the program over the same data folder; `startBackend` starts the
+// bundled backend on its thread (a test may hold it back).
 class ProgramWorld : public testing::Test {
  protected:
-  void Start() {
+  void Start(app::BundledBackend::Starter startBackend = backend::Server::Start) {
     Stop();
     std::string error;
     const char* argv[] = {"skirmish"};
     const std::optional<app::CommandLine> line = app::CommandLine::Parse(1, argv, error);
     settings = app::Game::ReadSettings(folder.path());
-    server = app::BundledBackend::Configure(settings, *line, folder.path());
+    server = app::BundledBackend::Configure(settings, *line, folder.path(), std::move(startBackend));
     ASSERT_TRUE(server);
     engine::World::Options options;
     options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
     options.dataDir = folder.path();
     world = std::make_unique<engine::World>(options);
     world->ReplaceSubsystem<engine::Settings>(settings);
+    server->Connect(*world);
     RegisterGameTypes(world->Get<engine::TypeRegistry>());
   }
   // The world goes before the backend it talks to.
@@ -62,6 +64,6 @@ class ProgramWorld : public testing::Test {
   engine::Log::Capture log;
   TempDir folder;
   engine::Settings settings;
-  std::unique_ptr<backend::Server> server;
+  std::unique_ptr<app::BundledBackend> server;
   std::unique_ptr<engine::World> world;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentFile.hpp"
+#include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/content/Resources.hpp"
 #include "engine/content/Scenes.hpp"
+#include "engine/core/Files.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "game/GameTypes.hpp"
 #include "game/level/LevelTestKit.hpp"
@@ -17,19 +20,33 @@
 
 namespace {
 
-std::string ResourcesPathOf(const std::filesystem::path& file, const std::filesystem::path& resources) {
-  std::filesystem::path relative = std::filesystem::relative(file, resources);
+// "Data/CharacterData" for "Resources/Data/CharacterData.json".
+std::string ResourcesPathOf(const std::string& file) {
+  std::filesystem::path relative = std::filesystem::path(file).lexically_relative("Resources");
   relative.replace_extension();
   return relative.generic_string();
 }
 
-// Every shipped file must load without a single error line: scenes of the build, templates, data
-// assets, pictures and texts.
-TEST_F(WorldTest, EveryShippedContentFileLoadsCleanly) {
+// Every shipped file must load without a single error line, from the content folder and from the
+// pack the build makes of it: scenes of the build, templates, data assets, pictures, texts and fonts.
+class ShippedContentTest : public WorldTest, public testing::WithParamInterface<std::string> {
+ protected:
+  ShippedContentTest() {
+    engine::World::Options options = OptionsFor(dataDir);
+    if (GetParam() == "Pack") {
+      options.contentRoot = SKIRMISH_CONTENT_PACK;
+      // What the build wrote beside the pack: the digest and a line end.
+      options.contentSha256 =
+          engine::ReadWholeFile(std::string(SKIRMISH_CONTENT_PACK) + ".sha256").value_or("");
+      options.contentSha256.resize(std::min<size_t>(options.contentSha256.size(), 64));
+    }
+    RestartWorld(options);
+  }
+};
+
+TEST_P(ShippedContentTest, EveryFileLoadsCleanly) {
   RegisterGameTypes(world().Get<engine::TypeRegistry>());
-  const std::filesystem::path root = world().options().contentRoot;
-  const std::filesystem::path resources = root / "Resources";
-  ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
+  ASSERT_TRUE(world().Get<engine::ContentFileSystem>().mounted());
 
   engine::Scenes& scenes = world().Get<engine::Scenes>();
   ASSERT_GT(scenes.sceneCountInBuild(), 0);
@@ -40,24 +57,26 @@ TEST_F(WorldTest, EveryShippedContentFileLoadsCleanly) {
 
   size_t files = 0;
   engine::Resources& loader = world().Get<engine::Resources>();
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(resources)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string path = ResourcesPathOf(entry.path(), resources);
-    const std::string extension = entry.path().extension().string();
-    SCOPED_TRACE(entry.path().string());
+  for (const std::string& file : engine::ContentFileSystem::FilesUnder("Resources")) {
+    const std::string path = ResourcesPathOf(file);
+    const std::string extension = std::filesystem::path(file).extension().string();
+    SCOPED_TRACE(file);
     ++files;
     if (extension == ".png") {
       EXPECT_TRUE(loader.LoadPicture(path));
     } else if (extension == ".txt") {
       EXPECT_TRUE(loader.LoadText(path));
     } else if (extension == ".json") {
-      std::optional<nlohmann::json> document = engine::ContentFile::Read(entry.path());
+      std::optional<nlohmann::json> document = engine::ContentFile::Read(file);
       ASSERT_TRUE(document);
       if (document->contains("objects")) {
         EXPECT_TRUE(loader.LoadTemplate(path).assigned());
       } else {
         EXPECT_TRUE(loader.LoadDataAsset(path, engine::TypeOf<engine::DataAsset>()));
       }
+    } else if (extension == ".ttf") {
+      std::string error;
+      EXPECT_TRUE(engine::ContentFile::ReadBytes(file, error)) << error;
     } else {
       ADD_FAILURE() << "a file of unknown kind in the resources";
     }
@@ -68,15 +87,18 @@ TEST_F(WorldTest, EveryShippedContentFileLoadsCleanly) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Content, ShippedContentTest, testing::Values("Folder", "Pack"),
+                         [](const testing::TestParamInfo<std::string>& each) { return each.param; });
+
 // The four stages and the challenge arena are built on one level shell, so that a change of a panel is
 // one edit; the arena turns on its score and its share button and turns off the boss's health and the
 // win panel, which the stages show.
 TEST_F(WorldTest, EveryLevelIsBuiltOnTheOneLevelShell) {
   RegisterGameTypes(world().Get<engine::TypeRegistry>());
+  world().Get<engine::ContentFileSystem>();  // the world's content, read here before any scene
   for (const std::string scene : {"1", "2", "3", "4", "ChallengeMode"}) {
     SCOPED_TRACE(scene);
-    std::optional<nlohmann::json> document =
-        engine::ContentFile::Read(world().options().contentRoot / "Scenes" / (scene + ".json"));
+    std::optional<nlohmann::json> document = engine::ContentFile::Read("Scenes/" + scene + ".json");
     ASSERT_TRUE(document);
     size_t shells = 0;
     for (const nlohmann::json& object : (*document)["objects"])

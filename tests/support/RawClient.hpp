@@ -43,6 +43,7 @@ class RawClient {
   RawClient& operator=(const RawClient&) = delete;
 
   bool connected() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   // Whether the connection is made within `limit`.
   bool Connected(std::chrono::milliseconds limit) const {
     int failure = 0;
@@ -77,20 +78,27 @@ class RawClient {
   // One answer: its head up to the blank line, and as many body bytes as its Content-Length says.
   Answer Read(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    return TakeAnswer(pending_, [&] { return Fill(deadline); });
+  }
+
+  // One whole answer from the front of `pending`, calling `fill` for more bytes until it is there
+  // (`fill` false: no more come, and no answer is whole).
+  template <class Fill>
+  static Answer TakeAnswer(std::string& pending, Fill fill) {
     size_t headEnd = std::string::npos;
-    while ((headEnd = pending_.find("\r\n\r\n")) == std::string::npos) {
-      if (!Fill(deadline)) return {};
+    while ((headEnd = pending.find("\r\n\r\n")) == std::string::npos) {
+      if (!fill()) return {};
     }
     Answer answer;
-    answer.head = pending_.substr(0, headEnd + 2);
-    pending_.erase(0, headEnd + 4);
+    answer.head = pending.substr(0, headEnd + 2);
+    pending.erase(0, headEnd + 4);
     answer.status = std::atoi(answer.head.c_str() + answer.head.find(' ') + 1);
     const size_t length = ContentLength(answer.head);
-    while (pending_.size() < length) {
-      if (!Fill(deadline)) return {};
+    while (pending.size() < length) {
+      if (!fill()) return {};
     }
-    answer.body = pending_.substr(0, length);
-    pending_.erase(0, length);
+    answer.body = pending.substr(0, length);
+    pending.erase(0, length);
     return answer;
   }
 

@@ -1,5 +1,7 @@
 #include "app/backend/AnalyticsCollector.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "engine/platform/crypto/Base64.hpp"
@@ -15,6 +17,14 @@ bool SignedBy(const std::string& secret, std::string_view signedBytes, const std
   const std::optional<engine::Hmac::Digest> digest = engine::Hmac::Sha256(secret, signedBytes);
   const std::optional<std::vector<unsigned char>> given = engine::Base64::Decode(authorization);
   return digest && given && engine::Hmac::Equal(*digest, *given);
+}
+
+// Content codings are named ignoring case.
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
 }
 
 }  // namespace
@@ -48,8 +58,9 @@ std::optional<std::string> AnalyticsCollector::Authorised(const Request& request
     refusal = Refused(401, "not authorised");
     return std::nullopt;
   }
-  if (request.contentEncoding.empty()) return std::string(request.body);
-  if (request.contentEncoding != "gzip") {
+  const std::string encoding = Lower(request.contentEncoding);
+  if (encoding.empty() || encoding == "identity") return std::string(request.body);
+  if (encoding != "gzip") {
     refusal = Refused(400, "unknown content encoding");
     return std::nullopt;
   }
@@ -80,14 +91,16 @@ Reply AnalyticsCollector::Events(const Request& request) {
   std::string problem;
   const std::optional<nlohmann::json> body = protocol::ParseJson(*text, problem);
   if (!body || !body->is_array()) return Refused(400, "the body should be a JSON list of events");
-  std::vector<std::string> valid;
+  std::vector<Store::Event> valid;
   nlohmann::json rejected = nlohmann::json::array();
   for (size_t i = 0; i < body->size(); ++i) {
     const nlohmann::json& event = (*body)[i];
     if (std::string why = protocol::AnalyticsEvent::Problem(event); !why.empty()) {
       rejected.push_back({{"index", i}, {"error", std::move(why)}});
     } else {
-      valid.push_back(protocol::Dump(event));
+      const auto uuid = event.find("event_uuid");
+      valid.push_back(
+          {uuid != event.end() ? uuid->get<std::string>() : std::string(), protocol::Dump(event)});
     }
   }
   if (!valid.empty() && !store_.AddEvents(gameKey_, valid, Now())) return Refused(500, "the store failed");

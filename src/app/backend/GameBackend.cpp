@@ -1,12 +1,13 @@
 #include "app/backend/GameBackend.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
-#include <ctime>
 #include <set>
 
 #include "app/backend/DisplayNames.hpp"
-#include "protocol/Messages.hpp"
+#include "protocol/AccountMessages.hpp"
 
 namespace backend {
 namespace {
@@ -29,15 +30,6 @@ bool IsPlainText(const std::string& text, size_t maxBytes) {
     if (c < 0x20 || c > 0x7e) return false;
   }
   return true;
-}
-
-std::string IsoTime(int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&time, &utc);
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text.data();
 }
 
 bool IsJsonType(std::string_view contentType) {
@@ -64,6 +56,38 @@ nlohmann::json EntriesToJson(const std::vector<Store::Entry>& entries) {
   return protocol::ToJson(result);
 }
 
+// Characters of UTF-8 text: every byte but the continuation bytes.
+size_t CharacterCount(std::string_view text) {
+  return static_cast<size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
+// Data keys are kept without the white space around them, as the service keeps them.
+std::string Trimmed(std::string_view key) {
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!key.empty() && space(key.front()))
+    key.remove_prefix(1);
+  while (!key.empty() && space(key.back()))
+    key.remove_suffix(1);
+  return std::string(key);
+}
+
+// Why a data key is refused; nothing for a key within the limits.
+std::optional<Reply> KeyRefusal(const std::string& key, const std::string& field) {
+  if (key.empty() || key.front() == '!')
+    return InvalidParams({{field, {"a key should not be empty nor begin with !"}}});
+  if (CharacterCount(key) > GameBackend::kMaxDataKeyLength)
+    return Reply::Error(ErrorCode::KeyLengthExceeded, 400, "A key is over 64 characters");
+  return std::nullopt;
+}
+
 std::optional<int32_t> ResultCount(const std::optional<int32_t>& asked, Problems& problems) {
   const int32_t count = asked.value_or(GameBackend::kDefaultResults);
   if (count < 1 || count > GameBackend::kMaxResults) {
@@ -76,7 +100,10 @@ std::optional<int32_t> ResultCount(const std::optional<int32_t>& asked, Problems
 }  // namespace
 
 GameBackend::GameBackend(Store& store, Tickets tickets, Options options)
-    : store_(store), tickets_(std::move(tickets)), options_(std::move(options)) {}
+    : store_(store),
+      tickets_(std::move(tickets)),
+      options_(std::move(options)),
+      payload_(store, options_.titleId) {}
 
 int64_t GameBackend::Now() const {
   if (options_.clock) return options_.clock();
@@ -90,12 +117,29 @@ Aggregation GameBackend::AggregationOf(std::string_view statistic) const {
   return statistic == "highscore" ? Aggregation::Max : Aggregation::Last;
 }
 
+const GameBackend::Call* GameBackend::Find(std::string_view name) {
+  static const std::array<Call, 12> kCalls{{
+      {"LoginWithAndroidDeviceID", false, &GameBackend::LoginWithAndroidDeviceID},
+      {"LoginWithCustomID", false, &GameBackend::LoginWithCustomID},
+      {"UpdateUserTitleDisplayName", true, &GameBackend::UpdateDisplayName},
+      {"UpdatePlayerStatistics", true, &GameBackend::UpdateStatistics},
+      {"GetLeaderboard", true, &GameBackend::GetLeaderboard},
+      {"GetLeaderboardAroundPlayer", true, &GameBackend::GetLeaderboardAroundPlayer},
+      {"GetPlayerProfile", true, &GameBackend::GetPlayerProfile},
+      {"GetPlayerStatistics", true, &GameBackend::GetPlayerStatistics},
+      {"GetUserData", true, &GameBackend::GetUserData},
+      {"UpdateUserData", true, &GameBackend::UpdateUserData},
+      {"GetAccountInfo", true, &GameBackend::GetAccountInfo},
+  }};
+  const auto found =
+      std::find_if(kCalls.begin(), kCalls.end(), [name](const Call& call) { return call.name == name; });
+  return found == kCalls.end() ? nullptr : &*found;
+}
+
 Reply GameBackend::Handle(std::string_view method, std::string_view contentType,
                           const std::optional<std::string>& authorization, std::string_view body) {
-  static const std::set<std::string_view> kCalls{"LoginWithAndroidDeviceID", "UpdateUserTitleDisplayName",
-                                                 "UpdatePlayerStatistics", "GetLeaderboard",
-                                                 "GetLeaderboardAroundPlayer"};
-  if (kCalls.count(method) == 0) return Reply::Error(ErrorCode::InvalidRequest, 404, "No such call");
+  const Call* call = Find(method);
+  if (call == nullptr) return Reply::Error(ErrorCode::InvalidRequest, 404, "No such call");
   if (body.size() > kMaxBodyBytes)
     return Reply::Error(ErrorCode::InvalidRequest, 413, "The request is too large");
   if (!IsJsonType(contentType))
@@ -103,21 +147,18 @@ Reply GameBackend::Handle(std::string_view method, std::string_view contentType,
   std::string problem;
   const std::optional<nlohmann::json> json = protocol::ParseJson(body, problem);
   if (!json) return InvalidParams({{"body", {problem}}});
+  if (!call->needsTicket) return (this->*call->handler)(std::string(), *json);
 
-  if (method == "LoginWithAndroidDeviceID") return Login(*json);
   if (!authorization || authorization->empty())
     return Reply::Error(ErrorCode::NotAuthenticated, 401, "This call needs X-Authorization");
   const std::optional<std::string> player = tickets_.Check(*authorization, Now());
   if (!player || !store_.PlayerExists(*player))
     return Reply::Error(ErrorCode::InvalidSessionTicket, 401,
                         "The session ticket is not valid; log in again");
-  if (method == "UpdateUserTitleDisplayName") return UpdateDisplayName(*player, *json);
-  if (method == "UpdatePlayerStatistics") return UpdateStatistics(*player, *json);
-  if (method == "GetLeaderboard") return GetLeaderboard(*json);
-  return GetLeaderboardAroundPlayer(*player, *json);
+  return (this->*call->handler)(*player, *json);
 }
 
-Reply GameBackend::Login(const nlohmann::json& body) {
+Reply GameBackend::LoginWithAndroidDeviceID(const std::string&, const nlohmann::json& body) {
   Problems problems;
   const auto request = ReadBody<protocol::LoginWithAndroidDeviceIDRequest>(body, problems);
   if (!request) return InvalidParams(std::move(problems));
@@ -125,13 +166,31 @@ Reply GameBackend::Login(const nlohmann::json& body) {
     return Reply::Error(ErrorCode::InvalidTitleId, 400, "The title id does not name this title");
   if (!IsPlainText(request->AndroidDeviceId, kMaxDeviceIdBytes))
     return InvalidParams({{"AndroidDeviceId", {"should be 1 to 128 printable characters"}}});
+  return LogIn(Store::Credential::Device(request->AndroidDeviceId), request->CreateAccount,
+               request->InfoRequestParameters);
+}
+
+Reply GameBackend::LoginWithCustomID(const std::string&, const nlohmann::json& body) {
+  Problems problems;
+  const auto request = ReadBody<protocol::LoginWithCustomIDRequest>(body, problems);
+  if (!request) return InvalidParams(std::move(problems));
+  if (request->TitleId != options_.titleId)
+    return Reply::Error(ErrorCode::InvalidTitleId, 400, "The title id does not name this title");
+  const size_t length = CharacterCount(request->CustomId);
+  if (length == 0 || length > kMaxCustomIdLength || HasControlCharacter(request->CustomId))
+    return InvalidParams({{"CustomId", {"should be 1 to 100 characters, none of them a control character"}}});
+  return LogIn(Store::Credential::Custom(request->CustomId), request->CreateAccount,
+               request->InfoRequestParameters);
+}
+
+Reply GameBackend::LogIn(const Store::Credential& credential, bool create,
+                         const std::optional<protocol::GetPlayerCombinedInfoRequestParams>& ask) {
   const int64_t now = Now();
   std::string error;
-  const std::optional<Store::Player> player =
-      store_.LogIn(request->AndroidDeviceId, request->CreateAccount, now, error);
+  const std::optional<Store::Player> player = store_.LogIn(credential, create, now, error);
   if (!player) {
     if (!error.empty()) return Reply::Error(ErrorCode::InternalServerError, 500, "The store failed");
-    return Reply::Error(ErrorCode::AccountNotFound, 400, "No account is linked to this device");
+    return Reply::Error(ErrorCode::AccountNotFound, 400, "No account is linked to this id");
   }
   const std::optional<std::string> ticket = tickets_.Issue(player->id, now + options_.ticketSeconds);
   if (!ticket) return Reply::Error(ErrorCode::InternalServerError, 500, "No session ticket could be made");
@@ -139,8 +198,14 @@ Reply GameBackend::Login(const nlohmann::json& body) {
   result.SessionTicket = *ticket;
   result.PlayFabId = player->id;
   result.NewlyCreated = player->newlyCreated;
-  if (player->lastLogin > 0) result.LastLoginTime = IsoTime(player->lastLogin);
-  return Reply::Success(protocol::ToJson(result));
+  if (player->lastLogin > 0) result.LastLoginTime = PlayerPayload::IsoTime(player->lastLogin);
+  nlohmann::json data = protocol::ToJson(result);
+  if (ask) {
+    const std::optional<Store::Account> account = store_.AccountOf(player->id);
+    if (!account) return Reply::Error(ErrorCode::InternalServerError, 500, "The store failed");
+    data["InfoResultPayload"] = payload_.LoginPayload(*account, *ask, player->newlyCreated);
+  }
+  return Reply::Success(std::move(data));
 }
 
 Reply GameBackend::UpdateDisplayName(const std::string& player, const nlohmann::json& body) {
@@ -192,7 +257,7 @@ Reply GameBackend::UpdateStatistics(const std::string& player, const nlohmann::j
   }
 }
 
-Reply GameBackend::GetLeaderboard(const nlohmann::json& body) {
+Reply GameBackend::GetLeaderboard(const std::string&, const nlohmann::json& body) {
   Problems problems;
   const auto request = ReadBody<protocol::GetLeaderboardRequest>(body, problems);
   if (!request) return InvalidParams(std::move(problems));
@@ -214,6 +279,113 @@ Reply GameBackend::GetLeaderboardAroundPlayer(const std::string& player, const n
   if (!problems.empty()) return InvalidParams(std::move(problems));
   const std::string centre = request->PlayFabId.empty() ? player : request->PlayFabId;
   return Reply::Success(EntriesToJson(store_.Around(request->StatisticName, centre, *count)));
+}
+
+Reply GameBackend::GetPlayerProfile(const std::string& player, const nlohmann::json& body) {
+  Problems problems;
+  const auto request = ReadBody<protocol::GetPlayerProfileRequest>(body, problems);
+  if (!request) return InvalidParams(std::move(problems));
+  const std::optional<Store::Account> account =
+      store_.AccountOf(request->PlayFabId.empty() ? player : request->PlayFabId);
+  if (!account) return Reply::Error(ErrorCode::PlayerNotInGame, 400, "No such player plays this title");
+  const auto show = request->ProfileConstraints.value_or(protocol::PlayerProfileViewConstraints{});
+  return Reply::Success({{"PlayerProfile", payload_.Profile(*account, show)}});
+}
+
+Reply GameBackend::GetPlayerStatistics(const std::string& player, const nlohmann::json& body) {
+  Problems problems;
+  const auto request = ReadBody<protocol::GetPlayerStatisticsRequest>(body, problems);
+  if (!request) return InvalidParams(std::move(problems));
+  std::optional<std::vector<std::string>> names = request->StatisticNames;
+  if (!names && request->StatisticNameVersions) {
+    // Statistics are never reset here, so version 0 is the one there is.
+    names.emplace();
+    for (const protocol::StatisticNameVersion& asked : *request->StatisticNameVersions) {
+      if (asked.Version == 0) names->push_back(asked.StatisticName);
+    }
+  }
+  for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+    if (!IsPlainText(name, kMaxStatisticNameBytes))
+      return InvalidParams({{"StatisticNames", {"a name should be 1 to 50 printable characters"}}});
+  }
+  return Reply::Success({{"Statistics", payload_.Statistics(player, names)}});
+}
+
+Reply GameBackend::GetUserData(const std::string& player, const nlohmann::json& body) {
+  Problems problems;
+  const auto request = ReadBody<protocol::GetUserDataRequest>(body, problems);
+  if (!request) return InvalidParams(std::move(problems));
+  const bool own = request->PlayFabId.empty() || request->PlayFabId == player;
+  const std::string& whose = own ? player : request->PlayFabId;
+  if (!own && !store_.PlayerExists(whose))
+    return Reply::Error(ErrorCode::AccountNotFound, 400, "No such player");
+  const Store::PlayerData data = store_.DataOf(whose);
+  const bool changed =
+      !request->IfChangedFromDataVersion || data.version > *request->IfChangedFromDataVersion;
+  nlohmann::json records =
+      changed ? PlayerPayload::Data(data, request->Keys,
+                                    own ? PlayerPayload::Viewer::Owner : PlayerPayload::Viewer::Other)
+              : nlohmann::json::object();
+  return Reply::Success({{"Data", std::move(records)}, {"DataVersion", data.version}});
+}
+
+Reply GameBackend::UpdateUserData(const std::string& player, const nlohmann::json& body) {
+  Problems problems;
+  const auto request = ReadBody<protocol::UpdateUserDataRequest>(body, problems);
+  if (!request) return InvalidParams(std::move(problems));
+  if (request->Permission != "Private" && request->Permission != "Public")
+    return InvalidParams({{"Permission", {"should be Private or Public"}}});
+  if (request->Data.size() > kMaxDataKeysPerCall || request->KeysToRemove.size() > kMaxDataKeysPerCall)
+    return Reply::Error(ErrorCode::TooManyKeys, 400, "A call writes at most 10 keys and removes at most 10");
+  std::vector<Store::DataChange> changes;
+  std::set<std::string> written;
+  for (const auto& [given, value] : request->Data) {
+    std::string key = Trimmed(given);
+    if (std::optional<Reply> refusal = KeyRefusal(key, "Data")) return *refusal;
+    if (value && value->size() > kMaxDataValueBytes)
+      return Reply::Error(ErrorCode::DataLengthExceeded, 400, "The value of " + key + " is over 10000 bytes");
+    if (!written.insert(key).second) return InvalidParams({{"Data", {"the key " + key + " is named twice"}}});
+    changes.push_back({std::move(key), value});
+  }
+  for (const std::string& given : request->KeysToRemove) {
+    std::string key = Trimmed(given);
+    if (std::optional<Reply> refusal = KeyRefusal(key, "KeysToRemove")) return *refusal;
+    const auto same = std::find_if(changes.begin(), changes.end(),
+                                   [&](const Store::DataChange& c) { return c.key == key; });
+    if (same != changes.end() && same->value)
+      return Reply::Error(ErrorCode::DeleteKeyConflict, 400,
+                          "The key " + key + " is both written and removed");
+    if (same == changes.end()) changes.push_back({std::move(key), std::nullopt});
+  }
+  uint32_t version = 0;
+  if (changes.empty()) return Reply::Success({{"DataVersion", store_.DataOf(player).version}});
+  switch (store_.UpdateData(player, changes, request->Permission == "Public", Now(), kMaxDataKeysPerPlayer,
+                            version)) {
+    case Store::Outcome::Done:
+      return Reply::Success({{"DataVersion", version}});
+    case Store::Outcome::TooManyKeys:
+      return Reply::Error(ErrorCode::TooManyKeys, 400, "A player keeps at most 300 keys");
+    default:
+      return Reply::Error(ErrorCode::InternalServerError, 500, "The store failed");
+  }
+}
+
+Reply GameBackend::GetAccountInfo(const std::string& player, const nlohmann::json& body) {
+  Problems problems;
+  const auto request = ReadBody<protocol::GetAccountInfoRequest>(body, problems);
+  if (!request) return InvalidParams(std::move(problems));
+  std::optional<std::string> whose = player;
+  if (!request->PlayFabId.empty()) {
+    whose = request->PlayFabId;
+  } else if (!request->Username.empty() || !request->Email.empty()) {
+    whose.reset();  // accounts here have neither
+  } else if (!request->TitleDisplayName.empty()) {
+    whose = store_.PlayerNamed(request->TitleDisplayName);
+  }
+  const std::optional<Store::Account> account = whose ? store_.AccountOf(*whose) : std::nullopt;
+  if (!account) return Reply::Error(ErrorCode::AccountNotFound, 400, "No such account");
+  const auto viewer = account->id == player ? PlayerPayload::Viewer::Owner : PlayerPayload::Viewer::Other;
+  return Reply::Success({{"AccountInfo", payload_.AccountInfo(*account, viewer)}});
 }
 
 }  // namespace backend

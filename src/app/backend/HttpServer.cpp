@@ -1,5 +1,5 @@
-// The one file that knows Boost.Beast and Asio: their headers cost more to compile than the rest of
-// the backend together.
+// The one file that knows Boost.Beast, Asio and their TLS over OpenSSL: their headers cost more to
+// compile than the rest of the backend together.
 #include "app/backend/HttpServer.hpp"
 
 #include <sys/resource.h>
@@ -12,19 +12,23 @@
 #include <exception>
 #include <iterator>
 #include <thread>
+#include <type_traits>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
 namespace backend {
 namespace {
@@ -75,32 +79,50 @@ void Run(asio::io_context& context) {
   }
 }
 
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
 // What every connection of one server shares.
 struct Shared {
   HttpServer::Limits limits;
   HttpServer::Routes routes;
+  std::optional<asio::ssl::context> tls;  // set when the server speaks HTTPS
   std::atomic<size_t> open{0};
   std::atomic<size_t> refusing{0};
 };
 
-class Connection;
-
 // Resumes a connection at one of its steps when an operation of it ends: the one handler type of
-// every operation, so that Asio's templates are compiled once each.
+// every operation of one kind of connection, so that Asio's templates are compiled once each.
+template <class Connection>
 struct Resume {
   std::shared_ptr<Connection> connection;
   void (Connection::*step)(error_code, size_t);
   void operator()(error_code ec, size_t n) const { ((*connection).*step)(ec, n); }
+  void operator()(error_code ec) const { ((*connection).*step)(ec, 0); }  // a handshake's end
 };
 
+// A connection's stream on its socket: made where it is kept, since a TLS stream cannot move.
+template <class Stream>
+Stream MakeStream(tcp::socket socket, Shared& shared) {
+  if constexpr (std::is_same_v<Stream, TlsStream>) {
+    return Stream(std::move(socket), *shared.tls);
+  } else {
+    return Stream(std::move(socket));
+  }
+}
+
 // One client's connection: its requests one after the other, each parsed as its bytes arrive and
-// read whole within its deadline, then answered. Lives as long as one of its operations is under
-// way; all of them run on its strand.
-class Connection : public std::enable_shared_from_this<Connection> {
+// read whole within its deadline, then answered; over TLS, after the handshake. Lives as long as one
+// of its operations is under way; all of them run on its strand.
+template <class Stream>
+class Connection : public std::enable_shared_from_this<Connection<Stream>> {
+  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+  using Step = Resume<Connection>;
+
  public:
   // A connection over the limit is answered 503 at once and closed.
   Connection(tcp::socket socket, Shared& shared, bool overLimit)
-      : stream_(std::move(socket)),
+      : stream_(MakeStream<Stream>(std::move(socket), shared)),
         buffer_(shared.limits.headerBytes + kReadBytes),
         shared_(shared),
         overLimit_(overLimit) {
@@ -111,13 +133,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connection& operator=(const Connection&) = delete;
 
   void Start() {
-    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-      if (self->overLimit_) return self->Refuse(503);
-      self->WaitForRequest();
+    asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
+      if constexpr (kTls) {
+        self->Socket().expires_after(self->shared_.limits.idleTime);
+        self->stream_.async_handshake(asio::ssl::stream_base::server, Step{self, &Connection::OnHandshake});
+      } else {
+        self->OnHandshake({}, 0);
+      }
     });
   }
 
  private:
+  beast::tcp_stream& Socket() { return beast::get_lowest_layer(stream_); }
+
+  void OnHandshake(error_code ec, size_t) {
+    if (ec) return;  // not TLS, or out of time: nothing can be answered
+    if (overLimit_) return Refuse(503);
+    WaitForRequest();
+  }
+
   // Closed, reset, or out of time at any step: the connection ends with its last handler.
   void WaitForRequest() {
     parser_.emplace();
@@ -125,10 +159,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_->body_limit(boost::none);  // the route's, once the target is known
     headerChecked_ = false;
     if (buffer_.size() > 0) {  // the next request came with the last
-      stream_.expires_after(shared_.limits.requestTime);
+      Socket().expires_after(shared_.limits.requestTime);
       return Parse();
     }
-    stream_.expires_after(shared_.limits.idleTime);
+    Socket().expires_after(shared_.limits.idleTime);
     ReadMore();
   }
 
@@ -137,12 +171,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // size line, a trailer) is refused rather than held without bound.
     if (buffer_.size() + kReadBytes > buffer_.max_size())
       return Refuse(parser_->is_header_done() ? 413 : 431);
-    stream_.async_read_some(buffer_.prepare(kReadBytes), Resume{shared_from_this(), &Connection::OnBytes});
+    stream_.async_read_some(buffer_.prepare(kReadBytes),
+                            Step{this->shared_from_this(), &Connection::OnBytes});
   }
 
   void OnBytes(error_code ec, size_t n) {
     if (ec) return;
-    if (!parser_->got_some()) stream_.expires_after(shared_.limits.requestTime);  // a request begins
+    if (!parser_->got_some()) Socket().expires_after(shared_.limits.requestTime);  // a request begins
     buffer_.commit(n);
     Parse();
   }
@@ -224,13 +259,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
                 (keepAlive ? "\r\n" : "\r\nConnection: close\r\n") +
                 (reply.status == 503 ? "Retry-After: 1\r\n" : "") + "\r\n";
     body_ = std::move(reply.body);
-    stream_.expires_after(shared_.limits.requestTime);
+    Socket().expires_after(shared_.limits.requestTime);
     Write(&Connection::OnSent);
   }
 
   void Write(void (Connection::*then)(error_code, size_t)) {
     const std::array<asio::const_buffer, 2> parts{asio::buffer(response_), asio::buffer(body_)};
-    asio::async_write(stream_, parts, Resume{shared_from_this(), then});
+    asio::async_write(stream_, parts, Step{this->shared_from_this(), then});
   }
 
   void OnSent(error_code ec, size_t) {
@@ -240,11 +275,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   // Says it sends no more, then reads what the client still sends until it closes or the time is up.
+  // Over TLS too what comes is read from the socket beneath and dropped unread: nothing is answered.
   void Linger() {
     error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    Socket().socket().shutdown(tcp::socket::shutdown_send, ignored);
     buffer_.consume(buffer_.size());
-    stream_.expires_after(kLingerTime);
+    Socket().expires_after(kLingerTime);
     Drain({}, 0);
   }
 
@@ -252,12 +288,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     drained_ += n;
     // What comes is dropped: it is never committed to the buffer.
     if (!ec && drained_ < kLingerBytes)
-      stream_.async_read_some(buffer_.prepare(kReadBytes), Resume{shared_from_this(), &Connection::Drain});
+      Socket().async_read_some(buffer_.prepare(kReadBytes),
+                               Step{this->shared_from_this(), &Connection::Drain});
   }
 
   std::string Target() const { return parser_ ? Text(parser_->get().target()) : std::string(); }
 
-  beast::tcp_stream stream_;
+  Stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   bool headerChecked_ = false;
@@ -312,9 +349,35 @@ struct HttpServer::Parts {
     socket.set_option(tcp::no_delay(true), ignored);
     const bool full = shared.open.load() >= shared.limits.connections;
     if (full && shared.refusing.load() >= kRefusingAtOnce) return;  // closed here, unanswered
-    std::make_shared<Connection>(std::move(socket), shared, full)->Start();
+    if (shared.tls) {
+      std::make_shared<Connection<TlsStream>>(std::move(socket), shared, full)->Start();
+    } else {
+      std::make_shared<Connection<PlainStream>>(std::move(socket), shared, full)->Start();
+    }
   }
 };
+
+// The context of a server's TLS: TLS 1.2 and later, the certificate's chain and its key, which must
+// belong to it.
+std::optional<asio::ssl::context> TlsContext(const HttpServer::Tls& tls, std::string& error) {
+  asio::ssl::context context(asio::ssl::context::tls_server);
+  context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                      asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                      asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+  error_code ec;
+  context.use_certificate_chain_file(tls.certificate.string(), ec);
+  if (ec) {
+    error = "cannot use the TLS certificate " + tls.certificate.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  context.use_private_key_file(tls.key.string(), asio::ssl::context::pem, ec);
+  if (ec || SSL_CTX_check_private_key(context.native_handle()) != 1) {
+    error = "cannot use the TLS key " + tls.key.string() + ": " +
+            (ec ? ec.message() : std::string("it does not belong to the certificate"));
+    return std::nullopt;
+  }
+  return context;
+}
 
 HttpServer::HttpServer(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
@@ -323,8 +386,13 @@ HttpServer::~HttpServer() {
 }
 
 std::unique_ptr<HttpServer> HttpServer::Listen(const std::string& host, int port, Limits limits,
-                                               Routes routes, std::string& error) {
+                                               Routes routes, std::string& error,
+                                               const std::optional<Tls>& tls) {
   auto parts = std::make_unique<Parts>();
+  if (tls) {
+    parts->shared.tls = TlsContext(*tls, error);
+    if (!parts->shared.tls) return nullptr;
+  }
   limits.connections = ConnectionsAllowed(limits.connections);
   parts->shared.limits = limits;
   parts->shared.routes = std::move(routes);
@@ -368,6 +436,10 @@ void HttpServer::Stop() {
 
 int HttpServer::port() const {
   return parts_->port;
+}
+
+bool HttpServer::tls() const {
+  return parts_->shared.tls.has_value();
 }
 
 }  // namespace backend

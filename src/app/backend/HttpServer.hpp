@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,9 +26,10 @@ struct HttpRequest {
   std::optional<std::string> Header(std::string_view name) const;
 };
 
-// An asynchronous HTTP/1.1 server on a few threads. Every limit applies as the bytes arrive, so that
-// no client can make it hold more than one request's limits in memory, and no slow client holds a
-// thread: a waiting connection costs a socket and a buffer, nothing more.
+// An asynchronous HTTP/1.1 server on a few threads, over TLS when asked. Every limit applies as the
+// bytes arrive, so that no client can make it hold more than one request's limits in memory, and no
+// slow client holds a thread: a waiting connection costs a socket and a buffer, nothing more. Over TLS
+// the handshake has the time a connection may wait for its first request.
 class HttpServer {
  public:
   struct Limits {
@@ -54,10 +56,17 @@ class HttpServer {
     std::function<Reply(std::string_view target, int status)> refusal;
   };
 
-  // Listens on `host`:`port` (0: a free one) with the system's full listen queue. Nothing, with
-  // `error` saying why, when the address cannot be had, a port in use by another listener included.
+  // HTTPS instead of HTTP: the server's certificate (PEM, its chain after it) and private key (PEM).
+  struct Tls {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+  };
+
+  // Listens on `host`:`port` (0: a free one) with the system's full listen queue, over TLS when `tls`
+  // names its files. Nothing, with `error` saying why, when the address cannot be had (a port in use
+  // by another listener included), or the certificate and key cannot be used.
   static std::unique_ptr<HttpServer> Listen(const std::string& host, int port, Limits limits, Routes routes,
-                                            std::string& error);
+                                            std::string& error, const std::optional<Tls>& tls = std::nullopt);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -65,6 +74,7 @@ class HttpServer {
   // Closes every connection, finished or not, and returns when no thread of the server runs.
   void Stop();
   int port() const;
+  bool tls() const;
 
  private:
   struct Parts;

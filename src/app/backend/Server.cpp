@@ -16,7 +16,9 @@ namespace {
 
 using protocol::ErrorCode;
 
-// Where a request goes: a game backend call under /Client/, the collector's routes under /v2/<key>/.
+// Where a request goes: a game backend call under /Client/, the collector's routes under
+// /v2/<key>/, and its init route as its newer client libraries call it,
+// /remote_configs/v1/init?game_key=<key>&...
 struct Route {
   enum class Kind { None, Game, Init, Events };
   Kind kind = Kind::None;
@@ -31,10 +33,27 @@ bool IsWord(std::string_view text, bool digits) {
   });
 }
 
+// The value of the query's parameter `name`; empty when it has none.
+std::string_view QueryValue(std::string_view target, std::string_view name) {
+  const size_t question = target.find('?');
+  if (question == std::string_view::npos) return {};
+  std::string_view query = target.substr(question + 1);
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    const size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && pair.substr(0, equals) == name) return pair.substr(equals + 1);
+    if (amp == std::string_view::npos) break;
+    query = query.substr(amp + 1);
+  }
+  return {};
+}
+
 Route RouteOf(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
   constexpr std::string_view kGame = "/Client/";
   constexpr std::string_view kCollector = "/v2/";
+  constexpr std::string_view kRemoteConfigsInit = "/remote_configs/v1/init";
   if (path.starts_with(kGame)) {
     const std::string_view call = path.substr(kGame.size());
     if (IsWord(call, false)) return {Route::Kind::Game, call};
@@ -45,6 +64,9 @@ Route RouteOf(std::string_view target) {
     const std::string_view what = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
     if (IsWord(key, true) && what == "init") return {Route::Kind::Init, key};
     if (IsWord(key, true) && what == "events") return {Route::Kind::Events, key};
+  } else if (path == kRemoteConfigsInit) {
+    const std::string_view key = QueryValue(target, "game_key");
+    if (IsWord(key, true)) return {Route::Kind::Init, key};
   }
   return {};
 }
@@ -151,7 +173,7 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   HttpServer::Routes routes{
       BodyLimit, [&game, &analytics](const HttpRequest& request) { return Answer(game, analytics, request); },
       Refused};
-  parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error);
+  parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error, o.tls);
   if (!parts->http) return nullptr;
   return std::unique_ptr<Server>(new Server(std::move(parts)));
 }
@@ -167,7 +189,8 @@ int Server::port() const {
 std::string Server::address() const {
   const std::string& host = parts_->options.host;
   const bool ipv6 = host.find(':') != std::string::npos;
-  return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port());
+  return (parts_->http->tls() ? "https://" : "http://") + (ipv6 ? "[" + host + "]" : host) + ":" +
+         std::to_string(port());
 }
 
 }  // namespace backend

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/backend/Aggregation.hpp"
@@ -30,10 +31,11 @@ class Server {
     // Gets each line about damage found in the store; standard error when empty.
     std::function<void(const std::string& line)> report;
     HttpServer::Limits limits;
+    std::optional<HttpServer::Tls> tls;  // HTTPS with these files; HTTP without
   };
 
-  // Nothing, with `error` saying why, when the store cannot be opened or the address not bound (a
-  // port another server listens on included).
+  // Nothing, with `error` saying why, when the store cannot be opened, the address not bound (a port
+  // another server listens on included), or the TLS certificate and key not used.
   static std::unique_ptr<Server> Start(Options options, std::string& error);
   ~Server();
   Server(const Server&) = delete;
@@ -41,7 +43,7 @@ class Server {
 
   void Stop();
   int port() const;
-  // "http://127.0.0.1:41234"
+  // "http://127.0.0.1:41234", or https:// over TLS
   std::string address() const;
 
  private:

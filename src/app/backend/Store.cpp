@@ -24,7 +24,11 @@ constexpr size_t kSigningKeyBytes = 32;
 // ASCII letters only, is from before; it stays, since a column's rule cannot go without rebuilding its
 // table, and the key's implies it. name_key comes last, where an older file gets it added. The names
 // still without a key (see KeyUnkeyedNames) have an index of their own, empty but for a store of an
-// older build, so that looking for them costs nothing however many players there are.
+// older build, so that looking for them costs nothing however many players there are. device_id holds
+// each player's credential (StoredCredential): the column is older than the other kinds. The columns
+// after name_key and after event, and the tables after analytics_events, are added to an older file as
+// it opens. An event is stored once however often its client sends it: by its own id, where it has
+// one.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS players (
@@ -33,7 +37,8 @@ CREATE TABLE IF NOT EXISTS players (
   display_name TEXT UNIQUE COLLATE NOCASE,
   created INTEGER NOT NULL,
   last_login INTEGER NOT NULL DEFAULT 0,
-  name_key TEXT) WITHOUT ROWID;
+  name_key TEXT,
+  data_version INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
 CREATE UNIQUE INDEX IF NOT EXISTS players_name_key ON players (name_key);
 CREATE INDEX IF NOT EXISTS players_unkeyed ON players (created, id)
   WHERE name_key IS NULL AND display_name IS NOT NULL;
@@ -48,8 +53,35 @@ CREATE TABLE IF NOT EXISTS analytics_events (
   id INTEGER PRIMARY KEY,
   game_key TEXT NOT NULL,
   received INTEGER NOT NULL,
-  event TEXT NOT NULL);
+  event TEXT NOT NULL,
+  event_uuid TEXT);
+CREATE UNIQUE INDEX IF NOT EXISTS analytics_events_uuid ON analytics_events (game_key, event_uuid);
+CREATE TABLE IF NOT EXISTS user_data (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  public INTEGER NOT NULL,
+  updated INTEGER NOT NULL,
+  PRIMARY KEY (player_id, key)) WITHOUT ROWID;
 )";
+
+// A credential as device_id keeps it: a device id as it is (as every store before other kinds kept
+// it), any other kind after a mark no device id can begin with, so that no credential of one kind can
+// be spelled as another's.
+constexpr std::string_view kCustomIdMark =
+    "\x1f"
+    "custom ";
+
+std::string StoredCredential(const Store::Credential& credential) {
+  if (credential.kind == Store::Credential::Kind::AndroidDevice) return credential.id;
+  return std::string(kCustomIdMark) + credential.id;
+}
+
+Store::Credential CredentialOf(const std::string& stored) {
+  if (stored.starts_with(kCustomIdMark))
+    return Store::Credential::Custom(stored.substr(kCustomIdMark.size()));
+  return Store::Credential::Device(stored);
+}
 
 using engine::sqlite::Statement;
 using engine::sqlite::Transaction;
@@ -178,14 +210,20 @@ std::optional<std::string> Store::SigningKey(std::string& error) {
   return key;
 }
 
-std::optional<Store::Player> Store::LogIn(const std::string& deviceId, bool create, int64_t now,
+std::optional<Store::Player> Store::LogIn(const Credential& credential, bool create, int64_t now,
                                           std::string& error) {
+  if (credential.kind == Credential::Kind::AndroidDevice &&
+      credential.id.starts_with(kCustomIdMark.substr(0, 1))) {
+    error = "a device id cannot begin with a control character";
+    return std::nullopt;
+  }
+  const std::string stored = StoredCredential(credential);
   std::lock_guard lock(mutex_);
   Transaction transaction(db_);
   Player player;
   {
     Statement find(db_, "SELECT id, last_login FROM players WHERE device_id = ?1");
-    find.Bind(1, deviceId);
+    find.Bind(1, stored);
     if (find.Step() == SQLITE_ROW) {
       player.id = find.Text(0);
       player.lastLogin = find.Int(1);
@@ -199,7 +237,7 @@ std::optional<Store::Player> Store::LogIn(const std::string& deviceId, bool crea
       return std::nullopt;
     }
     Statement insert(db_, "INSERT INTO players (id, device_id, created) VALUES (?1, ?2, ?3)");
-    insert.Bind(1, *id).Bind(2, deviceId).Bind(3, now);
+    insert.Bind(1, *id).Bind(2, stored).Bind(3, now);
     if (insert.Step() != SQLITE_DONE) {
       error = sqlite3_errmsg(db_);
       return std::nullopt;
@@ -237,6 +275,24 @@ Store::Outcome Store::SetDisplayName(const std::string& playerId, const std::str
   if (sqlite3_changes(db_) != 1) return Outcome::NoSuchPlayer;
   // The key this player let go of may be the one a name kept without its key was waiting for.
   return KeyUnkeyedNames() && transaction.Commit() ? Outcome::Done : Outcome::Failed;
+}
+
+std::optional<Store::Account> Store::AccountOf(const std::string& playerId) {
+  std::lock_guard lock(mutex_);
+  Statement find(db_, "SELECT device_id, display_name, created, last_login FROM players WHERE id = ?1");
+  find.Bind(1, playerId);
+  if (find.Step() != SQLITE_ROW) return std::nullopt;
+  return Account{playerId, CredentialOf(find.Text(0)), find.Text(1), find.Int(2), find.Int(3)};
+}
+
+std::optional<std::string> Store::PlayerNamed(const std::string& name) {
+  const std::optional<std::string> key = DisplayNames::Key(name);
+  if (!key) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  Statement find(db_, "SELECT id FROM players WHERE name_key = ?1");
+  find.Bind(1, *key);
+  if (find.Step() != SQLITE_ROW) return std::nullopt;
+  return find.Text(0);
 }
 
 std::string Store::DisplayNameOf(const std::string& playerId) {
@@ -295,7 +351,7 @@ Store::Outcome Store::UpdateLocked(const std::string& playerId, const StatisticU
   if (!reached) return Outcome::Failed;
   Statement write(
       db_,
-      "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, ?4) "
+      "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, NULLIF(?4, '')) "
       "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached = excluded.reached");
   write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, *reached);
   if (write.Step() != SQLITE_DONE) {
@@ -347,12 +403,72 @@ std::vector<Store::Entry> Store::Around(const std::string& name, const std::stri
   return TopLocked(name, static_cast<int32_t>(start), count);
 }
 
-bool Store::AddEvents(const std::string& gameKey, const std::vector<std::string>& events, int64_t now) {
+std::vector<Store::Statistic> Store::StatisticsOf(const std::string& playerId) {
+  std::lock_guard lock(mutex_);
+  Statement query(db_, "SELECT name, value FROM statistics WHERE player_id = ?1 ORDER BY name");
+  query.Bind(1, playerId);
+  std::vector<Statistic> statistics;
+  while (query.Step() == SQLITE_ROW)
+    statistics.push_back({query.Text(0), static_cast<int32_t>(query.Int(1))});
+  return statistics;
+}
+
+Store::PlayerData Store::DataOf(const std::string& playerId) {
+  std::lock_guard lock(mutex_);
+  PlayerData data;
+  Statement version(db_, "SELECT data_version FROM players WHERE id = ?1");
+  version.Bind(1, playerId);
+  if (version.Step() != SQLITE_ROW) return data;
+  data.version = static_cast<uint32_t>(version.Int(0));
+  Statement query(db_, "SELECT key, value, public, updated FROM user_data WHERE player_id = ?1 ORDER BY key");
+  query.Bind(1, playerId);
+  while (query.Step() == SQLITE_ROW)
+    data.records.push_back({query.Text(0), query.Text(1), query.Int(2) != 0, query.Int(3)});
+  return data;
+}
+
+Store::Outcome Store::UpdateData(const std::string& playerId, const std::vector<DataChange>& changes,
+                                 bool isPublic, int64_t now, size_t maxKeys, uint32_t& version) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_);
-  Statement insert(db_, "INSERT INTO analytics_events (game_key, received, event) VALUES (?1, ?2, ?3)");
-  for (const std::string& event : events) {
-    insert.Bind(1, gameKey).Bind(2, now).Bind(3, event);
+  {
+    Statement bump(db_,
+                   "UPDATE players SET data_version = data_version + 1 WHERE id = ?1 RETURNING data_version");
+    bump.Bind(1, playerId);
+    const int result = bump.Step();
+    if (result == SQLITE_DONE) return Outcome::NoSuchPlayer;
+    if (result != SQLITE_ROW) return Outcome::Failed;
+    version = static_cast<uint32_t>(bump.Int(0));
+  }
+  Statement write(
+      db_,
+      "INSERT INTO user_data (player_id, key, value, public, updated) VALUES (?1, ?2, ?3, ?4, ?5) "
+      "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, public = excluded.public, "
+      "updated = excluded.updated");
+  Statement remove(db_, "DELETE FROM user_data WHERE player_id = ?1 AND key = ?2");
+  for (const DataChange& change : changes) {
+    Statement& statement = change.value ? write : remove;
+    statement.Bind(1, playerId).Bind(2, change.key);
+    if (change.value) write.Bind(3, *change.value).Bind(4, int64_t{isPublic ? 1 : 0}).Bind(5, now);
+    if (statement.Step() != SQLITE_DONE) return Outcome::Failed;
+    statement.Reset();
+  }
+  Statement count(db_, "SELECT COUNT(*) FROM user_data WHERE player_id = ?1");
+  count.Bind(1, playerId);
+  if (count.Step() != SQLITE_ROW) return Outcome::Failed;
+  if (static_cast<size_t>(count.Int(0)) > maxKeys) return Outcome::TooManyKeys;  // rolled back
+  return transaction.Commit() ? Outcome::Done : Outcome::Failed;
+}
+
+bool Store::AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_);
+  Statement insert(db_,
+                   "INSERT INTO analytics_events (game_key, received, event, event_uuid) VALUES (?1, ?2, ?3, "
+                   "NULLIF(?4, '')) "
+                   "ON CONFLICT (game_key, event_uuid) DO NOTHING");
+  for (const Event& event : events) {
+    insert.Bind(1, gameKey).Bind(2, now).Bind(3, event.text).Bind(4, event.uuid);
     if (insert.Step() != SQLITE_DONE) return false;
     insert.Reset();
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/backend/Aggregation.hpp"
@@ -14,8 +15,8 @@
 
 namespace backend {
 
-// The bundled backend's SQLite file (write-ahead log; every answered write committed): players and
-// their devices and names, statistics, the ticket signing key, and the analytics events taken in.
+// The bundled backend's SQLite file (write-ahead log; every answered write committed): players with
+// their credentials, names and data, statistics, the ticket signing key, and the analytics events taken in.
 // Every query binds its values; no text from a request is ever part of SQL. Safe to use from the
 // server's threads: one connection, one call at a time; and from several processes at once, which
 // share its uniqueness rules and its order of ties. A file found damaged, at the start or by any
@@ -23,6 +24,16 @@ namespace backend {
 // (engine::sqlite::StoreFile), with one line through the report function.
 class Store {
  public:
+  // How a player logs in: the id of an Android device, or an id of the client's own choosing. They are
+  // separate credentials: the same text as each names two accounts.
+  struct Credential {
+    enum class Kind { AndroidDevice, Custom };
+    Kind kind = Kind::AndroidDevice;
+    std::string id;
+
+    static Credential Device(std::string id) { return {Kind::AndroidDevice, std::move(id)}; }
+    static Credential Custom(std::string id) { return {Kind::Custom, std::move(id)}; }
+  };
   struct Player {
     std::string id;
     bool newlyCreated = false;
@@ -34,7 +45,34 @@ class Store {
     int32_t value = 0;
     int32_t position = 0;
   };
-  enum class Outcome { Done, NameTaken, NoSuchPlayer, Overflow, Failed };
+  struct Account {
+    std::string id;
+    Credential credential;
+    std::string displayName;  // empty when it has none
+    int64_t created = 0;      // Unix seconds
+    int64_t lastLogin = 0;    // Unix seconds of the latest login
+  };
+  struct Statistic {
+    std::string name;
+    int32_t value = 0;
+  };
+  // One key of a player's data.
+  struct DataRecord {
+    std::string key;
+    std::string value;
+    bool isPublic = false;  // other players may read it
+    int64_t updated = 0;    // Unix seconds
+  };
+  struct PlayerData {
+    uint32_t version = 0;             // one more with every write
+    std::vector<DataRecord> records;  // by key
+  };
+  // A write of one key; no value removes it.
+  struct DataChange {
+    std::string key;
+    std::optional<std::string> value;
+  };
+  enum class Outcome { Done, NameTaken, NoSuchPlayer, Overflow, TooManyKeys, Failed };
   struct StatisticUpdate {
     std::string name;
     int32_t value = 0;
@@ -55,10 +93,13 @@ class Store {
   // The key that signs session tickets: 32 random bytes made on first start and kept in the file.
   std::optional<std::string> SigningKey(std::string& error);
 
-  // The player of a device, made when `create` and unknown; nothing when unknown and not `create`
+  // The player of a credential, made when `create` and unknown; nothing when unknown and not `create`
   // (or on failure, `error` then set).
-  std::optional<Player> LogIn(const std::string& deviceId, bool create, int64_t now, std::string& error);
+  std::optional<Player> LogIn(const Credential& credential, bool create, int64_t now, std::string& error);
   bool PlayerExists(const std::string& playerId);
+  std::optional<Account> AccountOf(const std::string& playerId);
+  // The player whose display name has the same key as `name` (DisplayNames::Key); nothing when none.
+  std::optional<std::string> PlayerNamed(const std::string& name);
   // NameTaken when another player's name has the same key (DisplayNames::Key).
   Outcome SetDisplayName(const std::string& playerId, const std::string& name);
   std::string DisplayNameOf(const std::string& playerId);
@@ -73,8 +114,23 @@ class Store {
   std::vector<Entry> Top(const std::string& name, int32_t start, int32_t count);
   // Up to `count` entries with the player's own in the middle; none when the player has no value.
   std::vector<Entry> Around(const std::string& name, const std::string& playerId, int32_t count);
+  // Every statistic the player has a value of, by name.
+  std::vector<Statistic> StatisticsOf(const std::string& playerId);
 
-  bool AddEvents(const std::string& gameKey, const std::vector<std::string>& events, int64_t now);
+  // The player's data and its version; none for a player who has none, or no such player.
+  PlayerData DataOf(const std::string& playerId);
+  // Every change or none, in one transaction that gives the data its next version (`version`), each key
+  // written with `isPublic`: TooManyKeys when the player would then hold more than `maxKeys` keys.
+  Outcome UpdateData(const std::string& playerId, const std::vector<DataChange>& changes, bool isPublic,
+                     int64_t now, size_t maxKeys, uint32_t& version);
+
+  // An analytics event as taken in: its text, and the id its client gave it (empty for none). An event
+  // whose id the game key has stored already is not stored again.
+  struct Event {
+    std::string uuid;
+    std::string text;
+  };
+  bool AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now);
   int64_t EventCount();
   // The stored events, oldest first (tests and tools).
   std::vector<std::string> Events();

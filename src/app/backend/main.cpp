@@ -1,6 +1,6 @@
 // skirmish-backend: the bundled local backend on its own.
 //   skirmish-backend --port P --db FILE [--title-id T] [--ga-game-key K --ga-secret S] [--host H]
-//                    [--statistic NAME=Last|Min|Max|Sum]...
+//                    [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key FILE]
 // The analytics secret may come from SKIRMISH_GA_SECRET instead, which other users cannot read in
 // the process list. Prints one line with its address once it answers; SIGINT or SIGTERM stop it.
 #include <pthread.h>
@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: skirmish-backend --port P --db FILE [--title-id T] [--ga-game-key K --ga-secret S] [--host H]\n"
-    "                        [--statistic NAME=Last|Min|Max|Sum]...\n"
+    "                        [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key FILE]\n"
     "  --port P       the port to listen on (0: a free one)\n"
     "  --db FILE      the SQLite file of players, statistics and analytics events\n"
     "  --title-id T   the title logins must name (default SKIRMISHLOCAL, the game's own)\n"
@@ -30,7 +30,9 @@ constexpr const char* kUsage =
     "                 come from the environment variable SKIRMISH_GA_SECRET instead)\n"
     "  --host H       the address to listen on (default 127.0.0.1, this machine only)\n"
     "  --statistic NAME=HOW\n"
-    "                 how a statistic keeps its value (default Max for highscore, Last for others)\n";
+    "                 how a statistic keeps its value (default Max for highscore, Last for others)\n"
+    "  --tls-cert FILE, --tls-key FILE\n"
+    "                 serve HTTPS with this certificate (PEM, its chain after it) and private key (PEM)\n";
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "skirmish-backend: %s\n%s", why.c_str(), kUsage);
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
   // What the game logs in with when it is given this backend's address alone.
   options.titleId = std::string(protocol::kDefaultTitleId);
   bool portGiven = false;
+  std::string tlsCertificate;
+  std::string tlsKey;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
     if (flag == "--help") {
@@ -74,6 +78,10 @@ int main(int argc, char** argv) {
       options.analyticsSecretKey = value;
     } else if (flag == "--host") {
       options.host = value;
+    } else if (flag == "--tls-cert") {
+      tlsCertificate = value;
+    } else if (flag == "--tls-key") {
+      tlsKey = value;
     } else if (flag == "--statistic") {
       const size_t equals = value.find('=');
       const auto how =
@@ -91,6 +99,8 @@ int main(int argc, char** argv) {
     return Refuse("--port and --db are needed, and --title-id cannot be empty");
   if (options.analyticsGameKey.empty() != options.analyticsSecretKey.empty())
     return Refuse("--ga-game-key and --ga-secret go together");
+  if (tlsCertificate.empty() != tlsKey.empty()) return Refuse("--tls-cert and --tls-key go together");
+  if (!tlsCertificate.empty()) options.tls = backend::HttpServer::Tls{tlsCertificate, tlsKey};
 
   // The server's threads inherit this mask, so the signals reach only the wait below.
   sigset_t stops;

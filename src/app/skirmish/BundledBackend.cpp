@@ -3,14 +3,16 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/World.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "services/net/Http.hpp"
 #include "services/playfab/Backend.hpp"
 
 namespace app {
 
-std::unique_ptr<backend::Server> BundledBackend::Configure(engine::Settings& settings,
-                                                           const CommandLine& line,
-                                                           const std::filesystem::path& dataDir) {
+std::unique_ptr<BundledBackend> BundledBackend::Configure(engine::Settings& settings, const CommandLine& line,
+                                                          const std::filesystem::path& dataDir,
+                                                          Starter start) {
   if (line.backend()) settings.Set(playfab::Backend::kUrlSetting, *line.backend());
   const bool urlNamed = !settings.GetString(playfab::Backend::kUrlSetting).value_or("").empty();
   const bool titleNamed = !settings.GetString(playfab::Backend::kTitleIdSetting).value_or("").empty();
@@ -24,19 +26,40 @@ std::unique_ptr<backend::Server> BundledBackend::Configure(engine::Settings& set
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
   options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
   options.report = [](const std::string& said) { engine::Log::Error("backend: " + said); };
-  std::string error;
-  std::unique_ptr<backend::Server> server = backend::Server::Start(options, error);
-  if (!server) {
-    engine::Log::Error("backend: the bundled backend cannot start (" + error +
-                       "); the game plays logged out");
-    return nullptr;
-  }
-  settings.Set(playfab::Backend::kUrlSetting, server->address());
+  settings.Set(playfab::Backend::kUrlSetting, std::string(kStandIn));
   settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitleId));
   if (!settings.GetString(gameanalytics::RestClient::kUrlSetting))
-    settings.Set(gameanalytics::RestClient::kUrlSetting, server->address());
-  engine::Log::Info("backend: the bundled backend answers on " + server->address());
-  return server;
+    settings.Set(gameanalytics::RestClient::kUrlSetting, std::string(kStandIn));
+  return std::unique_ptr<BundledBackend>(new BundledBackend(std::move(options), std::move(start)));
+}
+
+BundledBackend::BundledBackend(backend::Server::Options options, Starter start)
+    : address_(promised_.get_future().share()) {
+  thread_ = std::thread([this, options = std::move(options), start = std::move(start)]() mutable {
+    std::string error;
+    server_ = start(std::move(options), error);
+    if (!server_) {
+      engine::Log::Error("backend: the bundled backend cannot start (" + error +
+                         "); the game plays logged out");
+      promised_.set_value("");
+      return;
+    }
+    engine::Log::Info("backend: the bundled backend answers on " + server_->address());
+    promised_.set_value(server_->address());
+  });
+}
+
+BundledBackend::~BundledBackend() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BundledBackend::Connect(engine::World& world) const {
+  world.Get<net::Http>().ServeLater(std::string(kStandIn), address_);
+}
+
+backend::Server* BundledBackend::server() {
+  if (thread_.joinable()) thread_.join();
+  return server_.get();
 }
 
 }  // namespace app

@@ -42,6 +42,8 @@ constexpr std::array kFlags{
          "stage to its win or loss); the run ends there with a \"run summary:\" line of JSON"},
     Flag{"--seed", "N", "a whole number from 0 to 18446744073709551615",
          "the seed of the game's random numbers and of the autopilot (default 24301)"},
+    Flag{"--version", "", "",
+         "print the version, the commit the program was built from and its content pack's SHA-256, and stop"},
     Flag{"--help", "", "", "print this and stop"},
 };
 
@@ -156,6 +158,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--automation") automation_ = true;
     if (name == "--autopilot") autopilot_ = true;
     if (name == "--help") help_ = true;
+    if (name == "--version") version_ = true;
     return true;
   }
   const std::string_view text = *value;
@@ -203,7 +206,8 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation | --autopilot] [--seed N]\n";
+      "[--backend URL] [--automation | --autopilot] [--seed N]\n"
+      "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);
     if (!flag.placeholder.empty()) left += " " + std::string(flag.placeholder);

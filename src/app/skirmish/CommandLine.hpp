@@ -38,6 +38,7 @@ class CommandLine {
   // same headless run.
   uint64_t seed() const { return seed_; }
   bool help() const { return help_; }
+  bool version() const { return version_; }
   // The game backend's address from --backend; over the settings file's.
   const std::optional<std::string>& backend() const { return backend_; }
 
@@ -55,6 +56,7 @@ class CommandLine {
   bool framesGiven_ = false;
   bool secondsGiven_ = false;
   bool help_ = false;
+  bool version_ = false;
   std::optional<std::string> backend_;
 };
 

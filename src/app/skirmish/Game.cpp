@@ -13,12 +13,14 @@
 #include <string>
 
 #include "app/skirmish/Automation.hpp"
+#include "app/skirmish/BuildInfo.hpp"
 #include "app/skirmish/BundledBackend.hpp"
 #include "app/skirmish/DataFolder.hpp"
 #include "app/skirmish/Identity.hpp"
 #include "app/skirmish/QuitSignals.hpp"
 #include "app/skirmish/RequestLines.hpp"
 #include "app/skirmish/SettingKeys.hpp"
+#include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
@@ -94,7 +96,15 @@ int Game::Run() {
     }
   }
 
-  const Outcome outcome = Play(dataDir);
+  std::string problem;
+  const std::optional<Identity::Content> content = Identity::FindContent(Identity::ProgramFile(), problem);
+  if (!content) {
+    std::fprintf(stderr, "skirmish: %s\n", problem.c_str());
+    return 1;
+  }
+
+  const Outcome outcome = Play(dataDir, *content);
+  if (!outcome.contentMounted) return 1;  // its one error line said why
   if (!outcome.started) {
     std::fprintf(stderr, "skirmish: the scene '%s' cannot be loaded\n", outcome.scene.c_str());
     return 1;
@@ -122,6 +132,7 @@ int Game::Run() {
 engine::Settings Game::ReadSettings(const std::filesystem::path& dataDir) {
   engine::Settings settings;
   settings.Set(engine::Platform::kPackageIdSetting, std::string(Identity::kPackageId));
+  settings.Set(engine::Platform::kBuildSetting, std::string(BuildInfo::BuildId()));
   if (!dataDir.empty()) settings.ReadFile(dataDir / engine::Settings::kFileName, kSettingKeys);
   return settings;
 }
@@ -133,10 +144,26 @@ bool Game::HasDisplay() {
   return false;
 }
 
-Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
+std::string Game::VersionText() {
+  std::string text = "skirmish " + std::string(BuildInfo::Version()) + "\n";
+  text += "build " + std::string(BuildInfo::BuildId()) + "\n";
+  text +=
+      "commit " + std::string(BuildInfo::Commit()) + (BuildInfo::Modified() ? " (with changes)" : "") + "\n";
+  text += "content pack sha256 " + std::string(BuildInfo::PackSha256()) + "\n";
+  std::string problem;
+  const std::optional<Identity::Content> content = Identity::FindContent(Identity::ProgramFile(), problem);
+  if (!content) return text + "content: " + problem + "\n";
+  text += "content " + content->root.string() + (content->pack ? " (the pack)" : " (a folder)");
+  if (!content->overlay.empty()) text += ", with " + content->overlay.string() + " over it";
+  return text + "\n";
+}
+
+Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::Content& content) {
   const bool wantWindow = !line_.headless() && HasDisplay();
   engine::World::Options options;
-  options.contentRoot = Identity::DefaultContentDir();
+  options.contentRoot = content.root;
+  if (content.pack) options.contentSha256 = std::string(BuildInfo::PackSha256());
+  options.contentOverlay = content.overlay;
   options.dataDir = dataDir;
   options.seed = line_.seed();
   // A game shown in real time lets a scene load in the background; runs that step frames keep
@@ -144,9 +171,14 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   options.deterministicLoading = !wantWindow || line_.automation();
   engine::Settings settings = ReadSettings(dataDir);
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
-  const std::unique_ptr<backend::Server> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
+  const std::unique_ptr<BundledBackend> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
   engine::World world(options);
+  Outcome outcome;
+  // Mounted first, so that a damaged pack is the one line at the start.
+  outcome.contentMounted = world.Get<engine::ContentFileSystem>().mounted();
+  if (!outcome.contentMounted) return outcome;
   world.ReplaceSubsystem<engine::Settings>(std::move(settings));
+  if (bundledBackend) bundledBackend->Connect(world);
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
@@ -154,7 +186,6 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir) {
   // The rig takes in what the devices did from the first frame on, before anything reads it.
   if (backend != nullptr) world.Get<touch::InputState>();
 
-  Outcome outcome;
   engine::Scenes& scenes = world.Get<engine::Scenes>();
   outcome.scene = line_.scene().value_or(scenes.NameAt(0));
   if (scenes.LoadSceneNow(outcome.scene) == nullptr) return outcome;

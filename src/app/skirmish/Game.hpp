@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/skirmish/CommandLine.hpp"
+#include "app/skirmish/Identity.hpp"
 #include "engine/platform/Settings.hpp"
 #include "game/ThisGame/autopilot/Autopilot.hpp"
 
@@ -49,9 +50,13 @@ class Game {
   static engine::Settings ReadSettings(const std::filesystem::path& dataDir);
   // Whether a window can be opened: an X or Wayland display, or a video driver named for SDL.
   static bool HasDisplay();
+  // What --version prints: the version, the build id, the commit, the content pack's SHA-256 and
+  // where this program finds its content.
+  static std::string VersionText();
 
  private:
   struct Outcome {
+    bool contentMounted = false;
     bool started = false;
     std::string scene;  // the active scene at the end
     int frames = 0;
@@ -61,7 +66,7 @@ class Game {
   };
 
   // The world lives in here, so that its teardown is over when this returns.
-  Outcome Play(const std::filesystem::path& dataDir);
+  Outcome Play(const std::filesystem::path& dataDir, const Identity::Content& content);
   // The window, or null for a headless run (asked for, or no display to be had).
   platform::SdlBackend* OpenWindow(engine::World& world) const;
   void RunHeadless(engine::World& world, Outcome& outcome) const;

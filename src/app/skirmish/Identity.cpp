@@ -1,6 +1,7 @@
 #include "app/skirmish/Identity.hpp"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace app {
 
@@ -13,10 +14,36 @@ std::filesystem::path Identity::DefaultDataDir() {
   return {};
 }
 
-std::filesystem::path Identity::DefaultContentDir() {
-  if (const char* fromEnvironment = std::getenv("SKIRMISH_CONTENT_DIR"); fromEnvironment && *fromEnvironment)
-    return fromEnvironment;
-  return SKIRMISH_SOURCE_CONTENT_DIR;
+std::filesystem::path Identity::ProgramFile() {
+  std::error_code failure;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+  return failure ? std::filesystem::path() : program;
+}
+
+std::optional<Identity::Content> Identity::FindContent(const std::filesystem::path& program,
+                                                       std::string& error) {
+  Content content;
+  const std::string variable(kContentDirVariable);
+  if (const char* overlay = std::getenv(variable.c_str()); overlay && *overlay) content.overlay = overlay;
+  const std::filesystem::path folder = program.parent_path();
+  const std::filesystem::path pack = (folder / SKIRMISH_PACK_FROM_PROGRAM).lexically_normal();
+  const std::filesystem::path buildTree = folder / kBuildTreeContent;
+  std::error_code failure;
+  if (std::filesystem::is_regular_file(pack, failure)) {
+    content.root = pack;
+    content.pack = true;
+  } else if (std::filesystem::is_directory(buildTree, failure)) {
+    content.root = std::filesystem::canonical(buildTree, failure);
+    if (failure) content.root = buildTree;
+  } else if (!content.overlay.empty()) {
+    content.root = content.overlay;
+    content.overlay.clear();
+  } else {
+    error = "no content: neither " + pack.string() + " nor " + buildTree.string() + " is there, and " +
+            variable + " is not set";
+    return std::nullopt;
+  }
+  return content;
 }
 
 }  // namespace app

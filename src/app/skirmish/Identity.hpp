@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -10,11 +12,27 @@ struct Identity {
   static constexpr std::string_view kPackageId = "com.harrowdale.skirmish";
   // The name of the player's data folder under the system's per-user data folder.
   static constexpr std::string_view kDataFolderName = "skirmish";
+  // Beside the program in a build tree: a link to the source tree's content folder.
+  static constexpr std::string_view kBuildTreeContent = "skirmish-content";
+  // The variable that names a content folder mounted over the game's own (modding, tests).
+  static constexpr std::string_view kContentDirVariable = "SKIRMISH_CONTENT_DIR";
+
+  // Where the content is read from.
+  struct Content {
+    std::filesystem::path root;  // the pack, or a content folder
+    bool pack = false;
+    std::filesystem::path overlay;  // a folder mounted over the root; empty: none
+  };
 
   // $XDG_DATA_HOME/skirmish, else $HOME/.local/share/skirmish; empty when neither is set.
   static std::filesystem::path DefaultDataDir();
-  // SKIRMISH_CONTENT_DIR when set, else the content folder of the source tree this was built from.
-  static std::filesystem::path DefaultContentDir();
+  // The file of the running program, its links followed (/proc/self/exe); empty when unknown.
+  static std::filesystem::path ProgramFile();
+  // The content of the program at `program`: the pack installed with it (share/skirmish/skirmish.pak
+  // beside its bin folder, wherever the install was moved), else the content folder a build tree
+  // links beside it, with the folder SKIRMISH_CONTENT_DIR names mounted over either (or alone, when
+  // there is neither). Nothing, with `error` saying where it looked, when there is no content at all.
+  static std::optional<Content> FindContent(const std::filesystem::path& program, std::string& error);
 };
 
 }  // namespace app

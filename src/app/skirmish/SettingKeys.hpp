@@ -8,6 +8,7 @@
 #include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
 #include "services/gameanalytics/RestClient.hpp"
+#include "services/net/Http.hpp"
 #include "services/playfab/Backend.hpp"
 
 namespace app {
@@ -22,6 +23,8 @@ inline constexpr std::array kSettingKeys{
     engine::Settings::Key{playfab::Backend::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTitleIdSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTimeoutSetting, engine::Settings::Kind::Number},
+    // An authority to trust besides the system's, for a self-hosted backend serving HTTPS.
+    engine::Settings::Key{net::Http::kExtraAuthoritySetting, engine::Settings::Kind::Text},
     // The analytics collector and the game's keys there; without the keys events stay queued.
     engine::Settings::Key{gameanalytics::RestClient::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{gameanalytics::RestClient::kGameKeySetting, engine::Settings::Kind::Text},

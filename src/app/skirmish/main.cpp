@@ -8,9 +8,11 @@
 #include "app/skirmish/CommandLine.hpp"
 #include "app/skirmish/Game.hpp"
 #include "app/skirmish/QuitSignals.hpp"
+#include "engine/core/AllocatorPolicy.hpp"
 
 int main(int argc, char** argv) {
   const app::Game::Clock::time_point started = app::Game::Clock::now();
+  engine::AllocatorPolicy::Apply();
   umask(077);  // every file the game writes is its player's alone
   // Past a file-size limit a write fails as on a full disk, which every writer handles, and a write
   // to a pipe whose reader is gone fails with EPIPE, which automation reports: neither signal ends
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
   }
   if (line->help()) {
     std::printf("%s", app::CommandLine::Usage().c_str());
+    return 0;
+  }
+  if (line->version()) {
+    std::printf("%s", app::Game::VersionText().c_str());
     return 0;
   }
   const app::QuitSignals quitSignals;

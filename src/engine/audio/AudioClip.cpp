@@ -129,7 +129,9 @@ bool ReadAudioClip(const nlohmann::json& value, std::shared_ptr<const AudioClip>
   }
   if (value.is_object() && value.contains("synth") && value["synth"].is_string()) {
     const std::string name = value["synth"].get<std::string>();
-    std::shared_ptr<const AudioClip> made = AudioSynth::Make(name);
+    World* world = World::CurrentOrNull();
+    std::shared_ptr<const AudioClip> made =
+        world != nullptr ? world->Get<AudioClips>().Synth(name) : AudioSynth::Make(name);
     if (!made) {
       context.Fail("no sound made in code is called '" + name + "' (" + AudioSynth::NameList() + ")");
       return false;

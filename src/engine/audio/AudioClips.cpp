@@ -1,9 +1,12 @@
 #include "engine/audio/AudioClips.hpp"
 
+#include "engine/audio/AudioSynth.hpp"
+
 #include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSynth.hpp"
 #include "engine/content/ContentFile.hpp"
 #include "engine/content/Resources.hpp"
 #include "engine/core/Log.hpp"
@@ -34,6 +37,13 @@ std::shared_ptr<const AudioClip> AudioClips::Load(std::string_view path, LoadCon
     return nullptr;
   }
   loaded_.emplace(std::string(path), clip);
+  return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClips::Synth(std::string_view name) {
+  if (auto found = made_.find(name); found != made_.end()) return found->second;
+  std::shared_ptr<const AudioClip> clip = AudioSynth::Make(name);
+  if (clip) made_.emplace(std::string(name), clip);
   return clip;
 }
 

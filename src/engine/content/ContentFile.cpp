@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Files.hpp"
+#include "engine/content/ContentFileSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/reflect/FieldCodec.hpp"
 
@@ -65,9 +65,15 @@ std::string PlaceOf(std::string_view text, size_t offset) {
 }  // namespace
 
 std::optional<std::string> ContentFile::ReadBytes(const std::filesystem::path& file, std::string& error) {
+  const std::string path = file.generic_string();
   std::string problem;
-  std::optional<std::string> bytes = ReadRegularFile(file, kMaxFileBytes, problem);
-  if (!bytes) error = file.string() + ": cannot be read: " + problem;
+  std::optional<std::string> bytes;
+  if (!IsSafeRelativePath(path)) {
+    problem = "it is not a plain path inside the content";
+  } else {
+    bytes = ContentFileSystem::Read(path, kMaxFileBytes, problem);
+  }
+  if (!bytes) error = path + ": cannot be read: " + problem;
   return bytes;
 }
 

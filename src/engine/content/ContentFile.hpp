@@ -8,11 +8,14 @@
 
 namespace engine {
 
-// Reads content: every file the game loads from its content folder (scenes, templates, data assets,
-// texts, pictures, sounds, fonts) comes in through ReadBytes, which takes regular files only, up to
-// kMaxFileBytes, so that a FIFO, a device or a huge file where content should be is one error and
-// never a hang or an exhausted memory. JSON files may hold comments. A missing, unreadable, malformed
-// or too deeply nested file gives one error line naming the file and, for bad JSON, where and why.
+// Reads content: every file the game loads from its content (scenes, templates, data assets, event
+// lists, texts, pictures, sounds, fonts, bindings) comes in through ReadBytes, from the content file
+// system the world mounted (ContentFileSystem: the content folder or pack, and a folder over it).
+// Paths are relative to the content root ("Scenes/MainMenu.json"); ".." and absolute paths are
+// refused. Only regular files are read, up to kMaxFileBytes, so that a FIFO, a device or a huge file
+// where content should be is one error and never a hang or an exhausted memory. JSON files may hold
+// comments. A missing, unreadable, malformed or too deeply nested file gives one error line naming
+// the file and, for bad JSON, where and why.
 class ContentFile {
  public:
   // The largest content file read; shipped files are far smaller.

@@ -18,6 +18,13 @@ namespace {
 
 using nlohmann::json;
 
+// The member `key` of an object, or null: one look-up where asking whether it is there and then
+// fetching it would make two, which a file of many thousands of objects feels.
+const json* Member(const json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() ? &*found : nullptr;
+}
+
 // How many levels of objects a hierarchy has, its root being one.
 size_t HeightOf(const SceneObject& root) {
   size_t height = 0;
@@ -47,18 +54,19 @@ std::string TemplateShapeProblem(const json& document) {
 
 // The label of a template instance until its object exists.
 std::string InstanceLabel(const json& entry) {
-  if (!entry.contains("id")) return "(template instance)";
-  const json& id = entry["id"];
+  const json* id = Member(entry, "id");
+  if (id == nullptr) return "(template instance)";
   return "with id " +
-         (id.is_string() ? "\"" + detail::Shortened(id.get<std::string>()) + "\"" : detail::Describe(id));
+         (id->is_string() ? "\"" + detail::Shortened(id->get<std::string>()) + "\"" : detail::Describe(*id));
 }
 
 // One part of a transform when the transform gives it; true when it was read well.
 template <class V>
 bool ReadPart(const json& transform, const char* key, V& value, LoadContext& context) {
-  if (!transform.contains(key)) return false;
+  const json* part = Member(transform, key);
+  if (part == nullptr) return false;
   FieldPathScope scope(context, key);
-  return FieldCodec<V>::Read(transform[key], value, context);
+  return FieldCodec<V>::Read(*part, value, context);
 }
 
 // The object at `path` (names joined by '/') below `root`, the first of each name; null when there is
@@ -148,19 +156,19 @@ std::unique_ptr<SceneObject> HierarchyLoader::Build(const json& entry, Scene& sc
   }
   if (entry.contains("template")) return BuildInstance(entry, scene, depth);
   std::unique_ptr<SceneObject> object = BuildObject(entry, scene);
-  if (entry.contains("children")) BuildChildren(entry["children"], scene, *object, depth);
+  if (const json* children = Member(entry, "children")) BuildChildren(*children, scene, *object, depth);
   return object;
 }
 
 std::unique_ptr<SceneObject> HierarchyLoader::BuildObject(const json& entry, Scene& scene) {
-  const std::string name =
-      entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Object";
-  std::unique_ptr<SceneObject> object = internal::Access::NewObject(world(), scene, name);
+  const json* name = Member(entry, "name");
+  std::unique_ptr<SceneObject> object = internal::Access::NewObject(
+      world(), scene, name != nullptr && name->is_string() ? name->get<std::string>() : "Object");
   SetObject(Label(*object));
   detail::ExpectKnownKeys(entry, {"id", "name", "tag", "active", "transform", "components", "children"},
                           "an object", *this);
   ReadCommon(entry, *object);
-  if (entry.contains("components")) BuildComponents(entry["components"], *object);
+  if (const json* components = Member(entry, "components")) BuildComponents(*components, *object);
   return object;
 }
 
@@ -203,8 +211,8 @@ std::unique_ptr<SceneObject> HierarchyLoader::BuildInstance(const json& entry, S
   std::unique_ptr<SceneObject> instance = copier.Copy(*original.Get(), scene);
   SetObject(Label(*instance));
   ReadCommon(entry, *instance);
-  if (entry.contains("overrides")) ReadOverrides(entry["overrides"], *instance);
-  if (entry.contains("parts")) ReadParts(entry["parts"], *instance, path);
+  if (const json* overrides = Member(entry, "overrides")) ReadOverrides(*overrides, *instance);
+  if (const json* parts = Member(entry, "parts")) ReadParts(*parts, *instance, path);
   return instance;
 }
 
@@ -227,47 +235,49 @@ void HierarchyLoader::ReadParts(const json& parts, SceneObject& instance, const 
       detail::ExpectKnownKeys(change, {"id", "name", "tag", "active", "transform", "overrides"},
                               "a part of a template instance", *this);
       ReadCommon(change, *part);
-      if (change.contains("overrides")) ReadOverrides(change["overrides"], *part);
+      if (const json* overrides = Member(change, "overrides")) ReadOverrides(*overrides, *part);
     }
     SetObject(Label(instance));
   }
 }
 
 void HierarchyLoader::ReadCommon(const json& entry, SceneObject& object) {
-  if (entry.contains("name")) {
-    if (entry["name"].is_string()) {
-      object.SetName(entry["name"].get<std::string>());
-      SetObject(Label(object));
-    } else {
+  if (const json* name = Member(entry, "name")) {
+    if (!name->is_string()) {
       Fail("\"name\" must be a string");
+    } else if (const std::string& text = name->get_ref<const std::string&>(); text != object.name()) {
+      object.SetName(text);
+      SetObject(Label(object));
     }
   }
-  if (entry.contains("tag")) {
-    if (entry["tag"].is_string()) {
-      object.SetTag(entry["tag"].get<std::string>());
+  if (const json* tag = Member(entry, "tag")) {
+    if (tag->is_string()) {
+      object.SetTag(tag->get<std::string>());
     } else {
       Fail("\"tag\" must be a string");
     }
   }
-  if (entry.contains("active")) {
-    if (entry["active"].is_boolean()) {
-      internal::Access::SetActiveSelf(object, entry["active"].get<bool>());
+  if (const json* active = Member(entry, "active")) {
+    if (active->is_boolean()) {
+      internal::Access::SetActiveSelf(object, active->get<bool>());
     } else {
       Fail("\"active\" must be true or false");
     }
   }
-  if (entry.contains("transform")) ReadTransform(entry["transform"], object.transform());
+  if (const json* transform = Member(entry, "transform")) ReadTransform(*transform, object.transform());
   RememberId(entry, object);
 }
 
 void HierarchyLoader::RememberId(const json& entry, SceneObject& object) {
-  if (!entry.contains("id")) return;
-  if (!entry["id"].is_string()) {
+  const json* id = Member(entry, "id");
+  if (id == nullptr) return;
+  if (!id->is_string()) {
     Fail("\"id\" must be a string");
     return;
   }
-  const std::string id = entry["id"].get<std::string>();
-  if (!ids_.emplace(id, &object).second) Fail("the id '" + id + "' is used twice; the first object keeps it");
+  const std::string& text = id->get_ref<const std::string&>();
+  if (!ids_.emplace(text, &object).second)
+    Fail("the id '" + text + "' is used twice; the first object keeps it");
 }
 
 void HierarchyLoader::ReadTransform(const json& value, Transform& transform) {
@@ -292,11 +302,12 @@ void HierarchyLoader::BuildComponents(const json& list, SceneObject& object) {
   }
   for (const json& entry : list) {
     SetComponent("");
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+    const json* typeValue = entry.is_object() ? Member(entry, "type") : nullptr;
+    if (typeValue == nullptr || !typeValue->is_string()) {
       Fail("a component needs {\"type\": name, \"fields\": {...}}");
       continue;
     }
-    const std::string typeName = entry["type"].get<std::string>();
+    const std::string& typeName = typeValue->get_ref<const std::string&>();
     SetComponent(typeName);
     detail::ExpectKnownKeys(entry, {"type", "fields"}, "a component", *this);
     const TypeInfo* type = world().Get<TypeRegistry>().Find(typeName);
@@ -314,7 +325,7 @@ void HierarchyLoader::BuildComponents(const json& list, SceneObject& object) {
       continue;
     }
     Component& component = internal::Access::AddComponent(object, std::move(made), *type);
-    if (entry.contains("fields")) pending_.push_back({&component, &entry["fields"], Label(object)});
+    if (const json* fields = Member(entry, "fields")) pending_.push_back({&component, fields, Label(object)});
   }
   SetComponent("");
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -75,7 +76,9 @@ class HierarchyLoader final : public ContentContext {
   void ReadPendingFields();
   static std::string Label(const SceneObject& object);
 
-  StringMap<SceneObject*> ids_;  // valid for the length of one build
+  // Valid for the length of one build. Hashed, since a scene may hold many thousands of ids and each
+  // reference looks one up; a short id is kept in its entry, so a look-up reads no other memory.
+  StringHashMap<SceneObject*> ids_;
   std::vector<PendingFields> pending_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/content/ContentContext.hpp"
 #include "engine/content/ContentFile.hpp"
+#include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneObject.hpp"
@@ -54,7 +55,9 @@ const TypeInfo* DataAssetTypeOf(const nlohmann::json& document, const TypeInfo& 
 
 }  // namespace
 
-Resources::Resources(World& world) : world_(world), root_(world.options().contentRoot / "Resources") {}
+Resources::Resources(World& world) : world_(world) {
+  world.Get<ContentFileSystem>();
+}
 
 Resources::~Resources() = default;
 
@@ -85,7 +88,7 @@ std::filesystem::path Resources::FileOf(std::string_view path, std::string_view 
                          std::to_string(kMaxPathLength) + " characters");
     return {};
   }
-  std::filesystem::path file = root_ / std::filesystem::path(std::string(path));
+  std::filesystem::path file = std::filesystem::path("Resources") / std::string(path);
   file += std::string(extension);
   return file;
 }

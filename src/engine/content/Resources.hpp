@@ -53,11 +53,10 @@ class Resources : public Subsystem {
   std::shared_ptr<const TextAsset> LoadText(std::string_view path, LoadContext* reporter = nullptr);
   TemplateRef LoadTemplate(std::string_view path, LoadContext* reporter = nullptr);
 
-  // Where a resources path with an extension lives; empty (after an error line) for a path that
-  // would leave the resources folder.
+  // The content path of a resources path with an extension ("Resources/Data/CharacterData.json");
+  // empty (after an error line) for a path that would leave the resources folder.
   std::filesystem::path FileOf(std::string_view path, std::string_view extension,
                                LoadContext* reporter) const;
-  const std::filesystem::path& root() const { return root_; }
 
  private:
   void Report(LoadContext* reporter, const std::string& problem) const;
@@ -65,7 +64,6 @@ class Resources : public Subsystem {
   bool NestsTooDeep(std::string_view path, LoadContext* reporter) const;
 
   World& world_;
-  std::filesystem::path root_;
   StringMap<std::shared_ptr<DataAsset>> assets_;
   StringMap<std::shared_ptr<const Picture>> pictures_;
   StringMap<std::shared_ptr<const TextAsset>> texts_;

@@ -7,6 +7,7 @@
 
 #include "engine/content/ContentContext.hpp"
 #include "engine/content/ContentFile.hpp"
+#include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/reflect/FieldCodec.hpp"
@@ -26,7 +27,8 @@ SceneLoad::Parsed ReadAndParse(const std::filesystem::path& file) {
 }  // namespace
 
 Scenes::Scenes(World& world) : world_(world) {
-  const std::filesystem::path file = world.options().contentRoot / "build.json";
+  world.Get<ContentFileSystem>();
+  const std::filesystem::path file = "build.json";
   std::optional<nlohmann::json> document = ContentFile::Read(file);
   if (!document) return;
   ContentContext context(world, file);
@@ -64,13 +66,12 @@ int Scenes::IndexOf(std::string_view name) const {
 }
 
 std::filesystem::path Scenes::FileOf(std::string_view name) const {
-  return world_.options().contentRoot / "Scenes" / (std::string(name) + ".json");
+  return std::filesystem::path("Scenes") / (std::string(name) + ".json");
 }
 
 bool Scenes::CanLoad(std::string_view name) const {
   if (IndexOf(name) < 0) return false;
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(FileOf(name), ignored);
+  return ContentFileSystem::HasFile(FileOf(name).generic_string());
 }
 
 bool Scenes::CanLoad(int buildIndex) const {

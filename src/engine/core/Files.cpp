@@ -39,13 +39,6 @@ std::string WriteFailure(int error) {
   return std::strerror(error);
 }
 
-// "64 MB", or "100 bytes" for a size that is no whole number of megabytes.
-std::string SizeText(size_t bytes) {
-  constexpr size_t kMegabyte = size_t{1} << 20;
-  if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
-  return std::to_string(bytes) + " bytes";
-}
-
 // Reads everything up to `maxBytes` (and one byte more, to tell a larger file) from the descriptor.
 bool ReadAll(int fd, size_t maxBytes, std::string& bytes, std::string& problem) {
   char buffer[1 << 16];
@@ -94,6 +87,12 @@ bool MayReplace(const std::filesystem::path& file, std::string& problem) {
 }
 
 }  // namespace
+
+std::string SizeText(size_t bytes) {
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
 
 std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, size_t maxBytes,
                                            std::string& problem) {

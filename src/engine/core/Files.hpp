@@ -12,6 +12,9 @@ namespace engine {
 // larger one (or one that never ends, like /dev/zero) is a mistake, never something to allocate for.
 inline constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;
 
+// "64 MB", or "100 bytes" for a size that is no whole number of megabytes: how a size limit is put.
+std::string SizeText(size_t bytes);
+
 // The whole of a regular file (a symbolic link is followed to one), up to `maxBytes`. A FIFO, a
 // device, a folder or a socket is refused without being read (a FIFO is never waited on), and so is
 // a larger file; nothing then, with `problem` saying why in a phrase ("it is a FIFO, not a regular

@@ -6,11 +6,8 @@ Object::~Object() {
   if (anchor_) anchor_->object = nullptr;
 }
 
-const std::shared_ptr<detail::Anchor>& Object::anchor() const {
-  if (!anchor_) {
-    anchor_ =
-        std::make_shared<detail::Anchor>(detail::Anchor{destroyed_ ? nullptr : const_cast<Object*>(this)});
-  }
+const detail::AnchorHold& Object::anchor() const {
+  if (!anchor_) anchor_ = detail::AnchorHold::Make(destroyed_ ? nullptr : const_cast<Object*>(this));
   return anchor_;
 }
 

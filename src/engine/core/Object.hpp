@@ -3,20 +3,14 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Anchor.hpp"
+
 namespace engine {
 
 class Object;
 namespace internal {
 class Lifecycle;
 }
-
-namespace detail {
-// Shared by an object and every handle to it; cleared when the object is destroyed, so that a
-// handle can tell a live target from a dead one without touching freed memory.
-struct Anchor {
-  Object* object;
-};
-}  // namespace detail
 
 // The root of everything a scene holds: scene objects and their components. Not copyable; copies
 // of hierarchies are made with Instantiate, which knows which fields to copy.
@@ -31,7 +25,9 @@ class Object {
   bool destroyed() const { return destroyed_; }
 
   // Made on first use: most objects are never the target of a handle.
-  const std::shared_ptr<detail::Anchor>& anchor() const;
+  const detail::AnchorHold& anchor() const;
+  // Whether a handle to the object was ever made (and so whether anything may refer to it).
+  bool hasAnchor() const { return anchor_ != nullptr; }
 
  protected:
   // Cuts every handle loose; called by the world when destruction completes.
@@ -39,7 +35,7 @@ class Object {
 
  private:
   friend class internal::Lifecycle;
-  mutable std::shared_ptr<detail::Anchor> anchor_;
+  mutable detail::AnchorHold anchor_;
   bool destroyed_ = false;
 };
 
@@ -49,7 +45,7 @@ class Object {
 //   if (StillAliveAfter(*this, [&] { onClick.Invoke(); })) OnClick.Publish();
 template <class Call>
 bool StillAliveAfter(const Object& object, Call&& call) {
-  const std::shared_ptr<detail::Anchor> anchor = object.anchor();
+  const detail::AnchorHold anchor = object.anchor();
   std::forward<Call>(call)();
   return anchor->object != nullptr;
 }

@@ -55,24 +55,24 @@ class Ref {
   }
 
   // The shared part of the target, for the copier, which points references into a copy.
-  const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
+  const detail::AnchorHold& anchor() const { return anchor_; }
   // Rebinds from an anchor; used by the copier when it points references into a copy.
-  static Ref FromAnchor(std::shared_ptr<detail::Anchor> anchor) {
+  static Ref FromAnchor(detail::AnchorHold anchor) {
     Ref ref;
     ref.anchor_ = std::move(anchor);
     return ref;
   }
 
  private:
-  static const Object* LiveTarget(const std::shared_ptr<detail::Anchor>& anchor) {
+  static const Object* LiveTarget(const detail::AnchorHold& anchor) {
     return anchor ? anchor->object : nullptr;
   }
-  static std::shared_ptr<detail::Anchor> AnchorOf(T& target) {
+  static detail::AnchorHold AnchorOf(T& target) {
     static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs a scene object or component type");
     return static_cast<const Object&>(target).anchor();
   }
 
-  std::shared_ptr<detail::Anchor> anchor_;
+  detail::AnchorHold anchor_;
 };
 
 }  // namespace engine

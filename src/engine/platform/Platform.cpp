@@ -90,7 +90,8 @@ Platform::Platform(World& world) : Platform(world, Sources{}) {}
 Platform::Platform(World& world, Sources sources)
     : sources_(std::move(sources)),
       dataFolder_(world.options().dataDir),
-      packageId_(world.Get<Settings>().GetString(kPackageIdSetting).value_or("")) {}
+      packageId_(world.Get<Settings>().GetString(kPackageIdSetting).value_or("")),
+      build_(world.Get<Settings>().GetString(kBuildSetting).value_or("")) {}
 
 Platform::~Platform() {
   // Openers still running are left to finish on their own; the system collects them after we exit.

@@ -32,6 +32,9 @@ class Platform : public Subsystem {
   // The setting that names the application's package id; the program sets it, a settings file may
   // override it.
   static constexpr std::string_view kPackageIdSetting = "packageId";
+  // The setting that names this build of the game ("0.1.0+1a2b3c4d5e6f"): the program sets it, and
+  // analytics events and the backend's requests carry it.
+  static constexpr std::string_view kBuildSetting = "build";
 
   explicit Platform(World& world);
   Platform(World& world, Sources sources);
@@ -47,6 +50,8 @@ class Platform : public Subsystem {
   // Kernel name, release and machine, e.g. "Linux 6.1.0-18-amd64 x86_64".
   std::string OperatingSystem() const;
   std::string PackageId() const { return packageId_; }
+  // Empty when the program named none.
+  std::string Build() const { return build_; }
   std::filesystem::path DataFolder() const { return dataFolder_; }
 
   // 0 (silent) to 1; the audio device applies it.
@@ -85,6 +90,7 @@ class Platform : public Subsystem {
   Sources sources_;
   std::filesystem::path dataFolder_;
   std::string packageId_;
+  std::string build_;
   std::string deviceId_;  // made on first use
   float audioVolume_ = 1.0f;
   bool recordOpenedAddresses_ = false;

@@ -39,7 +39,7 @@ enum class FieldKind {
 class RefRemap {
  public:
   virtual ~RefRemap();
-  virtual std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const = 0;
+  virtual detail::AnchorHold Map(const detail::AnchorHold& original) const = 0;
 };
 
 // One registered field of a type: its name, its kind and how to copy, read and write it. The object

@@ -8,13 +8,13 @@
 
 namespace engine {
 
-SceneObject::SceneObject(World& world, Scene& scene, std::string name)
+SceneObject::SceneObject(World& world, Scene& scene, std::string name, size_t componentRoom)
     : world_(&world), scene_(&scene), name_(std::move(name)) {
   auto transform = std::make_unique<Transform>();
   transform_ = transform.get();
   static_cast<Component&>(*transform).type_ = &TypeOf<Transform>();
   static_cast<Component&>(*transform).object_ = this;
-  components_.reserve(4);
+  components_.reserve(componentRoom);
   components_.push_back(std::move(transform));
 }
 

@@ -93,7 +93,8 @@ class SceneObject final : public Object {
   friend class internal::HierarchyCopier;
   friend class internal::Lifecycle;
 
-  SceneObject(World& world, Scene& scene, std::string name);
+  // `componentRoom`: how many components, the transform included, it makes room for at once.
+  SceneObject(World& world, Scene& scene, std::string name, size_t componentRoom = 4);
   // Appends a component; it comes to life with the object (for one not yet placed) or at once.
   Component& Attach(std::unique_ptr<Component> component);
   Component& AttachAndJoin(std::unique_ptr<Component> component);

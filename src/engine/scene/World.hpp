@@ -31,9 +31,16 @@ class World {
  public:
   struct Options {
     uint64_t seed = 0x5eed;
-    // The built-in resources: scenes, templates, data assets, pictures. The program says where they
-    // are; empty is the working folder.
+    // The built-in resources (scenes, templates, data assets, pictures, fonts, sounds), read through
+    // the content file system: the content folder, or a pack (a zip archive of one). The program says
+    // where they are; empty is the working folder.
     std::filesystem::path contentRoot;
+    // For a pack: its SHA-256 as the build made it (64 hexadecimal digits), so that a damaged pack is
+    // found before anything is read from it. Empty: not checked.
+    std::string contentSha256;
+    // A folder mounted over the content root, whose files win over the same paths there (modding,
+    // tests); empty: none.
+    std::filesystem::path contentOverlay;
     // The player's data folder (preference store and other files); empty keeps the preference store
     // in memory only.
     std::filesystem::path dataDir;

@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/content/ContentFile.hpp"
+#include "engine/content/ContentFileSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputDevices.hpp"
 #include "engine/platform/Settings.hpp"
@@ -452,6 +453,7 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Start(const Options& options, std::string& error) {
   if (parts_->running) return true;
+  world_.Get<engine::ContentFileSystem>();  // the font comes from the world's content
   return parts_->Start(options, error);
 }
 

@@ -32,8 +32,8 @@ class SdlBackend final : public engine::Subsystem {
     bool hidden = false;  // for tests: drawn offscreen, never shown
     bool vsync = true;
     bool audio = true;
-    // The interface's font; the ImGui default font stands in where it cannot be read.
-    std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The interface's font, a content path; the ImGui default font stands in where it cannot be read.
+    std::filesystem::path font = "Resources/Fonts/DejaVuSans.ttf";
   };
 
   explicit SdlBackend(engine::World& world);

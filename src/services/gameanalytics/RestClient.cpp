@@ -62,6 +62,7 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
   options.url = settings.GetString(kUrlSetting).value_or(std::string(kDefaultUrl));
   options.gameKey = settings.GetString(kGameKeySetting).value_or("");
   options.secretKey = settings.GetString(kSecretKeySetting).value_or("");
+  options.extraAuthority = settings.GetString(net::Http::kExtraAuthoritySetting).value_or("");
   if (!world.options().dataDir.empty()) options.queueFile = world.options().dataDir / kQueueFile;
   options.userId = platform.DeviceUniqueIdentifier();
   // "Linux 6.1.0-18-amd64 x86_64" is "linux 6.1.0-18-amd64" to the collector.
@@ -69,17 +70,12 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
   const size_t second = system.find(' ', system.find(' ') + 1);
   options.osVersion = Lower(system.substr(0, second));
   options.device = platform.DeviceModel();
+  options.build = platform.Build();
   return options;
 }
 
-RestClient::RestClient(engine::World& world, Options options) : world_(world), options_(std::move(options)) {
-  std::string error;
-  queue_ = EventQueue::Open(options_.queueFile, error);
-  if (!queue_) {
-    engine::Log::Error("analytics: the event queue " + options_.queueFile.string() + " cannot be used (" +
-                       error + "); this run's events are kept in memory");
-    queue_ = EventQueue::Open({}, error);
-  }
+RestClient::RestClient(engine::World& world, Options options)
+    : world_(world), options_(std::move(options)), madeInFrame_(world.time().frameCount()) {
   world_.Get<net::Http>();  // before this client, so that it is there for the client's whole life
   const bool anyKey = !options_.gameKey.empty() || !options_.secretKey.empty();
   if (anyKey && (!IsKey(options_.gameKey) || !IsKey(options_.secretKey))) {
@@ -93,6 +89,12 @@ RestClient::RestClient(engine::World& world, Options options) : world_(world), o
 }
 
 RestClient::~RestClient() {
+  // A run that ends before its queue opened keeps its events all the same; there is no one left to
+  // send them to.
+  if (!queue_ && initializeAsked_) {
+    OpenQueue();
+    StartSession();
+  }
   if (!initialized_) return;
   Queue({{"category", "session_end"}, {"length", std::max<int64_t>(0, Now() - sessionStart_)}});
   queue_->RemoveValue(std::string(kOpenSessionKey));
@@ -106,6 +108,20 @@ int64_t RestClient::Now() const {
 
 void RestClient::Initialize() {
   if (initialized_) return;
+  if (!queue_) {
+    initializeAsked_ = true;  // done once the queue is open
+    return;
+  }
+  StartSession();
+  if (!canSend_) {
+    engine::Log::Info("analytics: no game key and secret key are set; events stay queued in " +
+                      (options_.queueFile.empty() ? std::string("memory") : options_.queueFile.string()));
+    return;
+  }
+  SendInit();
+}
+
+void RestClient::StartSession() {
   EndPreviousSession();
   sessionNum_ = StoredSessionCount() + 1;
   queue_->SetValue(std::string(kSessionNumKey), std::to_string(sessionNum_));
@@ -116,12 +132,6 @@ void RestClient::Initialize() {
   for (nlohmann::json& event : early_)
     Queue(std::move(event));
   early_.clear();
-  if (!canSend_) {
-    engine::Log::Info("analytics: no game key and secret key are set; events stay queued in " +
-                      (options_.queueFile.empty() ? std::string("memory") : options_.queueFile.string()));
-    return;
-  }
-  SendInit();
 }
 
 // The sessions counted so far; a count the queue file does not hold as a whole number (the file was
@@ -174,6 +184,7 @@ nlohmann::json RestClient::Annotated(nlohmann::json event) const {
   event["platform"] = options_.platform;
   event["session_id"] = sessionId_;
   event["session_num"] = sessionNum_;
+  if (!options_.build.empty()) event["build"] = options_.build;
   return event;
 }
 
@@ -207,6 +218,15 @@ std::string RestClient::Signature(const std::string& body) const {
   return digest ? engine::Base64::Encode(*digest) : std::string();
 }
 
+void RestClient::RefuseKeys(State& state) {
+  if (!state.refused) {
+    engine::Log::Warning(
+        "analytics: the collector refused the game key or its signature (HTTP 401); the events stay queued "
+        "and nothing more is sent this run");
+  }
+  state.refused = true;
+}
+
 void RestClient::SendInit() {
   net::HttpRequest request;
   request.url = options_.url + "/v2/" + options_.gameKey + "/init";
@@ -219,11 +239,12 @@ void RestClient::SendInit() {
                      {"Content-Encoding", "gzip"},
                      {"Authorization", Signature(request.body)}};
   request.timeout = options_.timeout;
+  request.extraAuthority = options_.extraAuthority;
   const int64_t sent = Now();
   world_.Get<net::Http>().Send(std::move(request), [state = state_, sent](const net::HttpResponse& response) {
     if (!response.answered()) return;  // offline: the events wait in the queue all the same
     if (response.status == 401) {
-      engine::Log::Warning("analytics: the collector refused the game key or its signature (HTTP 401)");
+      RefuseKeys(*state);
       return;
     }
     std::string problem;
@@ -235,7 +256,28 @@ void RestClient::SendInit() {
   });
 }
 
+void RestClient::OpenQueue() {
+  if (queue_) return;
+  std::string error;
+  queue_ = EventQueue::Open(options_.queueFile, error);
+  if (!queue_) {
+    engine::Log::Error("analytics: the event queue " + options_.queueFile.string() + " cannot be used (" +
+                       error + "); this run's events are kept in memory");
+    queue_ = EventQueue::Open({}, error);
+  }
+}
+
+void RestClient::Ready() {
+  if (queue_) return;
+  OpenQueue();
+  if (initializeAsked_) Initialize();
+}
+
 void RestClient::Update() {
+  // Not in the frame that made the client: that is the first frame of a run, and it waits for
+  // nothing it does not show. Until then the events wait in memory, as they do before Initialize.
+  if (world_.time().frameCount() == madeInFrame_) return;
+  Ready();
   const auto now = std::chrono::steady_clock::now();
   if (now - lastFlush_ < std::chrono::duration<double>(options_.flushSeconds)) return;
   lastFlush_ = now;
@@ -243,7 +285,8 @@ void RestClient::Update() {
 }
 
 void RestClient::Flush() {
-  if (!canSend_ || state_->disabled || sending()) return;
+  Ready();
+  if (!canSend_ || state_->disabled || state_->refused || sending()) return;
   const std::vector<EventQueue::Event> batch = queue_->Oldest(kMaxBatchEvents, kMaxBatchBytes, {});
   if (batch.empty()) return;
   std::string json = "[";
@@ -261,6 +304,7 @@ void RestClient::Flush() {
                      {"Content-Encoding", "gzip"},
                      {"Authorization", Signature(request.body)}};
   request.timeout = options_.timeout;
+  request.extraAuthority = options_.extraAuthority;
   state_->inFlight = ids;
   // An answer that comes after the client is gone leaves the batch queued for the next run.
   world_.Get<net::Http>().Send(std::move(request), [state = state_, weakQueue = std::weak_ptr(queue_),
@@ -268,6 +312,13 @@ void RestClient::Flush() {
     const std::shared_ptr<EventQueue> queue = weakQueue.lock();
     state->inFlight.clear();
     if (!queue || !response.answered()) return;  // kept for the next try
+    // Keys the collector does not take, or a collector in trouble, say nothing against the events:
+    // they wait for a run with the right keys, or for the next try.
+    if (response.status == 401) {
+      RefuseKeys(*state);
+      return;
+    }
+    if (response.status >= 500 || response.status == 429) return;
     if (response.status != 200) {
       engine::Log::Warning("analytics: the collector refused a batch of " + std::to_string(ids.size()) +
                            " events (HTTP " + std::to_string(response.status) + "); they are dropped");
@@ -276,11 +327,13 @@ void RestClient::Flush() {
   });
 }
 
-int64_t RestClient::queued() const {
+int64_t RestClient::queued() {
+  Ready();
   return queue_->count();
 }
 
-std::vector<std::string> RestClient::queuedCategories() const {
+std::vector<std::string> RestClient::queuedCategories() {
+  Ready();
   return queue_->Categories();
 }
 

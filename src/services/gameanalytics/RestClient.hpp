@@ -26,6 +26,10 @@ class EventQueue;
 // with the secret key, every few seconds. A batch that gets no answer stays queued for the next
 // try; one that gets any answer is done with (accepted, or refused and not to be sent unchanged).
 // Without both keys nothing is sent and the events stay queued. The keys are never logged.
+//
+// The queue file opens at the end of the first frame after the client was made (or when it is asked
+// for sooner: a flush, a count, the end of the session), so that the frame that first asks for
+// analytics does not wait for a file; what comes before is kept in memory and queued then, in order.
 class RestClient : public Client {
  public:
   static constexpr std::string_view kGameKeySetting = "gaGameKey";
@@ -47,7 +51,11 @@ class RestClient : public Client {
     std::string manufacturer = "unknown";
     std::string device = "unknown";
     std::string platform = "linux";
+    // The game's build, sent as every event's "build" when there is one, and as the User-Agent.
+    std::string build;
     std::chrono::milliseconds timeout{10000};
+    // A certificate authority trusted besides the system's (a self-hosted collector's); empty for none.
+    std::filesystem::path extraAuthority;
     double flushSeconds = 8;
     // Past this many bytes queued, new events other than session starts and ends are dropped.
     int64_t maxQueueBytes = 10 * 1024 * 1024;
@@ -69,9 +77,10 @@ class RestClient : public Client {
 
   // Sends the oldest batch now, unless one is under way or there are no keys.
   void Flush();
-  int64_t queued() const;
+  // Both open the queue first (and carry out a waiting Initialize), where it is not open yet.
+  int64_t queued();
   // Queued categories in order ("user", "design", "session_end").
-  std::vector<std::string> queuedCategories() const;
+  std::vector<std::string> queuedCategories();
   bool sending() const { return !state_->inFlight.empty(); }
   bool canSend() const { return canSend_; }
   const Options& options() const { return options_; }
@@ -80,12 +89,20 @@ class RestClient : public Client {
   struct State {
     std::vector<int64_t> inFlight;  // the ids of the batch under way
     bool disabled = false;          // the collector said so at init
+    bool refused = false;           // the collector refused the keys: nothing more is sent this run
     int64_t offset = 0;             // server time minus ours
   };
 
+  void OpenQueue();
+  // Opens the queue and carries out an Initialize that waited for it.
+  void Ready();
+  // The session's start in the queue (the last run's end, the count, the user event, the events
+  // that came before), without telling the collector.
+  void StartSession();
   void Queue(nlohmann::json event);
   nlohmann::json Annotated(nlohmann::json event) const;
   void SendInit();
+  static void RefuseKeys(State& state);
   void EndPreviousSession();
   int64_t StoredSessionCount() const;
   int64_t Now() const;
@@ -96,6 +113,8 @@ class RestClient : public Client {
   std::shared_ptr<EventQueue> queue_;  // shared with the answer of the batch under way
   std::shared_ptr<State> state_ = std::make_shared<State>();
   bool canSend_ = false;
+  int64_t madeInFrame_;
+  bool initializeAsked_ = false;
   bool initialized_ = false;
   std::vector<nlohmann::json> early_;  // events before Initialize
   std::string sessionId_;

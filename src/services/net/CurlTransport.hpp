@@ -1,14 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "services/net/HttpTransport.hpp"
 
 namespace net {
 
-// HTTP and HTTPS over libcurl, one connection kept open between requests. Certificates are checked,
-// redirects are not followed, and addresses of this machine never go through a proxy. Used by one
-// thread at a time.
+// HTTP and HTTPS over libcurl, one connection kept open between requests. Certificates are checked
+// against the system's authorities and a request's extra one, redirects are not followed, and
+// addresses of this machine never go through a proxy. Used by one thread at a time. The library is
+// loaded and started (its TLS with it) with the first request, on the thread that sends it: loading
+// it takes longer than a frame, and a run may send nothing.
 class CurlTransport : public HttpTransport {
  public:
   CurlTransport();
@@ -20,7 +23,11 @@ class CurlTransport : public HttpTransport {
 
  private:
   struct Handle;
+  void StartLibrary();
+
   std::unique_ptr<Handle> handle_;
+  bool started_ = false;
+  std::string problem_;  // why the library could not be had
 };
 
 }  // namespace net

@@ -34,6 +34,10 @@ void Http::Send(HttpRequest request, engine::Ref<engine::Object> addressee, Answ
   });
 }
 
+void Http::ServeLater(std::string standIn, std::shared_future<std::string> address) {
+  worker_->ServeLater(std::move(standIn), std::move(address));
+}
+
 size_t Http::inFlight() const {
   return inFlight_;
 }

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -25,6 +28,10 @@ class HttpWorker;
 // the main thread at the start of a later frame than its request. Reached as world.Get<net::Http>().
 class Http : public engine::Subsystem {
  public:
+  // The settings key naming a certificate authority to trust besides the system's: that of a
+  // self-hosted backend serving HTTPS. The clients that talk to it put it on their requests.
+  static constexpr std::string_view kExtraAuthoritySetting = "backendCaFile";
+
   using Answer = std::function<void(const HttpResponse&)>;
 
   explicit Http(engine::World& world);
@@ -37,6 +44,12 @@ class Http : public engine::Subsystem {
   void Send(HttpRequest request, Answer answer);
   // The same, dropped when `addressee` is destroyed before the answer runs.
   void Send(HttpRequest request, engine::Ref<engine::Object> addressee, Answer answer);
+
+  // A server of this run that is still starting (the bundled backend): a request whose address
+  // starts with `standIn` waits on the worker until `address` is given and then goes to that address,
+  // as a request over a slow network waits for its answer; when the server cannot start (an empty
+  // address) the request fails as one that finds no server. The frame never waits for the start.
+  void ServeLater(std::string standIn, std::shared_future<std::string> address);
 
   // Requests sent whose answers have not yet run.
   size_t inFlight() const;

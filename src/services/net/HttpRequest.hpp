@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ struct HttpRequest {
   std::chrono::milliseconds timeout{10000};
   // An answer longer than this is cut off and fails: an outside service cannot fill the memory.
   size_t maxAnswerBytes = 4 * 1024 * 1024;
+  // A certificate authority (PEM) trusted besides the system's, a self-hosted service's own; empty for
+  // none. Certificates are checked either way.
+  std::filesystem::path extraAuthority;
 };
 
 // What came back. `status` is 0 when no answer came (no connection, a time-out, an answer too long);

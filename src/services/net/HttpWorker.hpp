@@ -4,9 +4,12 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "services/net/HttpTransport.hpp"
 
@@ -26,6 +29,9 @@ class HttpWorker {
   HttpWorker& operator=(const HttpWorker&) = delete;
 
   void Send(HttpRequest request, Done done);
+  // Requests whose address starts with `standIn` wait here until `address` is given, then go there
+  // (see Http::ServeLater).
+  void ServeLater(std::string standIn, std::shared_future<std::string> address);
   // Requests given and not yet done.
   size_t pending() const;
 
@@ -35,12 +41,21 @@ class HttpWorker {
     Done done;
   };
 
+  struct LateServer {
+    std::string standIn;
+    std::shared_future<std::string> address;
+  };
+
   void Run();
+  // Points a request at a late server's address once it is up; false, with `failed` saying why, when
+  // the server did not come up or the worker is stopping meanwhile.
+  bool Resolve(HttpRequest& request, HttpResponse& failed);
 
   std::unique_ptr<HttpTransport> transport_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
+  std::vector<LateServer> lateServers_;
   size_t busy_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;  // last: starts once everything above exists

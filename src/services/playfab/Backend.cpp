@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/scene/World.hpp"
 #include "services/net/Http.hpp"
@@ -41,6 +42,8 @@ Backend::Backend(engine::World& world) {
   HttpClient::Options options;
   options.titleId = settings.GetString(kTitleIdSetting).value_or("");
   options.timeout = TimeoutFrom(settings);
+  options.build = world.Get<engine::Platform>().Build();
+  options.extraAuthority = settings.GetString(net::Http::kExtraAuthoritySetting).value_or("");
   if (std::optional<std::string> url = settings.GetString(kUrlSetting); url && !url->empty()) {
     options.baseUrl = *url;
   } else if (!options.titleId.empty()) {

@@ -14,7 +14,8 @@ namespace playfab {
 
 // Holds the world's game backend client, made from the settings: the backend at backendUrl, else the
 // hosted title named by titleId (https://<title id>.playfabapi.com), else none (every call fails with
-// ConnectionError; the program starts its bundled backend and names it in backendUrl first). Tests
+// ConnectionError; the program starts its bundled backend and names it in backendUrl first); over
+// HTTPS it also trusts the authority net::Http::kExtraAuthoritySetting names. Tests
 // put a RecordingClient in place with Use. Reached as world.Get<playfab::Backend>().
 class Backend : public engine::Subsystem {
  public:

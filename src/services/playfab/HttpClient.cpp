@@ -74,7 +74,12 @@ void HttpClient::Call(std::string_view name, const Request& request, bool needsT
   http.url = options_.baseUrl + endpoint;
   http.body = protocol::Dump(protocol::ToJson(request));
   http.timeout = options_.timeout;
-  http.headers = {{"Content-Type", "application/json"}, {"X-PlayFabSDK", std::string(kSdkHeader)}};
+  const std::string userAgent =
+      std::string(kUserAgentProduct) + (options_.build.empty() ? "" : "/" + options_.build);
+  http.headers = {{"Content-Type", "application/json"},
+                  {"X-PlayFabSDK", std::string(kSdkHeader)},
+                  {"User-Agent", userAgent}};
+  http.extraAuthority = options_.extraAuthority;
   if (needsTicket) http.headers.emplace_back("X-Authorization", state_->sessionTicket);
 
   world_.Get<net::Http>().Send(

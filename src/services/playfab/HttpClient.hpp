@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,13 @@ class HttpClient : public Client {
     std::string baseUrl;
     std::string titleId;
     std::chrono::milliseconds timeout{10000};
+    // A certificate authority trusted besides the system's (a self-hosted backend's); empty for none.
+    std::filesystem::path extraAuthority;
+    // The game's build, sent in the User-Agent ("Skirmish/0.1.0+1a2b3c4d5e6f"); empty: "Skirmish".
+    std::string build;
   };
   static constexpr std::string_view kSdkHeader = "SkirmishSDK-1.0";
+  static constexpr std::string_view kUserAgentProduct = "Skirmish";
 
   HttpClient(engine::World& world, Options options);
 

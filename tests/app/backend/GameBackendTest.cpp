@@ -237,6 +237,224 @@ TEST_F(GameBackendTest, WrongRoutesTypesAndBodiesGetTheirErrors) {
   EXPECT_EQ(game->Handle("GetLeaderboard", "application/json", a, std::string(70000, ' ')).status, 413);
 }
 
+// A custom id is a credential of its own: the same text as a device id names another account.
+TEST_F(GameBackendTest, ALoginByCustomIdMakesItsOwnAccountOnceAndChecksItsId) {
+  const nlohmann::json login{{"TitleId", "TITLE"}, {"CustomId", "d1"}, {"CreateAccount", true}};
+  const nlohmann::json first = Call("LoginWithCustomID", login, std::nullopt);
+  EXPECT_TRUE(first["data"]["NewlyCreated"].get<bool>());
+  const nlohmann::json again = Call("LoginWithCustomID", login, std::nullopt);
+  EXPECT_FALSE(again["data"]["NewlyCreated"].get<bool>());
+  EXPECT_EQ(again["data"]["PlayFabId"], first["data"]["PlayFabId"]);
+  EXPECT_NE(Id(LogIn("d1")), first["data"]["PlayFabId"]) << "the device d1 is another account";
+  EXPECT_EQ(
+      Call("LoginWithCustomID", {{"TitleId", "TITLE"}, {"CustomId", "名前"}}, std::nullopt, 400)["error"],
+      "AccountNotFound");
+  Call("LoginWithCustomID",
+       {{"TitleId", "TITLE"}, {"CustomId", std::string(100, 'c')}, {"CreateAccount", true}}, std::nullopt);
+
+  const std::vector<std::pair<nlohmann::json, std::string>> refused{
+      {{{"TitleId", "OTHER"}, {"CustomId", "d1"}}, "InvalidTitleId"},
+      {{{"TitleId", "TITLE"}}, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"CustomId", ""}}, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"CustomId", std::string(101, 'c')}}, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"CustomId", "line\nbreak"}}, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"CustomId", 7}}, "InvalidParams"},
+      {{{"TitleId", "TITLE"}, {"CustomId", "d1"}, {"InfoRequestParameters", {{"GetUserData", "yes"}}}},
+       "InvalidParams"},
+  };
+  for (const auto& [body, error] : refused)
+    EXPECT_EQ(Call("LoginWithCustomID", body, std::nullopt, 400)["error"], error) << body;
+}
+
+// A login answers the parts its InfoRequestParameters ask for and no others, but the two data
+// versions, always there; a flag the backend does not know is ignored.
+TEST_F(GameBackendTest, ALoginAnswersTheInfoItsParametersAskFor) {
+  const auto login = [&](const nlohmann::json& ask) {
+    nlohmann::json body{{"TitleId", "TITLE"}, {"AndroidDeviceId", "p1"}, {"CreateAccount", true}};
+    if (!ask.is_null()) body["InfoRequestParameters"] = ask;
+    return Call("LoginWithAndroidDeviceID", body, std::nullopt)["data"];
+  };
+  const auto keysOf = [](const nlohmann::json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items())
+      keys.push_back(key);
+    return keys;
+  };
+  const nlohmann::json fresh = login({{"GetPlayerProfile", true}, {"GetUserData", true}});
+  EXPECT_EQ(keysOf(fresh["InfoResultPayload"]),
+            (std::vector<std::string>{"UserData", "UserDataVersion", "UserReadOnlyDataVersion"}))
+      << "no profile for the player this login made";
+  EXPECT_FALSE(fresh.contains("EntityToken"));
+
+  const std::string ticket = fresh["SessionTicket"];
+  Submit(ticket, "highscore", 12);
+  Submit(ticket, "kills", 3);
+  Call("UpdateUserData", {{"Data", {{"level", "3"}, {"skin", "red"}}}}, ticket);
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", "Rusty"}}, ticket);
+  EXPECT_FALSE(login(nullptr).contains("InfoResultPayload")) << "nothing asked, nothing answered";
+
+  struct Case {
+    nlohmann::json ask;
+    std::vector<std::string> parts;
+  };
+  const std::vector<Case> cases{
+      {nlohmann::json::object(), {"UserDataVersion", "UserReadOnlyDataVersion"}},
+      {{{"GetPlayerProfile", true}, {"GetNewThing", true}, {"GetUserData", false}},
+       {"PlayerProfile", "UserDataVersion", "UserReadOnlyDataVersion"}},
+      {{{"GetUserAccountInfo", true},
+        {"GetUserInventory", true},
+        {"GetUserVirtualCurrency", true},
+        {"GetUserData", true},
+        {"GetUserReadOnlyData", true},
+        {"GetCharacterInventories", true},
+        {"GetCharacterList", true},
+        {"GetTitleData", true},
+        {"GetPlayerStatistics", true},
+        {"GetPlayerProfile", true}},
+       {"AccountInfo", "CharacterInventories", "CharacterList", "PlayerProfile", "PlayerStatistics",
+        "TitleData", "UserData", "UserDataVersion", "UserInventory", "UserReadOnlyData",
+        "UserReadOnlyDataVersion", "UserVirtualCurrency", "UserVirtualCurrencyRechargeTimes"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(keysOf(login(c.ask)["InfoResultPayload"]), c.parts) << c.ask;
+
+  const nlohmann::json payload =
+      login({{"GetUserAccountInfo", true},
+             {"GetUserData", true},
+             {"UserDataKeys", {"level"}},
+             {"GetPlayerStatistics", true},
+             {"PlayerStatisticNames", {"kills"}},
+             {"GetPlayerProfile", true},
+             {"ProfileConstraints", {{"ShowStatistics", true}}}})["InfoResultPayload"];
+  EXPECT_EQ(keysOf(payload["UserData"]), std::vector<std::string>{"level"});
+  EXPECT_EQ(payload["UserData"]["level"]["Value"], "3");
+  EXPECT_EQ(payload["UserDataVersion"], 1);
+  EXPECT_EQ(payload["PlayerStatistics"],
+            nlohmann::json::parse(R"([{"StatisticName": "kills", "Value": 3, "Version": 0}])"));
+  EXPECT_EQ(payload["PlayerProfile"]["DisplayName"], "Rusty");
+  EXPECT_EQ(payload["PlayerProfile"]["Statistics"].size(), 2u);
+  EXPECT_EQ(payload["AccountInfo"]["AndroidDeviceInfo"]["AndroidDeviceId"], "p1");
+  EXPECT_EQ(payload["AccountInfo"]["TitleInfo"]["Origination"], "Android");
+}
+
+// A player's data: written and removed by key, a version one more with every write, other players
+// shown its public keys alone, and the service's limits kept, a call beyond them changing nothing.
+TEST_F(GameBackendTest, PlayerDataKeepsItsVersionPermissionsAndLimits) {
+  const std::string a = LogIn("a"), b = LogIn("b");
+  EXPECT_EQ(Call("GetUserData", nlohmann::json::object(), a)["data"],
+            nlohmann::json::parse(R"({"Data": {}, "DataVersion": 0})"));
+  EXPECT_EQ(Call("UpdateUserData", {{"Data", {{" level ", "3"}, {"skin", "red"}}}}, a)["data"]["DataVersion"],
+            1);
+  EXPECT_EQ(Call("UpdateUserData", {{"Data", {{"badge", "gold"}}}, {"Permission", "Public"}},
+                 a)["data"]["DataVersion"],
+            2);
+  EXPECT_EQ(Call("UpdateUserData", {{"Data", {{"skin", nullptr}}}, {"KeysToRemove", {"level"}}},
+                 a)["data"]["DataVersion"],
+            3);
+  Call("UpdateUserData", {{"Data", {{"skin", "blue"}}}}, a);
+  const nlohmann::json own = Call("GetUserData", nlohmann::json::object(), a)["data"];
+  EXPECT_EQ(own["DataVersion"], 4);
+  EXPECT_EQ(own["Data"]["badge"]["Permission"], "Public");
+  EXPECT_EQ(own["Data"]["skin"]["Value"], "blue");
+  EXPECT_EQ(own["Data"]["skin"]["LastUpdated"], "2023-11-14T22:13:20Z");
+  EXPECT_FALSE(own["Data"].contains("level")) << "removed";
+  EXPECT_EQ(Call("GetUserData", {{"Keys", {"skin", "none"}}}, a)["data"]["Data"].size(), 1u);
+  EXPECT_TRUE(Call("GetUserData", {{"IfChangedFromDataVersion", 4}}, a)["data"]["Data"].empty());
+  EXPECT_EQ(Call("GetUserData", {{"IfChangedFromDataVersion", 3}}, a)["data"]["Data"].size(), 2u);
+  const nlohmann::json seen = Call("GetUserData", {{"PlayFabId", Id(a)}}, b)["data"]["Data"];
+  EXPECT_EQ(seen.size(), 1u) << "the public key alone";
+  EXPECT_TRUE(seen.contains("badge"));
+  EXPECT_EQ(Call("GetUserData", {{"PlayFabId", "0000000000000000"}}, b, 400)["error"], "AccountNotFound");
+
+  nlohmann::json eleven = nlohmann::json::object();
+  for (int i = 0; i < 11; ++i)
+    eleven["k" + std::to_string(i)] = "v";
+  const std::vector<std::pair<nlohmann::json, std::string>> refused{
+      {{{"Data", eleven}}, "TooManyKeys"},
+      {{{"Data", {{std::string(65, 'k'), "v"}}}}, "KeyLengthExceeded"},
+      {{{"Data", {{"k", std::string(10001, 'v')}}}}, "DataLengthExceeded"},
+      {{{"Data", {{"!k", "v"}}}}, "InvalidParams"},
+      {{{"Data", {{"  ", "v"}}}}, "InvalidParams"},
+      {{{"Data", {{"k", 5}}}}, "InvalidParams"},
+      {{{"Data", {{"k", "v"}}}, {"KeysToRemove", {"k"}}}, "DeleteKeyConflict"},
+      {{{"Data", {{"k", "v"}}}, {"Permission", "Secret"}}, "InvalidParams"},
+      {{{"KeysToRemove", "k"}}, "InvalidParams"},
+  };
+  for (const auto& [body, error] : refused)
+    EXPECT_EQ(Call("UpdateUserData", body, a, 400)["error"], error) << body;
+  Call("UpdateUserData", {{"Data", {{std::string(64, 'k'), std::string(10000, 'v')}}}}, a);
+
+  // A player keeps at most 300 keys: the call that would pass it writes none of its keys.
+  for (int call = 0; call < 30; ++call) {
+    nlohmann::json ten = nlohmann::json::object();
+    for (int i = 0; i < 10; ++i)
+      ten["c" + std::to_string(call) + "-" + std::to_string(i)] = "v";
+    Call("UpdateUserData", {{"Data", ten}}, b);
+  }
+  const nlohmann::json full = Call("GetUserData", nlohmann::json::object(), b)["data"];
+  EXPECT_EQ(full["Data"].size(), 300u);
+  EXPECT_EQ(Call("UpdateUserData", {{"Data", {{"one more", "v"}}}}, b, 400)["error"], "TooManyKeys");
+  EXPECT_EQ(Call("GetUserData", nlohmann::json::object(), b)["data"]["DataVersion"], full["DataVersion"]);
+  Call("UpdateUserData", {{"Data", {{"c0-0", "replaced"}}}}, b);
+}
+
+TEST_F(GameBackendTest, ProfilesStatisticsAndAccountsShowWhatEachCallerMaySee) {
+  const std::string a = LogIn("a"), b = LogIn("b");
+  const std::string custom =
+      Call("LoginWithCustomID", {{"TitleId", "TITLE"}, {"CustomId", "player-c"}, {"CreateAccount", true}},
+           std::nullopt)["data"]["SessionTicket"];
+  Call("UpdateUserTitleDisplayName", {{"DisplayName", "Rusty"}}, a);
+  Submit(a, "highscore", 40);
+  Submit(a, "kills", 7);
+
+  const nlohmann::json profile =
+      Call("GetPlayerProfile", nlohmann::json::object(), a)["data"]["PlayerProfile"];
+  EXPECT_EQ(profile, nlohmann::json({{"PlayerId", Id(a)},
+                                     {"TitleId", "TITLE"},
+                                     {"DisplayName", "Rusty"},
+                                     {"Created", "2023-11-14T22:13:20Z"},
+                                     {"LastLogin", "2023-11-14T22:13:20Z"}}));
+  const nlohmann::json withStatistics =
+      Call("GetPlayerProfile", {{"PlayFabId", Id(a)}, {"ProfileConstraints", {{"ShowStatistics", true}}}}, b);
+  EXPECT_EQ(withStatistics["data"]["PlayerProfile"]["Statistics"][0],
+            nlohmann::json::parse(R"({"Name": "highscore", "Value": 40, "Version": 0})"));
+  EXPECT_EQ(Call("GetPlayerProfile", {{"PlayFabId", "0000000000000000"}}, a, 400)["error"],
+            "PlayerNotInGame");
+
+  EXPECT_EQ(Call("GetPlayerStatistics", nlohmann::json::object(), a)["data"]["Statistics"].size(), 2u);
+  EXPECT_EQ(Call("GetPlayerStatistics", {{"StatisticNames", {"kills", "none"}}}, a)["data"]["Statistics"],
+            nlohmann::json::parse(R"([{"StatisticName": "kills", "Value": 7, "Version": 0}])"));
+  EXPECT_EQ(Call("GetPlayerStatistics",
+                 {{"StatisticNameVersions",
+                   {{{"StatisticName", "kills"}, {"Version", 0}},
+                    {{"StatisticName", "highscore"}, {"Version", 3}}}}},
+                 a)["data"]["Statistics"]
+                .size(),
+            1u)
+      << "no statistic here has a version past 0";
+  EXPECT_EQ(Call("GetPlayerStatistics", nlohmann::json::object(), b)["data"]["Statistics"],
+            nlohmann::json::array());
+  EXPECT_EQ(Call("GetPlayerStatistics", {{"StatisticNames", {std::string(51, 's')}}}, a, 400)["error"],
+            "InvalidParams");
+  EXPECT_EQ(Call("GetPlayerStatistics", {{"StatisticNames", "kills"}}, a, 400)["error"], "InvalidParams");
+
+  // Its own account shows the caller its credential; another's never does, whoever names it.
+  const nlohmann::json mine = Call("GetAccountInfo", nlohmann::json::object(), custom)["data"]["AccountInfo"];
+  EXPECT_EQ(mine["CustomIdInfo"]["CustomId"], "player-c");
+  EXPECT_EQ(mine["TitleInfo"]["Origination"], "CustomId");
+  for (const nlohmann::json& other :
+       {nlohmann::json{{"PlayFabId", Id(a)}}, nlohmann::json{{"TitleDisplayName", "rUSTY"}}}) {
+    const nlohmann::json info = Call("GetAccountInfo", other, b)["data"]["AccountInfo"];
+    EXPECT_EQ(info["PlayFabId"], Id(a)) << other;
+    EXPECT_EQ(info["TitleInfo"]["DisplayName"], "Rusty") << other;
+    EXPECT_FALSE(info.contains("AndroidDeviceInfo")) << other;
+  }
+  for (const nlohmann::json& unknown :
+       {nlohmann::json{{"PlayFabId", "0000000000000000"}}, nlohmann::json{{"TitleDisplayName", "Nobody"}},
+        nlohmann::json{{"Username", "rusty"}}, nlohmann::json{{"Email", "a@b.c"}}})
+    EXPECT_EQ(Call("GetAccountInfo", unknown, b, 400)["error"], "AccountNotFound") << unknown;
+}
+
 TEST_F(GameBackendTest, TheSigningKeyIsMadeOnceAndKeptInTheStore) {
   std::string error;
   const std::string key = *store->SigningKey(error);

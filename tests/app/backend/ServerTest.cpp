@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,8 +19,12 @@
 #include "engine/platform/crypto/Base64.hpp"
 #include "engine/platform/crypto/Hmac.hpp"
 #include "protocol/Gzip.hpp"
+#include "support/Files.hpp"
+#include "support/OtherGzip.hpp"
 #include "support/RawClient.hpp"
 #include "support/TempDir.hpp"
+#include "support/TestCertificates.hpp"
+#include "support/TlsClient.hpp"
 
 extern char** environ;
 
@@ -39,8 +43,9 @@ std::string Post(const std::string& target, const std::string& body, const std::
 // The bundled backend over HTTP on a free loopback port, its limits as a test sets them.
 class ServerTest : public testing::Test {
  protected:
-  void Start(backend::HttpServer::Limits limits = {}) {
+  void Start(backend::HttpServer::Limits limits = {}, std::optional<backend::HttpServer::Tls> tls = {}) {
     backend::Server::Options options;
+    options.tls = std::move(tls);
     options.database = folder.path() / "backend.sqlite";
     options.titleId = kTitle;
     options.analyticsGameKey = "gamekey";
@@ -247,21 +252,6 @@ TEST_F(ServerTest, AConnectionCarriesRequestsOneAfterAnother) {
   EXPECT_TRUE(client.ClosedWithin(5s));
 }
 
-// gzip at another compression level than ours: other bytes for the same text, as other clients send.
-std::string GzipAtLevel(const std::string& text, int level) {
-  z_stream stream{};
-  deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 // The collector gets the body as it came, so the signature is checked over the bytes the client
 // signed, whatever compressor made them.
 TEST_F(ServerTest, AnalyticsBodiesFromAnyCompressorAreCheckedAsSent) {
@@ -271,7 +261,7 @@ TEST_F(ServerTest, AnalyticsBodiesFromAnyCompressorAreCheckedAsSent) {
       "platform": "linux", "session_id": "s", "session_num": 1, "length": 5}])";
   RawClient client(port());
   for (const int level : {1, 9}) {
-    const std::string body = GzipAtLevel(events, level);
+    const std::string body = GzipWith(events, level);
     ASSERT_NE(body, protocol::Gzip::Compress(events));
     const auto digest = engine::Hmac::Sha256(std::string_view("secret"), body);
     ASSERT_TRUE(client.Send(
@@ -279,6 +269,39 @@ TEST_F(ServerTest, AnalyticsBodiesFromAnyCompressorAreCheckedAsSent) {
              "Content-Encoding: gzip\r\nAuthorization: " + engine::Base64::Encode(*digest) + "\r\n")));
     const RawClient::Answer answer = client.Read();
     EXPECT_EQ(answer.status, 200) << "level " << level << ": " << answer.body;
+  }
+}
+
+// The init call as each generation of the collector's client libraries makes it: the route that names
+// the game key in its path, and the one that names it in its query, never gzipped.
+TEST_F(ServerTest, TheCollectorsInitAnswersOnBothRoutes) {
+  Start();
+  const std::string body = R"({"user_id": "u", "sdk_version": "javascript 4.4.6", "os_version": "linux 6",
+      "platform": "linux", "build": null, "session_num": 0, "random_salt": 0})";
+  const std::string signature =
+      "Authorization: " + engine::Base64::Encode(*engine::Hmac::Sha256(std::string_view("secret"), body)) +
+      "\r\n";
+  struct Case {
+    std::string target;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"/v2/gamekey/init", 200},
+      {"/remote_configs/v1/init?game_key=gamekey&interval_seconds=0&configs_hash=", 200},
+      {"/remote_configs/v1/init?interval_seconds=0&game_key=gamekey", 200},
+      {"/remote_configs/v1/init?game_key=otherkey&interval_seconds=0&configs_hash=", 401},
+      {"/remote_configs/v1/init?game_key=&interval_seconds=0", 404},
+      {"/remote_configs/v1/init", 404},
+  };
+  RawClient client(port());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(client.Send(Post(c.target, body, signature)));
+    const RawClient::Answer answer = client.Read();
+    EXPECT_EQ(answer.status, c.status) << c.target << ": " << answer.body;
+    if (c.status != 200) continue;
+    const nlohmann::json reply = nlohmann::json::parse(answer.body, nullptr, false);
+    EXPECT_TRUE(reply.value("enabled", false)) << answer.body;
+    EXPECT_GT(reply.value("server_ts", int64_t{0}), 1700000000) << answer.body;
   }
 }
 
@@ -349,6 +372,72 @@ TEST_F(ServerTest, ASecondBackendOnAPortInUseDoesNotStart) {
       << said;
   RawClient client(port());
   EXPECT_EQ(Unauthorised(client), 401) << "the first one still serves";
+}
+
+// Over TLS a client that trusts the certificate's authority gets its answers, and the limits hold as
+// over HTTP: a connection that never finishes its handshake is cut off as one that never sends a
+// request is, and a refusal still reaches its client.
+TEST_F(ServerTest, ServesHttpsWithTheSameLimits) {
+  const TestCertificates files = TestCertificates::MakeIn(folder.path());
+  ASSERT_FALSE(files.key.empty());
+  backend::HttpServer::Limits limits;
+  limits.idleTime = 1s;
+  Start(limits, backend::HttpServer::Tls{files.certificate, files.key});
+  EXPECT_EQ(server->address(), "https://127.0.0.1:" + std::to_string(port()));
+
+  TlsClient client(port(), files.authority);
+  ASSERT_TRUE(client.secured()) << client.failure();
+  for (int request = 0; request < 2; ++request) {
+    ASSERT_TRUE(client.Send(Post("/Client/GetLeaderboard", kBoard)));
+    const RawClient::Answer answer = client.Read();
+    EXPECT_EQ(answer.status, 401) << "request " << request << " on one connection";
+    EXPECT_EQ(ErrorOf(answer), "1074");
+  }
+  TlsClient large(port(), files.authority);
+  ASSERT_TRUE(large.Send("POST /Client/GetLeaderboard HTTP/1.1\r\nContent-Length: 300000000\r\n\r\n"));
+  EXPECT_EQ(large.Read().status, 413);
+
+  std::filesystem::create_directory(folder.path() / "other");
+  const TestCertificates other = TestCertificates::MakeIn(folder.path() / "other");
+  TlsClient stranger(port(), other.authority);
+  EXPECT_FALSE(stranger.secured()) << "a certificate of another authority";
+
+  RawClient plain(port());
+  ASSERT_TRUE(plain.Send(Post("/Client/GetLeaderboard", kBoard)));
+  EXPECT_EQ(plain.Read(3s).status, 0) << "plain HTTP gets no answer";
+  RawClient silent(port());
+  EXPECT_TRUE(silent.ClosedWithin(3s)) << "a connection that never begins its handshake";
+}
+
+TEST_F(ServerTest, ACertificateOrKeyThatCannotBeUsedStopsTheStart) {
+  const TestCertificates files = TestCertificates::MakeIn(folder.path());
+  std::filesystem::create_directory(folder.path() / "other");
+  const TestCertificates other = TestCertificates::MakeIn(folder.path() / "other");
+  WriteFile(folder.path() / "garbage.pem", "not a key");
+  struct Case {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {folder.path() / "missing.pem", files.key, "cannot use the TLS certificate"},
+      {files.certificate, other.key, "cannot use the TLS key"},
+      {files.certificate, folder.path() / "garbage.pem", "cannot use the TLS key"},
+  };
+  for (const Case& c : cases) {
+    backend::Server::Options options;
+    options.database = folder.path() / "backend.sqlite";
+    options.titleId = kTitle;
+    options.tls = backend::HttpServer::Tls{c.certificate, c.key};
+    std::string error;
+    EXPECT_FALSE(backend::Server::Start(options, error)) << c.key;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  const auto [status, said] = RunBackend({"--port", "0", "--db", (folder.path() / "b.sqlite").string(),
+                                          "--tls-cert", files.certificate.string()},
+                                         (folder.path() / "errors.txt").string());
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(said.find("--tls-cert and --tls-key go together"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -56,14 +56,15 @@ class StoreDamageTest : public testing::Test {
   // A player with a score, and the key that signs the tickets out there.
   void Play(backend::Store& store) {
     std::string error;
-    player = store.LogIn("device", true, kLoginTime, error).value().id;
+    player = store.LogIn(backend::Store::Credential::Device("device"), true, kLoginTime, error).value().id;
     ASSERT_EQ(store.UpdateStatistic(player, "highscore", 500, backend::Aggregation::Max),
               backend::Store::Outcome::Done);
     key = store.SigningKey(error).value();
   }
   void ExpectThePlayerKept(backend::Store& store) {
     std::string error;
-    const auto again = store.LogIn("device", false, kLoginTime + 1, error);
+    const auto again =
+        store.LogIn(backend::Store::Credential::Device("device"), false, kLoginTime + 1, error);
     ASSERT_TRUE(again) << "the player is still known";
     EXPECT_EQ(again->id, player);
     const std::vector<backend::Store::Entry> top = store.Top("highscore", 0, 10);
@@ -107,7 +108,7 @@ TEST_P(DamagedBackendStoreTest, IsSetAsideWithOneLineAndKeepsWhatStillReads) {
     ExpectThePlayerKept(*store);
   } else {
     std::string error;
-    EXPECT_FALSE(store->LogIn("device", false, kLoginTime, error));
+    EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("device"), false, kLoginTime, error));
   }
   lines.clear();
   EXPECT_TRUE(Open());
@@ -169,7 +170,8 @@ TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   std::vector<std::string> order;
   for (int i = 0; i < 16; ++i) {
     backend::Store& store = i % 3 == 0 ? *first : *second;
-    const auto player = store.LogIn("device-" + std::to_string(i), true, 1700000000, error);
+    const auto player = store.LogIn(backend::Store::Credential::Device("device-" + std::to_string(i)), true,
+                                    1700000000, error);
     ASSERT_TRUE(player) << error;
     EXPECT_EQ(store.UpdateStatistic(player->id, "highscore", 50, backend::Aggregation::Max),
               backend::Store::Outcome::Done);
@@ -178,7 +180,7 @@ TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   EXPECT_EQ(BoardOf(*first), order);
   first.reset();
   std::unique_ptr<backend::Store> again = backend::Store::Open(folder.path() / "backend.sqlite", error);
-  const auto late = again->LogIn("late", true, 1700000000, error);
+  const auto late = again->LogIn(backend::Store::Credential::Device("late"), true, 1700000000, error);
   again->UpdateStatistic(late->id, "highscore", 50, backend::Aggregation::Max);
   order.push_back(late->id);
   EXPECT_EQ(BoardOf(*second), order) << "the sequence goes on after a restart";
@@ -191,7 +193,7 @@ TEST(StoreTest, TheSequenceOfTiesGoesOnWhenItsRowIsGone) {
   std::string error;
   std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
   ASSERT_TRUE(store) << error;
-  const auto first = store->LogIn("first", true, kLoginTime, error);
+  const auto first = store->LogIn(backend::Store::Credential::Device("first"), true, kLoginTime, error);
   store->UpdateStatistic(first->id, "highscore", 50, backend::Aggregation::Max);
   {
     sqlite3* other = nullptr;
@@ -201,7 +203,7 @@ TEST(StoreTest, TheSequenceOfTiesGoesOnWhenItsRowIsGone) {
               SQLITE_OK);
     sqlite3_close(other);
   }
-  const auto second = store->LogIn("second", true, kLoginTime, error);
+  const auto second = store->LogIn(backend::Store::Credential::Device("second"), true, kLoginTime, error);
   EXPECT_EQ(store->UpdateStatistic(second->id, "highscore", 50, backend::Aggregation::Max),
             backend::Store::Outcome::Done);
   EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{first->id, second->id}));
@@ -248,7 +250,7 @@ TEST(StoreTest, AStoreFromBeforeKeepsItsNamesAndOrderAndTakesTheNewRules) {
     EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{"CCCC", "AAAA"}));
   }
   std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
-  const auto newcomer = store->LogIn("d4", true, 1700000000, error);
+  const auto newcomer = store->LogIn(backend::Store::Credential::Device("d4"), true, 1700000000, error);
   for (const std::string taken : {"ÄRGER", "rusty"})
     EXPECT_EQ(store->SetDisplayName(newcomer->id, taken), backend::Store::Outcome::NameTaken) << taken;
   store->UpdateStatistic(newcomer->id, "highscore", 50, backend::Aggregation::Max);
@@ -258,6 +260,29 @@ TEST(StoreTest, AStoreFromBeforeKeepsItsNamesAndOrderAndTakesTheNewRules) {
   EXPECT_EQ(store->SetDisplayName("BBBB", "Anders"), backend::Store::Outcome::Done);
   EXPECT_EQ(store->SetDisplayName(newcomer->id, "ÄRGER"), backend::Store::Outcome::NameTaken);
   EXPECT_EQ(store->DisplayNameOf("AAAA"), "ärger");
+
+  // Its players log in with their devices as before, and keep data, which it had no room for.
+  EXPECT_EQ(store->LogIn(backend::Store::Credential::Device("d1"), false, 1700000000, error)->id, "BBBB");
+  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Custom("d1"), false, 1700000000, error));
+  uint32_t version = 0;
+  EXPECT_EQ(store->UpdateData("BBBB", {{"level", "2"}}, false, 1700000000, 300, version),
+            backend::Store::Outcome::Done);
+  EXPECT_EQ(version, 1u);
+  EXPECT_EQ(store->DataOf("BBBB").records.size(), 1u);
+}
+
+// Credentials of each kind are kept in one column: no device id can be spelled as a custom id's form.
+TEST(StoreTest, ADeviceIdCannotPassForACustomId) {
+  std::string error;
+  std::unique_ptr<backend::Store> store = backend::Store::Open(":memory:", error);
+  const auto custom = store->LogIn(backend::Store::Credential::Custom("c1"), true, 1700000000, error);
+  ASSERT_TRUE(custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.kind, backend::Store::Credential::Kind::Custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.id, "c1");
+  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("\x1f"
+                                                               "custom c1"),
+                            true, 1700000000, error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

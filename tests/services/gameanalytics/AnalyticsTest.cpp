@@ -10,6 +10,7 @@
 
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
+#include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/sqlite/RowChecksum.hpp"
 #include "protocol/Gzip.hpp"
@@ -100,6 +101,7 @@ class RestClientTest : public WorldTest {
 };
 
 TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
+  world().Get<engine::Settings>().Set(engine::Platform::kBuildSetting, std::string("0.1.0+1a2b3c4d5e6f"));
   RestClient client(world(), Options());
   client.Initialize();
   client.AddDesignEvent("Clicked_ChallengeMode");
@@ -115,19 +117,50 @@ TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
   EXPECT_EQ(user["sdk_version"], "rest api v2");
   EXPECT_EQ(user["session_id"].get<std::string>().size(), 36u);
   EXPECT_EQ(nlohmann::json::parse(events[2])["event_id"], "Complete:Stage no. 3");
+  for (const std::string& event : events)
+    EXPECT_EQ(nlohmann::json::parse(event)["build"], "0.1.0+1a2b3c4d5e6f") << "the program's build";
   for (const auto& line : log.lines())
     EXPECT_EQ(line.text.find(kSecret), std::string::npos);
 }
 
-TEST_F(RestClientTest, ABatchSignedWithAnotherSecretIsRefusedAndDropped) {
-  RestClient client(world(), Options("wrongsecret0123456789abcdef0123456789ab"));
-  client.Initialize();
-  client.AddDesignEvent("Clicked_StoryMode");
-  FlushAndWait(client);
-  EXPECT_TRUE(
-      log.Contains("analytics: the collector refused a batch of 2 events (HTTP 401); they are dropped"));
-  EXPECT_EQ(client.queued(), 0);
-  EXPECT_EQ(Stored(), 0);
+TEST_F(RestClientTest, EventsSignedWithAnotherSecretStayQueuedForARunWithTheRightKeys) {
+  {
+    RestClient client(world(), Options("wrongsecret0123456789abcdef0123456789ab"));
+    client.Initialize();
+    client.AddDesignEvent("Clicked_StoryMode");
+    FlushAndWait(client);
+    FlushAndWait(client);
+    EXPECT_EQ(log.Count(engine::Log::Level::Warning), 1u) << "one warning, however often it would send";
+    EXPECT_TRUE(log.Contains("analytics: the collector refused the game key or its signature (HTTP 401)"));
+    EXPECT_EQ(client.queued(), 2);
+    EXPECT_EQ(Stored(), 0);
+  }
+  RestClient fixed(world(), Options());
+  fixed.Initialize();
+  FlushAndWait(fixed);
+  EXPECT_EQ(fixed.queued(), 0);
+  EXPECT_EQ(Stored(), 4) << "the first run's user, design and session_end, and this run's user";
+}
+
+// What happens to a batch by the collector's answer: refused events go, the rest wait.
+TEST_F(RestClientTest, ABatchLeavesTheQueueOnlyWhenTheCollectorTookOrRefusedItsEvents) {
+  const struct {
+    int status;
+    bool kept;
+  } cases[] = {{200, false}, {400, false}, {413, false}, {429, true}, {500, true}, {503, true}};
+  for (const auto& answer : cases) {
+    SCOPED_TRACE(answer.status);
+    TempDir data;
+    ScriptedServer collector({ScriptedServer::Answer(200, R"({"enabled": true, "server_ts": 1700000000})"),
+                              ScriptedServer::Answer(answer.status, "{}")});
+    RestClient::Options options = Options();
+    options.url = collector.address();
+    options.queueFile = data.path() / "analytics.sqlite";
+    RestClient client(world(), options);
+    client.Initialize();
+    FlushAndWait(client);
+    EXPECT_EQ(client.queued(), answer.kept ? 1 : 0);
+  }
 }
 
 TEST_F(RestClientTest, EventsWaitWhileTheCollectorIsDownAndGoWhenItIsBack) {
@@ -186,6 +219,7 @@ TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {
   killed->Initialize();
   now += 30;
   killed->AddDesignEvent("Clicked_StoryMode");
+  ASSERT_EQ(killed->queued(), 2) << "the run got as far as its queue file";
   // No destructor runs for a killed process: the queue file is what is left of it.
   RestClient* leaked = killed.release();
   now += 100;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "services/net/HttpTransport.hpp"
 #include "support/WorldTest.hpp"
@@ -24,6 +28,18 @@ class SlowTransport : public net::HttpTransport {
 
  private:
   std::chrono::milliseconds delay_;
+};
+
+// Answers every request at once and keeps the address it went to.
+class RecordingTransport : public net::HttpTransport {
+ public:
+  net::HttpResponse Send(const net::HttpRequest& request, const std::atomic<bool>&) override {
+    std::lock_guard lock(mutex);
+    urls.push_back(request.url);
+    return {200, "{}", ""};
+  }
+  std::mutex mutex;
+  std::vector<std::string> urls;
 };
 
 class HttpTest : public WorldTest {
@@ -52,6 +68,37 @@ TEST_F(HttpTest, AWaitThatRunsOutSaysSoAndTheAnswerStillComesLater) {
   EXPECT_TRUE(http.WaitForAnswers(10s));
   Tick();
   EXPECT_EQ(answers, 1);
+}
+
+// A server of the run still starting: its requests wait for it and go where it came up, the others
+// keep their address, and a server that cannot start fails its requests unsent.
+TEST_F(HttpTest, RequestsToAServerStillStartingWaitForItAndGoWhereItCameUp) {
+  auto transport = std::make_unique<RecordingTransport>();
+  RecordingTransport& carried = *transport;
+  net::Http& http = world().ReplaceSubsystem<net::Http>(world(), std::move(transport));
+  std::promise<std::string> up;
+  std::promise<std::string> down;
+  http.ServeLater("http://late.invalid", up.get_future().share());
+  http.ServeLater("http://dead.invalid", down.get_future().share());
+  std::vector<std::string> outcomes;
+  const auto send = [&](std::string url) {
+    net::HttpRequest request;
+    request.url = std::move(url);
+    http.Send(std::move(request), [&](const net::HttpResponse& answer) {
+      outcomes.push_back(answer.answered() ? "answered" : answer.failure);
+    });
+  };
+  send("http://late.invalid/Client/Login");
+  send("http://late.invalidity/v2/init");
+  EXPECT_FALSE(http.WaitForAnswers(50ms)) << "the first waits for its server, and the rest behind it";
+  up.set_value("http://127.0.0.1:4100");
+  send("http://dead.invalid/Client/Login");
+  down.set_value("");
+  ASSERT_TRUE(http.WaitForAnswers(10s));
+  Tick();
+  EXPECT_EQ(carried.urls, (std::vector<std::string>{"http://127.0.0.1:4100/Client/Login",
+                                                    "http://late.invalidity/v2/init"}));
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"answered", "answered", "its server did not start"}));
 }
 
 }  // namespace

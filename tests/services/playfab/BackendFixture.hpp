@@ -24,8 +24,9 @@ class BackendFixture : public WorldTest {
   BackendFixture() { StartServer(); }
   ~BackendFixture() override { server.reset(); }
 
-  void StartServer() {
+  void StartServer(std::optional<backend::HttpServer::Tls> tls = {}) {
     backend::Server::Options options;
+    options.tls = std::move(tls);
     options.database = storeDir.path() / "backend.sqlite";
     options.titleId = kTitle;
     options.analyticsGameKey = "gamekey0123456789abcdef0123456789";

@@ -1,8 +1,11 @@
 #include "services/playfab/HttpClient.hpp"
 
+#include "engine/platform/Platform.hpp"
 #include "engine/scene/MainThreadQueue.hpp"
 #include "services/net/Http.hpp"
 #include "services/playfab/BackendFixture.hpp"
+#include "support/ScriptedServer.hpp"
+#include "support/TestCertificates.hpp"
 
 namespace {
 
@@ -71,6 +74,24 @@ TEST_F(HttpClientTest, ATakenNameIsRefusedIgnoringCaseAndTheErrorCarriesEverythi
             std::string::npos);
 }
 
+// The backend learns which build of the game calls it, as the program names it.
+TEST_F(HttpClientTest, EveryRequestNamesTheGamesBuildInItsUserAgent) {
+  ScriptedServer scripted({ScriptedServer::Answer(400, R"({"code": 400, "error": "InvalidParams"})")});
+  engine::Settings& settings = world().Get<engine::Settings>();
+  settings.Set(engine::Platform::kBuildSetting, std::string("0.1.0+1a2b3c4d5e6f"));
+  settings.Set(playfab::Backend::kUrlSetting, scripted.address());
+  settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitle));
+  auto [result, error] = Await<protocol::LoginResult>([&](auto ok, auto fail) {
+    world().Get<playfab::Backend>().client().LoginWithAndroidDeviceID({kTitle, "device", "", "", true, {}},
+                                                                      ok, fail);
+  });
+  ASSERT_TRUE(error);
+  ASSERT_EQ(scripted.requests().size(), 1u);
+  const std::string request = scripted.requests()[0];
+  EXPECT_NE(request.find("\r\nUser-Agent: Skirmish/0.1.0+1a2b3c4d5e6f\r\n"), std::string::npos) << request;
+  EXPECT_NE(request.find("\r\nX-PlayFabSDK: SkirmishSDK-1.0\r\n"), std::string::npos) << request;
+}
+
 TEST_F(HttpClientTest, CallsBeforeALoginFailWithoutReachingTheNetwork) {
   auto [board, error] = Await<protocol::GetLeaderboardResult>([&](auto ok, auto fail) {
     Client().GetLeaderboard({"highscore", 0, 3}, ok, fail);
@@ -114,6 +135,30 @@ TEST_F(HttpClientTest, WithoutAnyBackendEveryCallFailsAtTheNextFrame) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->error, "ConnectionError");
   EXPECT_EQ(error->errorMessage, "no game backend is configured");
+}
+
+// A self-hosted backend serving HTTPS with a certificate of its operator's own authority: the client
+// checks certificates, so it reaches the backend once that authority is named, and only then.
+TEST_F(HttpClientTest, OverHttpsTheCertificateIsCheckedAgainstTheSystemsAndTheNamedAuthority) {
+  const TestCertificates files = TestCertificates::MakeIn(storeDir.path());
+  ASSERT_FALSE(files.key.empty());
+  server.reset();
+  StartServer(backend::HttpServer::Tls{files.certificate, files.key});
+  const auto logIn = [&](const std::filesystem::path& authority) {
+    playfab::HttpClient client(world(), {server->address(), kTitle, std::chrono::seconds(2), authority, ""});
+    std::optional<protocol::LoginResult> result;
+    std::optional<playfab::PlayFabError> error;
+    client.LoginWithAndroidDeviceID(
+        {kTitle, "device-one", "", "", true, std::nullopt},
+        [&](const protocol::LoginResult& r) { result = r; },
+        [&](const playfab::PlayFabError& e) { error = e; });
+    EXPECT_TRUE(TickUntil([&] { return result || error; }));
+    return error ? error->errorMessage : std::string("logged in");
+  };
+  EXPECT_EQ(logIn(files.authority), "logged in");
+  EXPECT_NE(logIn({}).find("certificate"), std::string::npos) << "the system's authorities alone";
+  EXPECT_NE(logIn(storeDir.path() / "missing.pem").find("cannot be read"), std::string::npos);
+  EXPECT_EQ(logIn(files.authority), "logged in");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "engine/scene/internal/HierarchyCopier.hpp"
 
-#include <algorithm>
-
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/World.hpp"
@@ -10,25 +8,29 @@
 namespace engine::internal {
 
 std::unique_ptr<SceneObject> HierarchyCopier::Copy(const SceneObject& original, Scene& scene) {
-  copies_.clear();
+  marked_.clear();
   components_.clear();
-  copies_.reserve(64);
+  // Room for a typical template at once (a copier serves one copy), rather than growing step by step.
+  marked_.reserve(64);
   components_.reserve(48);
   std::unique_ptr<SceneObject> copy = BuildObjects(original, scene);
-  std::sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [source, target] : components_) {
     source->type().CopyFields(source, target, *this);
   }
+  for (detail::Anchor* anchor : marked_)
+    anchor->copy = nullptr;
   return copy;
 }
 
 std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& original, Scene& scene) {
-  std::unique_ptr<SceneObject> copy(new SceneObject(world_, scene, original.name()));
+  std::unique_ptr<SceneObject> copy(
+      new SceneObject(world_, scene, original.name(), original.components_.size()));
   copy->tag_ = original.tag_;
   copy->activeSelf_ = original.activeSelf_;
   copy->hideFlags_ = original.hideFlags_;
-  copies_.emplace_back(&original, copy.get());
-  copies_.emplace_back(&original.transform(), &copy->transform());
+  copy->children_.reserve(original.children_.size());
+  Remember(original, *copy);
+  Remember(original.transform(), copy->transform());
   components_.emplace_back(&original.transform(), &copy->transform());
 
   for (size_t i = 1; i < original.componentCount(); ++i) {
@@ -41,7 +43,7 @@ std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& or
     }
     made->type_ = &source.type();
     Component& target = copy->Attach(std::move(made));
-    copies_.emplace_back(&source, &target);
+    Remember(source, target);
     components_.emplace_back(&source, &target);
   }
   for (const auto& child : original.children_) {
@@ -50,12 +52,18 @@ std::unique_ptr<SceneObject> HierarchyCopier::BuildObjects(const SceneObject& or
   return copy;
 }
 
-std::shared_ptr<detail::Anchor> HierarchyCopier::Map(const std::shared_ptr<detail::Anchor>& original) const {
-  const Object* target = original ? original->object : nullptr;
-  if (target == nullptr) return original;
-  auto found = std::lower_bound(copies_.begin(), copies_.end(), target,
-                                [](const auto& entry, const Object* key) { return entry.first < key; });
-  return found != copies_.end() && found->first == target ? found->second->anchor() : original;
+void HierarchyCopier::Remember(const Object& original, Object& copy) {
+  if (!original.hasAnchor()) return;
+  detail::Anchor& anchor = *original.anchor();
+  anchor.copy = &copy;
+  marked_.push_back(&anchor);
+  // Made now, beside the copy, rather than later wherever the first reference to it is copied.
+  copy.anchor();
+}
+
+detail::AnchorHold HierarchyCopier::Map(const detail::AnchorHold& original) const {
+  if (!original || original->object == nullptr || original->copy == nullptr) return original;
+  return original->copy->anchor();
 }
 
 }  // namespace engine::internal

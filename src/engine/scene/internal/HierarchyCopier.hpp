@@ -25,11 +25,14 @@ class HierarchyCopier final : private RefRemap {
 
  private:
   std::unique_ptr<SceneObject> BuildObjects(const SceneObject& original, Scene& scene);
-  std::shared_ptr<detail::Anchor> Map(const std::shared_ptr<detail::Anchor>& original) const override;
+  // Marks `copy` as the copy of `original` when anything may refer to the original.
+  void Remember(const Object& original, Object& copy);
+  detail::AnchorHold Map(const detail::AnchorHold& original) const override;
 
   World& world_;
-  // Original part to copied part, sorted by the original once the objects are built.
-  std::vector<std::pair<const Object*, Object*>> copies_;
+  // The anchors of the originals that handles point to, each carrying its copy while the copy is
+  // made (a lookup that costs the same at any size, where a sorted table grew with the hierarchy).
+  std::vector<detail::Anchor*> marked_;
   std::vector<std::pair<const Component*, Component*>> components_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioMixer.hpp"
-#include "engine/audio/AudioSynth.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Image.hpp"
@@ -82,7 +82,6 @@ mediation::LocalNetwork* HouseAdView::network() {
 }
 
 void HouseAdView::OnCreate() {
-  tune_ = engine::AudioSynth::Make("Jingle");
   BuildBanner();
   BuildAd();
   BuildTestSuite();
@@ -196,6 +195,8 @@ void HouseAdView::OnDisable() {
 void HouseAdView::PlaySound(bool playing) {
   auto& mixer = sceneObject().world().Get<engine::AudioMixer>();
   if (playing && !mixer.IsVoicePlaying(soundVoice_)) {
+    // Made when an ad first plays it, not with the view: the view is made on the splash.
+    if (!tune_) tune_ = sceneObject().world().Get<engine::AudioClips>().Synth("Jingle");
     soundVoice_ = mixer.PlayOverGlobalVolume(tune_, 0.8f, true);
   } else if (!playing && soundVoice_ != 0) {
     mixer.StopVoice(soundVoice_);
