@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/backend/Server.hpp"
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "services/net/CurlTransport.hpp"
 #include "support/TempDir.hpp"
 
@@ -29,7 +29,7 @@ struct Backend {
     const auto file = folder.path() / "backend.sqlite";
     std::string error;
     {
-      auto store = backend::Store::Open(file, error);
+      auto store = backend::SqliteStore::Open(file, error);
       for (int i = 0; i < kPlayers; ++i) {
         const auto player = store->LogIn(
             backend::Store::Credential::Device("bench-device-" + std::to_string(i)), true, 1700000000, error);
@@ -115,7 +115,7 @@ void BM_OpenStore(benchmark::State& state) {
       state.range(0) == 0 ? std::filesystem::path(":memory:") : TheBackend().folder.path() / "backend.sqlite";
   std::string error;
   for (auto _ : state) {
-    if (!backend::Store::Open(file, error)) state.SkipWithError(error.c_str());
+    if (!backend::SqliteStore::Open(file, error)) state.SkipWithError(error.c_str());
   }
 }
 BENCHMARK(BM_OpenStore)->Arg(0)->Arg(kPlayers)->Unit(benchmark::kMicrosecond);

@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/backend/Server.hpp"
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "services/net/CurlTransport.hpp"
 #include "support/TempDir.hpp"
 
@@ -152,7 +152,7 @@ float Percentile(std::vector<float>& values, double fraction) {
 // The store the server runs on, filled before it starts.
 void FillStore(const std::filesystem::path& file) {
   std::string error;
-  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
   for (int i = 0; i < kPlayers; ++i) {
     const auto player =
         store->LogIn(backend::Store::Credential::Device(DeviceOf(i)), true, 1700000000, error);
@@ -164,7 +164,7 @@ void FillStore(const std::filesystem::path& file) {
 int64_t LostWrites(const std::filesystem::path& file,
                    const std::vector<std::unique_ptr<LoadClient>>& clients) {
   std::string error;
-  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
   int64_t lost = 0;
   for (const auto& client : clients) {
     for (const auto& [player, best] : client->tally.bestSubmitted) {

@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,12 +48,15 @@ void UseADisplay() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
+// SKIRMISH_BENCH_RENDERER=gles draws with OpenGL ES 3.0, as on a phone.
 platform::SdlBackend* StartBackend(engine::World& world) {
   UseADisplay();
   auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
   platform::SdlBackend::Options options;
   options.vsync = false;  // as fast as it draws
   options.audio = false;
+  const char* renderer = std::getenv("SKIRMISH_BENCH_RENDERER");
+  options.gles = renderer != nullptr && std::string(renderer) == "gles";
   std::string error;
   return backend.Start(options, error) ? &backend : nullptr;
 }
@@ -143,11 +148,42 @@ double ResidentMegabytes() {
   return 0.0;
 }
 
+// Megabytes of this process's resident memory that are the pages of Mesa's software renderer (its
+// driver and the LLVM it compiles shaders with): a phone's GPU driver takes their place, so the
+// game's own share of a fight's memory is the resident memory less these.
+double SoftwareRendererMegabytes() {
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool renderer = false;
+  double kilobytes = 0.0;
+  while (std::getline(maps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+        line.find('-') != std::string::npos) {
+      renderer = line.find("libLLVM") != std::string::npos || line.find("swrast_dri") != std::string::npos ||
+                 line.find("libgallium") != std::string::npos;
+    } else if (renderer && line.rfind("Rss:", 0) == 0) {
+      kilobytes += std::stod(line.substr(4));
+    }
+  }
+  return kilobytes / 1024.0;
+}
+
+// Seconds of CPU this thread has used: the game's frame and what it hands the graphics driver (with
+// Mesa's software renderer the driver shades vertices on this thread too; the rasterizer runs on
+// threads of its own).
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The challenge arena at 1280 x 720 once the first ship has dropped its robots: the ships keep
 // coming, and every two seconds a robot blows up and falls, so the frame holds the arena, robots,
 // a ship and explosions as a fight does. Frames a second, the most draw calls and triangles of a
-// frame, the scene's texture megabytes and resident megabytes, at the graphics quality of the
-// argument (0 low, 1 medium, 2 high).
+// frame, the scene's texture megabytes, the main thread's CPU milliseconds a frame, and resident
+// megabytes (with the software renderer's share), at the graphics quality of the argument (0 low,
+// 1 medium, 2 high). With GALLIUM_NOOP=1 Mesa takes every command and draws nothing: the CPU a frame
+// costs the game and its submission alone.
 void BM_ChallengeFightFrame(benchmark::State& state) {
   engine::World::Options options;
   options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
@@ -165,6 +201,7 @@ void BM_ChallengeFightFrame(benchmark::State& state) {
   int64_t frame = 0;
   size_t drawCalls = 0;
   size_t triangles = 0;
+  const double cpuBefore = ThreadCpuSeconds();
   for (auto _ : state) {
     if (++frame % 120 == 0) {
       for (EnemyEvents* enemy : world.FindAll<EnemyEvents>()) {
@@ -183,7 +220,10 @@ void BM_ChallengeFightFrame(benchmark::State& state) {
   state.counters["draw_calls"] = static_cast<double>(drawCalls);
   state.counters["triangles"] = static_cast<double>(triangles);
   state.counters["texture_mb"] = static_cast<double>(backend->textureBytes()) / (1024.0 * 1024.0);
+  state.counters["cpu_ms"] =
+      (ThreadCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<int64_t>(frame, 1));
   state.counters["resident_mb"] = ResidentMegabytes();
+  state.counters["software_renderer_mb"] = SoftwareRendererMegabytes();
 }
 BENCHMARK(BM_ChallengeFightFrame)
     ->Arg(2)
@@ -192,6 +232,9 @@ BENCHMARK(BM_ChallengeFightFrame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(5.0);
+// Ten seconds of the same fight at "high", however fast the frames run: with GALLIUM_NOOP=1 a time
+// goal would play thousands of frames, far past a fight's length.
+BENCHMARK(BM_ChallengeFightFrame)->Arg(2)->Iterations(600)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The relative luminance of a pixel as shown.
 double Luminance(const uint8_t* rgb) {

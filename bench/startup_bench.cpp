@@ -129,7 +129,7 @@ void StartToFirstFrame(benchmark::State& state, const std::string& program, cons
   return true;
 }();
 
-// The build's program and pack as an installation lays them out, in a folder of its own.
+// The build's program, window back end and pack as an installation lays them out, in a folder of its own.
 class Installation {
  public:
   Installation() {
@@ -138,6 +138,13 @@ class Installation {
     // A copy, not a link: the program finds its pack from where its own file is.
     std::filesystem::copy_file(SKIRMISH_PROGRAM, program());
     std::filesystem::copy_file(SKIRMISH_CONTENT_PACK, root_ / "share" / "skirmish" / "skirmish.pak");
+    // The window back end, where an install keeps it (a build that links it in has none).
+    const std::filesystem::path module =
+        std::filesystem::path(SKIRMISH_PROGRAM).parent_path() / "skirmish-window.so";
+    if (std::filesystem::exists(module)) {
+      std::filesystem::create_directories(root_ / "lib" / "skirmish");
+      std::filesystem::copy_file(module, root_ / "lib" / "skirmish" / "skirmish-window.so");
+    }
   }
   ~Installation() { std::filesystem::remove_all(root_); }
   Installation(const Installation&) = delete;

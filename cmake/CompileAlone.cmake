@@ -121,6 +121,10 @@ function(skirmish_expect_every_header_checked)
   set(missing "")
   foreach(header ${headers})
     # The fixtures of the checks (the folders under tests/support/) are not meant to build.
+    # A build without the window has no back end to check.
+    if(NOT SKIRMISH_WINDOW AND header MATCHES "^${PROJECT_SOURCE_DIR}/src/(platform/sdl|app/window)/")
+      continue()
+    endif()
     if(NOT header IN_LIST checked AND NOT header MATCHES "/tests/support/[^/]+/")
       list(APPEND missing ${header})
     endif()

@@ -1,7 +1,8 @@
 # Installing the game (cmake --install) and packaging it (cpack, a Debian package): the two programs,
-# the content pack, a desktop entry, the icon in several sizes, AppStream metadata and a man page for
-# each program, laid out under the prefix as Linux games are. The game finds its pack relative to
-# its own folder, so an install can be moved as a whole.
+# the game's window back end, the content pack, a desktop entry, the icon in several sizes, AppStream
+# metadata and a man page for each program, laid out under the prefix as Linux games are. The game
+# finds its pack and its window back end relative to its own folder, so an install can be moved as a
+# whole.
 set(SKIRMISH_APP_ID com.harrowdale.skirmish)
 set(SKIRMISH_RELEASE_DATE 2027-01-02)
 set(SKIRMISH_PACKAGE_MAINTAINER "Skirmish developers <skirmish@harrowdale.invalid>"
@@ -42,6 +43,9 @@ add_custom_command(
 add_custom_target(skirmish_packaging_files ALL DEPENDS ${skirmish_icons} ${skirmish_man_pages})
 
 install(TARGETS skirmish skirmish-backend RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET skirmish_window_module)
+  install(TARGETS skirmish_window_module LIBRARY DESTINATION ${SKIRMISH_WINDOW_MODULE_DIR})
+endif()
 install(FILES ${SKIRMISH_PACK} DESTINATION ${CMAKE_INSTALL_DATADIR}/skirmish)
 install(FILES ${skirmish_packaging}/${SKIRMISH_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size ${skirmish_icon_sizes})
@@ -52,9 +56,10 @@ install(FILES ${skirmish_staged}/${SKIRMISH_APP_ID}.metainfo.xml DESTINATION ${C
 install(FILES ${skirmish_staged}/skirmish.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${skirmish_staged}/skirmish-backend.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The Debian package. dpkg-shlibdeps reads the dependencies off the libraries the programs link;
-# libcurl is loaded only when the first request goes, where it cannot see it, so the package that
-# provides the library this build found is named outright.
+# The Debian package. dpkg-shlibdeps reads the dependencies off the libraries that the programs and
+# the window back end link (SDL's and OpenGL's come from the module alone); libcurl is loaded only
+# when the first request goes, where it cannot see it, so the package that provides the library this
+# build found is named outright.
 set(skirmish_depends "")
 find_program(SKIRMISH_DPKG_QUERY dpkg-query)
 find_library(SKIRMISH_CURL_LIBRARY NAMES curl)

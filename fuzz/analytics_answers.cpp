@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     gameanalytics::RestClient client(*world, options);
     client.Initialize();
+    // The queue opens, and the init call goes, at the client's first use after the frame that made it;
+    // the script's first answer is the init call's, so that use comes before the first round.
+    client.queued();
     Settle(*world);
     for (int round = 0; round < kMostRounds && answers->left() > 0; ++round) {
       for (int i = 0; i < kEventsPerRound; ++i)

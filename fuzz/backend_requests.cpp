@@ -24,7 +24,7 @@
 
 #include "app/backend/AnalyticsCollector.hpp"
 #include "app/backend/GameBackend.hpp"
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "engine/platform/crypto/Base64.hpp"
 #include "engine/platform/crypto/Hmac.hpp"
 #include "protocol/Gzip.hpp"
@@ -118,7 +118,7 @@ std::string Signed(const std::string& body) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
-  const std::unique_ptr<backend::Store> store = backend::Store::Open(":memory:", error);
+  const std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(":memory:", error);
   if (!store) return 0;
   const std::optional<std::string> key = store->SigningKey(error);
   if (!key) return 0;

@@ -26,6 +26,7 @@ std::string Summary(const app::CommandLine& line) {
   add("frames=" + std::to_string(line.frames()));
   if (line.automation()) add("automation");
   if (line.autopilot()) add("autopilot");
+  if (line.gles()) add("gles");
   if (line.seed() != app::CommandLine::kDefaultSeed) add("seed=" + std::to_string(line.seed()));
   if (line.help()) add("help");
   if (line.version()) add("version");
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "data=/nowhere/data headless scene=Arena frames=600"},
         GoodLine{"Automation", {"--headless", "--automation"}, "headless frames=600 automation"},
         GoodLine{"Seconds", {"--seconds", "2.5"}, "frames=150"},
+        GoodLine{"Gles", {"--gles", "--autopilot"}, "frames=600 autopilot gles"},
         GoodLine{"WholeSecondsAreWholeFrames", {"--seconds", "1"}, "frames=60"},
         GoodLine{"ASliverOfASecondIsOneFrame", {"--seconds", "0.0001"}, "frames=1"},
         GoodLine{"MostFrames", {"--frames", "2147483647"}, "frames=2147483647"},
@@ -155,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineUsage, ListsEveryFlag) {
   const std::string usage = app::CommandLine::Usage();
-  for (const char* flag : {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S",
-                           "--backend URL", "--automation", "--autopilot", "--seed N", "--version", "--help"})
+  for (const char* flag :
+       {"--data-dir DIR", "--scene NAME", "--headless", "--frames N", "--seconds S", "--backend URL",
+        "--automation", "--autopilot", "--gles", "--seed N", "--version", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   EXPECT_NE(usage.find("(default " + std::to_string(app::CommandLine::kDefaultSeed) + ")"), std::string::npos)
       << "the seed a run has without --seed";

@@ -98,6 +98,48 @@ INSTANTIATE_TEST_SUITE_P(
                     ContentCase{"Nothing", false, false, false, "", false}),
     CaseName());
 
+// Where the program finds its window back end, from where it is: an install (moved anywhere) keeps it
+// in lib/skirmish beside its bin folder, a build tree beside the program.
+struct WindowModuleCase {
+  const char* name;
+  bool installed;     // lib/skirmish/skirmish-window.so beside bin/
+  bool buildTree;     // bin/skirmish-window.so
+  const char* found;  // under the test's folder; empty: none
+};
+
+class WindowModuleOfTheProgram : public testing::TestWithParam<WindowModuleCase> {};
+
+TEST_P(WindowModuleOfTheProgram, IsFoundFromWhereItIs) {
+  const WindowModuleCase& c = GetParam();
+  TempDir folder;
+  const std::filesystem::path at = folder.path() / "moved";
+  std::filesystem::create_directories(at / "bin");
+  std::filesystem::create_directories(at / "lib" / "skirmish");
+  if (c.installed) WriteFile(at / "lib" / "skirmish" / "skirmish-window.so", "ELF");
+  if (c.buildTree) WriteFile(at / "bin" / "skirmish-window.so", "ELF");
+
+  std::string error;
+  const std::optional<std::filesystem::path> module =
+      app::Identity::FindWindowModule(at / "bin" / "skirmish", error);
+  if (std::string(c.found).empty()) {
+    ASSERT_FALSE(module);
+    EXPECT_NE(error.find((at / "lib" / "skirmish" / "skirmish-window.so").string()), std::string::npos)
+        << error;
+    EXPECT_NE(error.find((at / "bin" / "skirmish-window.so").string()), std::string::npos) << error;
+    return;
+  }
+  ASSERT_TRUE(module) << error;
+  EXPECT_EQ(*module, at / c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identity, WindowModuleOfTheProgram,
+    testing::Values(WindowModuleCase{"Installed", true, false, "lib/skirmish/skirmish-window.so"},
+                    WindowModuleCase{"TheInstalledOneFirst", true, true, "lib/skirmish/skirmish-window.so"},
+                    WindowModuleCase{"BuildTree", false, true, "bin/skirmish-window.so"},
+                    WindowModuleCase{"Nothing", false, false, ""}),
+    CaseName());
+
 // The program that runs these tests is where /proc/self/exe says.
 TEST(ProgramFile, IsTheRunningProgram) {
   EXPECT_EQ(app::Identity::ProgramFile().filename(), "app_tests");

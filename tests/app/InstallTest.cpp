@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ChildProgram.hpp"
@@ -19,15 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program started in a working folder, its standard output and error together in one file.
+using Variables = std::vector<std::pair<std::string, std::string>>;
+
+// A program started in a working folder, its standard output and error together in one file;
+// `variables` go into its environment besides.
 class Started {
  public:
-  Started(std::vector<std::string> words, const fs::path& workingFolder, const fs::path& output)
+  Started(std::vector<std::string> words, const fs::path& workingFolder, const fs::path& output,
+          Variables variables = {})
       : output_(output) {
     std::vector<char*> argv = childprogram::Pointers(words);
     // Nothing of the test's own content or data folder reaches the program.
-    std::vector<std::string> environment = childprogram::Environment(
-        {{"XDG_DATA_HOME", (workingFolder / "xdg").string()}, {"SKIRMISH_CONTENT_DIR", ""}});
+    variables.insert(variables.end(),
+                     {{"XDG_DATA_HOME", (workingFolder / "xdg").string()}, {"SKIRMISH_CONTENT_DIR", ""}});
+    std::vector<std::string> environment = childprogram::Environment(variables);
     std::vector<char*> envp = childprogram::Pointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -68,8 +74,9 @@ class Started {
 };
 
 // Runs a program to its end; its exit code, with everything it wrote.
-int RunToTheEnd(const std::vector<std::string>& words, const fs::path& workingFolder, std::string& output) {
-  Started program(words, workingFolder, workingFolder / "output.txt");
+int RunToTheEnd(const std::vector<std::string>& words, const fs::path& workingFolder, std::string& output,
+                Variables variables = {}) {
+  Started program(words, workingFolder, workingFolder / "output.txt", std::move(variables));
   const int code = program.Wait();
   output = program.Output();
   return code;
@@ -101,6 +108,15 @@ TEST_F(InstallTest, AMovedInstallPlaysTheSameRunFromItsPackAndRefusesADamagedOne
 
   ASSERT_EQ(RunToTheEnd({installed.string(), "--version"}, elsewhere, output), 0) << output;
   EXPECT_NE(output.find("content " + pack.string() + " (the pack)\n"), std::string::npos) << output;
+  // Its window back end comes from the install too (drawn by SDL's offscreen driver, whose graphics
+  // stack leaks a little at exit).
+  ASSERT_EQ(RunToTheEnd({installed.string(), "--frames", "3", "--data-dir", "window-data"}, elsewhere, output,
+                        {{"SDL_VIDEODRIVER", "offscreen"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"ASAN_OPTIONS", "detect_leaks=0"}}),
+            0)
+      << output;
+  EXPECT_NE(output.find("scene Splash in a window;"), std::string::npos) << output;
 
   // Both at once, each with a fresh data folder of its own.
   Started fromPack({installed.string(), "--headless", "--autopilot", "--data-dir", "pack-data"}, elsewhere,
@@ -129,8 +145,9 @@ TEST_F(InstallTest, AMovedInstallPlaysTheSameRunFromItsPackAndRefusesADamagedOne
   EXPECT_EQ(output.find("run summary"), std::string::npos) << output;
 }
 
-// The Debian package holds the programs, the pack, the desktop entry, the icons, the metadata and
-// the man pages, and depends on the libraries the programs link and on the one they load later.
+// The Debian package holds the programs, the window back end, the pack, the desktop entry, the icons,
+// the metadata and the man pages, and depends on the libraries the programs and the window back end
+// link (SDL's, which only the window back end links, among them) and on the one they load later.
 TEST_F(InstallTest, TheDebianPackageHoldsTheInstallAndNamesItsLibraries) {
   std::string output;
   ASSERT_EQ(
@@ -147,6 +164,7 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheInstallAndNamesItsLibraries) {
   ASSERT_EQ(RunToTheEnd({"dpkg-deb", "-c", deb.string()}, elsewhere, output), 0) << output;
   std::vector<std::string> expected = {"./usr/bin/skirmish",
                                        "./usr/bin/skirmish-backend",
+                                       "./usr/lib/skirmish/skirmish-window.so",
                                        "./usr/share/skirmish/skirmish.pak",
                                        "./usr/share/applications/com.harrowdale.skirmish.desktop",
                                        "./usr/share/metainfo/com.harrowdale.skirmish.metainfo.xml",

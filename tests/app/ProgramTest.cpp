@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/ChildProgram.hpp"
@@ -38,14 +40,20 @@ struct CommandWords {
 
 // A started program (the game with these arguments, or other words) whose standard output and error
 // go, in the order written, to one file.
+// `variables` go into its environment besides.
 class Child {
  public:
-  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home)
-      : Child(CommandWords{childprogram::Words(arguments)}, output, home) {}
-  Child(CommandWords command, const fs::path& output, const fs::path& home) : output_(output) {
+  using Variables = std::vector<std::pair<std::string, std::string>>;
+
+  Child(const std::vector<std::string>& arguments, const fs::path& output, const fs::path& home,
+        Variables variables = {})
+      : Child(CommandWords{childprogram::Words(arguments)}, output, home, std::move(variables)) {}
+  Child(CommandWords command, const fs::path& output, const fs::path& home, Variables variables = {})
+      : output_(output) {
     std::vector<char*> argv = childprogram::Pointers(command.words);
     // The player's real data folder is never touched: the default one lies in the test's folder.
-    std::vector<std::string> environment = childprogram::Environment({{"XDG_DATA_HOME", home.string()}});
+    variables.emplace_back("XDG_DATA_HOME", home.string());
+    std::vector<std::string> environment = childprogram::Environment(variables);
     std::vector<char*> envp = childprogram::Pointers(environment);
 
     posix_spawn_file_actions_t actions;
@@ -67,6 +75,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Whether the output holds `text` within 60 seconds (the sanitizers make a start slow).
   bool Says(const std::string& text) const {
     for (int i = 0; i < 600; ++i) {
@@ -140,6 +149,94 @@ TEST_F(ProgramTest, ACleanRunEndsWithTheSummaryAfterTheTeardown) {
   EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));
   EXPECT_FALSE(fs::exists(dataDir() / "preferences.sqlite-wal")) << "the store was never closed";
 }
+
+// What a running program has mapped into its memory (/proc/<pid>/maps).
+std::string MappedBy(const Child& child) {
+  return ReadFile("/proc/" + std::to_string(child.pid()) + "/maps");
+}
+
+// The file of a library this process has loaded, by a part of its name.
+fs::path MappedLibrary(const std::string& part) {
+  std::istringstream lines(ReadFile("/proc/self/maps"));
+  for (std::string line; std::getline(lines, line);) {
+    if (const size_t at = line.find('/'); at != std::string::npos && line.find(part) != std::string::npos)
+      return line.substr(at);
+  }
+  return {};
+}
+
+// SDL's offscreen driver opens a window without a display; the graphics stack leaks a little at exit,
+// which is not ours to fix.
+const Child::Variables kOffscreenWindow = {
+    {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+
+// The window back end is loaded for a windowed run, and a headless run maps none of it, nor SDL.
+TEST_F(ProgramTest, OnlyAWindowedRunLoadsTheWindowBackEndAndWithItSdl) {
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "windowed" : "headless");
+    std::vector<std::string> words = childprogram::Words(WithData({"--frames", "2000000000"}));
+    if (!windowed) words.emplace_back("--headless");
+    Child child(CommandWords{words}, folder.path() / "output.txt", folder.path() / "xdg",
+                windowed ? kOffscreenWindow : Child::Variables{});
+    ASSERT_TRUE(child.Says("the run after the current frame")) << child.Output();
+    const std::string mapped = MappedBy(child);
+    EXPECT_EQ(child.Output().find(" in a window;") != std::string::npos, windowed) << child.Output();
+    EXPECT_EQ(mapped.find("/skirmish-window.so") != std::string::npos, windowed) << mapped;
+    EXPECT_EQ(mapped.find("/libSDL2") != std::string::npos, windowed) << mapped;
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(), 128 + SIGINT) << child.Output();
+    EXPECT_TRUE(child.LastLine().ends_with(", 0 error lines, stopped by SIGINT")) << child.Output();
+  }
+}
+
+// A program whose window back end is missing, is not a library, or is a library without the entry
+// point says so in one warning and plays headless, as when a window cannot be opened.
+struct BrokenWindowCase {
+  const char* name;
+  const char* module;  // what lies beside the program as its window back end; empty: nothing
+  const char* warning;
+};
+
+class WithoutAWorkingWindowBackEnd : public ProgramTest,
+                                     public testing::WithParamInterface<BrokenWindowCase> {};
+
+TEST_P(WithoutAWorkingWindowBackEnd, TheRunGoesOnHeadlessAfterOneWarning) {
+  const BrokenWindowCase& c = GetParam();
+  // A link, not a copy: /proc/self/exe then names this folder, where the program looks.
+  const fs::path program = folder.path() / "bin" / "skirmish";
+  fs::create_directories(program.parent_path());
+  std::error_code linked;
+  fs::create_hard_link(SKIRMISH_PROGRAM, program, linked);
+  if (linked) fs::copy_file(SKIRMISH_PROGRAM, program);
+  const fs::path module = program.parent_path() / "skirmish-window.so";
+  if (std::string(c.module) == "text") WriteFile(module, "not a library");
+  if (std::string(c.module) == "library") fs::copy_file(MappedLibrary("/libz.so"), module);
+
+  Child::Variables variables = kOffscreenWindow;
+  variables.emplace_back("SKIRMISH_CONTENT_DIR", SKIRMISH_SOURCE_CONTENT_DIR);
+  Child child(CommandWords{{program.string(), "--data-dir", dataDir().string(), "--frames", "3"}},
+              folder.path() / "output.txt", folder.path() / "xdg", variables);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.Wait(), 0) << child.Output();
+  const std::string output = child.Output();
+  EXPECT_EQ(child.LastLine(), "skirmish: 3 frames, 0.05 s of game time, scene Splash, 0 error lines")
+      << output;
+  EXPECT_NE(output.find(", headless;"), std::string::npos) << output;
+  size_t warnings = 0;
+  for (size_t at = output.find("[warning]"); at != std::string::npos; at = output.find("[warning]", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << output;
+  EXPECT_NE(output.find("[warning] skirmish: no window (" + std::string(c.warning)), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("); running headless\n"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, WithoutAWorkingWindowBackEnd,
+                         testing::Values(BrokenWindowCase{"Missing", "", "no window back end: neither "},
+                                         BrokenWindowCase{"NotALibrary", "text",
+                                                          "the window back end cannot be loaded: "},
+                                         BrokenWindowCase{"NoEntryPoint", "library", "the window back end "}),
+                         CaseName());
 
 // One build id names the program everywhere: its version and commit, and the pack built with it.
 TEST_F(ProgramTest, VersionNamesTheBuildItsCommitAndThePackItWasBuiltWith) {
@@ -221,6 +318,25 @@ TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOn
   EXPECT_EQ(summary["score_submitted"], false);
   EXPECT_EQ(summary["seed"], 3);
   EXPECT_EQ(summary["errors"], 0);
+}
+
+// As on a phone: OpenGL ES, in a window (SDL's offscreen driver), the autopilot fighting in the
+// challenge arena in real time. The OpenGL stack leaks a little at exit, which is not ours to fix.
+TEST_F(ProgramTest, TheAutopilotPlaysInAWindowOnOpenGlEs) {
+  Child child(
+      WithData({"--gles", "--autopilot", "--scene", "ChallengeMode", "--frames", "300"}),
+      folder.path() / "output.txt", folder.path() / "xdg",
+      {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(child.Wait(), 0) << child.Output();
+  EXPECT_NE(child.Output().find("renderer: OpenGL ES 3"), std::string::npos) << child.Output();
+  const std::string line = child.LastLine();
+  ASSERT_EQ(line.rfind("run summary: ", 0), 0u) << child.Output();
+  const nlohmann::json summary = nlohmann::json::parse(line.substr(13), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << line;
+  EXPECT_EQ(summary["frames"], 300);
+  EXPECT_EQ(summary["level"], "ChallengeMode");
+  EXPECT_EQ(summary["state"], "GamePlay") << "stopped after 300 frames, in the fight";
+  EXPECT_EQ(summary["errors"], 0) << child.Output();
 }
 
 struct RefusedCase {

@@ -74,9 +74,11 @@ test('a session and every category the library sends are taken whole', async () 
   GameAnalytics.addDesignEvent('custom', 1, { mode: 'story', level: 2 });
   GameAnalytics.endSession();
   await waitFor(() => sentEvents().some((e) => e.category === 'session_end'), 'session end');
+  // A batch sent again may still be on its way when the session's end is answered.
+  await waitFor(() => eventsSent().every((e) => e.status !== 0 || e.error), 'every batch answered');
 
   for (const exchange of eventsSent()) {
-    assert.equal(exchange.status, 200, exchange.answer);
+    assert.equal(exchange.status, 200, exchange.error ?? exchange.answer);
     assert.equal(exchange.answer, '{}');
   }
   const categories = sentEvents().map((e) => e.category);

@@ -4,17 +4,25 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 #include "engine/EngineTypes.hpp"
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/content/HierarchyLoader.hpp"
+#include "engine/platform/AppLifecycle.hpp"
+#include "engine/platform/Preferences.hpp"
+#include "engine/platform/Settings.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Effect.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PointLight.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/render/Sky.hpp"
 #include "engine/scene/TypeRegistry.hpp"
@@ -36,9 +44,13 @@ constexpr engine::Color kSky{0.2f, 0.4f, 0.9f, 1.0f};
 
 class BackendTest : public WorldTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartBackend(); }
+
+  // The back end on the world as it is; `renderer` is the settings' value, if any.
+  void StartBackend(std::optional<std::string> renderer = std::nullopt) {
     engine::RegisterEngineTypes(world().Get<engine::TypeRegistry>());
     touch::RegisterTypes(world().Get<engine::TypeRegistry>());
+    if (renderer) world().Get<engine::Settings>().Set(engine::RenderSettings::kRendererSetting, *renderer);
     platform::SdlBackend::Options options;
     options.hidden = true;
     options.audio = false;
@@ -71,6 +83,54 @@ class BackendTest : public WorldTest {
     engine::HierarchyLoader(world(), "test.json")
         .BuildScene(nlohmann::json::parse(text), world().activeScene());
     ASSERT_EQ(log.Count(engine::Log::Level::Error), 0u) << log.texts(engine::Log::Level::Error).front();
+  }
+
+  // Every kind of drawing in one frame: lit shapes, one with a picture, a lamp, the sky and its sun,
+  // an explosion's particles, and the interface's image and text.
+  void MakeReferenceScene() {
+    MakeStage();
+    engine::SceneObject& sun = world().FindFirst<engine::Light>()->sceneObject();
+    auto& sky = sun.AddComponent<engine::Sky>();
+    sky.cloudCover = 0.4f;
+    engine::SceneObject& box = world().CreateObject("Box");
+    box.transform().SetPosition(glm::vec3(-1.2f, 0.0f, 4.0f));
+    box.transform().SetEulerAngles(glm::vec3(0.0f, 30.0f, 0.0f));
+    box.AddComponent<engine::MeshRenderer>().picture = engine::Picture::PlainColour({0.9f, 0.5f, 0.1f, 1.0f});
+    engine::SceneObject& ball = world().CreateObject("Ball");
+    ball.transform().SetPosition(glm::vec3(0.5f, -0.5f, 6.0f));
+    auto& round = ball.AddComponent<engine::MeshRenderer>();
+    round.shape = engine::MeshShape::Sphere;
+    round.color = {0.2f, 0.3f, 0.9f, 1.0f};
+    engine::SceneObject& lamp = world().CreateObject("Lamp");
+    lamp.transform().SetPosition(glm::vec3(2.0f, 0.0f, 6.0f));
+    lamp.AddComponent<engine::PointLight>().intensity = 3.0f;
+    engine::Effect::Spawn(world(), engine::EffectKind::Explosion, glm::vec3(1.5f, 0.0f, 5.0f));
+    Load(R"({"objects": [
+      {"name": "Badge", "components": [{"type": "Image", "fields": {"color": "#ff00ff",
+        "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [40, 40], "size": [120, 60]}}}]},
+      {"name": "Label", "components": [{"type": "Text", "fields": {"text": "Skirmish 1234",
+        "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [200, 40], "size": [400, 60]}}}]}
+    ]})");
+  }
+
+  // How far two frames of one size lie apart: the largest difference of a channel, and the share of
+  // pixels with a channel more than 8 apart.
+  struct Difference {
+    int largest = 0;
+    double share = 0.0;
+  };
+  static Difference Compare(const engine::FrameImage& a, const engine::FrameImage& b) {
+    Difference difference;
+    size_t apart = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+      int most = 0;
+      for (size_t c = 0; c < 3; ++c)
+        most = std::max(most, std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])));
+      difference.largest = std::max(difference.largest, most);
+      apart += most > 8 ? 1 : 0;
+    }
+    difference.share = static_cast<double>(apart) / static_cast<double>(a.rgba.size() / 4);
+    return difference;
   }
 
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -192,6 +252,94 @@ TEST_F(BackendTest, TheSkyFillsWhatNothingCoversAndALampLightsTheGroundAroundIt)
   const glm::ivec3 lit = Pixel(frame, 640 - 230, 470);
   const glm::ivec3 dark = Pixel(frame, 640 + 230, 470);
   EXPECT_GT(lit.g, dark.g + 40) << "the ground under the lamp is lit, away from it dark";
+}
+
+TEST_F(BackendTest, OpenGlEsDrawsTheSameReferenceFrameAsDesktopOpenGl) {
+  EXPECT_FALSE(backend().gles());
+  EXPECT_EQ(backend().graphicsVersion().rfind("OpenGL ", 0), 0u);
+  MakeReferenceScene();
+  Tick(3);
+  const engine::FrameImage desktop = engine::ScreenCapture::Capture(world());
+
+  RestartWorld(OptionsFor(dataDir));
+  StartBackend("gles");  // the settings' "renderer"
+  ASSERT_TRUE(backend().gles());
+  EXPECT_EQ(backend().graphicsVersion().rfind("OpenGL ES 3", 0), 0u) << backend().graphicsVersion();
+  MakeReferenceScene();
+  Tick(3);
+  const engine::FrameImage es = engine::ScreenCapture::Capture(world());
+  EXPECT_EQ(backend().lastGlError(), 0u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+
+  ASSERT_EQ(es.width, desktop.width);
+  ASSERT_EQ(es.height, desktop.height);
+  const Difference difference = Compare(desktop, es);
+  EXPECT_LT(difference.share, 0.001) << "largest difference " << difference.largest;
+  EXPECT_LE(difference.largest, 64);
+}
+
+TEST_F(BackendTest, ARendererSettingOtherThanGlOrGlesIsAWarningAndDesktopOpenGl) {
+  RestartWorld(OptionsFor(dataDir));
+  StartBackend("vulkan");
+  EXPECT_FALSE(backend().gles());
+  EXPECT_TRUE(log.Contains("settings: renderer 'vulkan' is not gl or gles; gl is used"));
+}
+
+// What a phone does to the app: the activity paused (background), its graphics context destroyed
+// meanwhile, then resumed, on either graphics API. The two ways a context goes: SDL made a new one
+// current and said so (Android), or none is current at all.
+TEST_F(BackendTest, TheBackgroundPausesSilencesAndCommitsAndALostContextDrawsTheSameFrameAgain) {
+  for (const char* renderer : {"gl", "gles"}) {
+    SCOPED_TRACE(renderer);
+    RestartWorld(OptionsFor(dataDir));
+    StartBackend(renderer);
+    ASSERT_EQ(backend().gles(), std::string(renderer) == "gles");
+    MakeReferenceScene();
+    Tick(3);
+    world().time().SetTimeScale(0.0f);  // the player paused: the frame holds still
+    Tick();
+    const engine::FrameImage before = engine::ScreenCapture::Capture(world());
+    auto event = [](Uint32 type) {
+      SDL_Event e{};
+      e.type = type;
+      return e;
+    };
+    for (const bool sdlMadeANewOne : {true, false}) {
+      SCOPED_TRACE(sdlMadeANewOne ? "SDL made a new context" : "no context is current");
+      world().Get<engine::Preferences>().SetInt("coins", sdlMadeANewOne ? 7 : 8);
+      Push(event(SDL_APP_WILLENTERBACKGROUND));
+      Push(event(SDL_APP_DIDENTERBACKGROUND));
+      backend().WaitForEvents(10);
+      EXPECT_FALSE(backend().focused());
+      EXPECT_TRUE(world().Get<engine::AppLifecycle>().inBackground());
+      EXPECT_TRUE(world().Get<engine::AudioMixer>().muted());
+      {
+        engine::World::Options options;
+        options.dataDir = dataDir.path();
+        engine::World later(options);  // as if the system killed the app now
+        EXPECT_EQ(later.Get<engine::Preferences>().GetInt("coins"), sdlMadeANewOne ? 7 : 8);
+      }
+
+      SDL_Window* window = SDL_GL_GetCurrentWindow();
+      ASSERT_NE(window, nullptr);
+      SDL_GL_DeleteContext(SDL_GL_GetCurrentContext());
+      if (sdlMadeANewOne) {
+        ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
+        Push(event(SDL_RENDER_DEVICE_RESET));
+      }
+      Push(event(SDL_APP_WILLENTERFOREGROUND));
+      Push(event(SDL_APP_DIDENTERFOREGROUND));
+      Tick();
+      EXPECT_TRUE(backend().focused());
+      EXPECT_FALSE(world().Get<engine::AudioMixer>().muted());
+      EXPECT_EQ(backend().graphicsRebuilds(), sdlMadeANewOne ? 1 : 2);
+      EXPECT_EQ(backend().lastGlError(), 0u);
+      EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u) << log.texts(engine::Log::Level::Error).front();
+      const engine::FrameImage after = engine::ScreenCapture::Capture(world());
+      const Difference difference = Compare(before, after);
+      EXPECT_EQ(difference.share, 0.0) << "largest difference " << difference.largest;
+    }
+  }
 }
 
 TEST_F(BackendTest, WithoutACameraTheScreenIsPlainAndNothingIsDrawn) {

@@ -73,6 +73,14 @@ std::optional<std::string> AnalyticsCollector::Authorised(const Request& request
   return text;
 }
 
+bool AnalyticsCollector::Stored(const std::vector<Store::Event>& events) {
+  try {
+    return store_.AddEvents(gameKey_, events, Now());
+  } catch (const Store::Failure&) {
+    return false;
+  }
+}
+
 Reply AnalyticsCollector::Init(const Request& request) {
   Reply refusal;
   const std::optional<std::string> text = Authorised(request, refusal);
@@ -103,7 +111,7 @@ Reply AnalyticsCollector::Events(const Request& request) {
           {uuid != event.end() ? uuid->get<std::string>() : std::string(), protocol::Dump(event)});
     }
   }
-  if (!valid.empty() && !store_.AddEvents(gameKey_, valid, Now())) return Refused(500, "the store failed");
+  if (!valid.empty() && !Stored(valid)) return Reply{503, ""};
   if (!rejected.empty()) return Reply::Json(400, rejected);
   return Reply::Json(200, nlohmann::json::object());
 }

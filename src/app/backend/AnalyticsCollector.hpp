@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/backend/Reply.hpp"
 #include "app/backend/Store.hpp"
@@ -39,6 +40,10 @@ class AnalyticsCollector {
  private:
   // The body's JSON text when the request is signed by the secret key; a reply refusing it otherwise.
   std::optional<std::string> Authorised(const Request& request, Reply& refusal) const;
+  // False when the store could not keep them. The batch is then answered 503 with no body: the
+  // service's own JS library sends again only a batch whose answer has none (any other it drops), and
+  // the game's client keeps a batch answered 5xx.
+  bool Stored(const std::vector<Store::Event>& events);
   int64_t Now() const;
 
   Store& store_;

@@ -138,6 +138,18 @@ const GameBackend::Call* GameBackend::Find(std::string_view name) {
 
 Reply GameBackend::Handle(std::string_view method, std::string_view contentType,
                           const std::optional<std::string>& authorization, std::string_view body) {
+  try {
+    return Answer(method, contentType, authorization, body);
+  } catch (const Store::Failure& failure) {
+    // The call did not happen (or, its commit cut off, may have): the client may try again.
+    if (failure.temporary())
+      return Reply::Error(ErrorCode::ServiceUnavailable, 503, "The store cannot be reached; try again");
+    return Reply::Error(ErrorCode::InternalServerError, 500, "The store failed");
+  }
+}
+
+Reply GameBackend::Answer(std::string_view method, std::string_view contentType,
+                          const std::optional<std::string>& authorization, std::string_view body) {
   const Call* call = Find(method);
   if (call == nullptr) return Reply::Error(ErrorCode::InvalidRequest, 404, "No such call");
   if (body.size() > kMaxBodyBytes)

@@ -45,7 +45,8 @@ class GameBackend {
 
   GameBackend(Store& store, Tickets tickets, Options options);
 
-  // `authorization` is the X-Authorization header, nothing when the request had none.
+  // `authorization` is the X-Authorization header, nothing when the request had none. A store that
+  // cannot be reached is answered ServiceUnavailable (HTTP 503), which clients retry.
   Reply Handle(std::string_view method, std::string_view contentType,
                const std::optional<std::string>& authorization, std::string_view body);
 
@@ -60,6 +61,8 @@ class GameBackend {
     Handler handler;
   };
   static const Call* Find(std::string_view name);
+  Reply Answer(std::string_view method, std::string_view contentType,
+               const std::optional<std::string>& authorization, std::string_view body);
 
   Reply LoginWithAndroidDeviceID(const std::string& player, const nlohmann::json& body);
   Reply LoginWithCustomID(const std::string& player, const nlohmann::json& body);

@@ -8,6 +8,7 @@
 
 #include "app/backend/AnalyticsCollector.hpp"
 #include "app/backend/GameBackend.hpp"
+#include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
 #include "protocol/Gzip.hpp"
 
@@ -124,6 +125,8 @@ std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) 
 }
 
 Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest& request) {
+  if (request.method == "GET" && request.target == "/health")
+    return Reply::Json(200, {{"status", "serving"}});
   const Route route = RouteOf(request.target);
   if (request.method != "POST" || route.kind == Route::Kind::None)
     return Reply::Error(ErrorCode::InvalidRequest, 404, "No such route");
@@ -137,6 +140,15 @@ Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest
   const std::string encoding = request.Header("Content-Encoding").value_or("");
   const AnalyticsCollector::Request call{route.name, request.Header("Authorization"), encoding, request.body};
   return route.kind == Route::Kind::Init ? analytics.Init(call) : analytics.Events(call);
+}
+
+// The bundled store: a SQLite file.
+std::unique_ptr<Store> OpenFile(const Server::Options& options, std::string& error) {
+  if (Store::IsDatabaseUrl(options.database) || !options.redis.empty()) {
+    error = "this program keeps its store in a SQLite file; skirmish-backend serves PostgreSQL and Redis";
+    return nullptr;
+  }
+  return SqliteStore::Open(options.database, error, options.report);
 }
 
 }  // namespace
@@ -159,7 +171,7 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   auto parts = std::make_unique<Parts>();
   parts->options = std::move(options);
   const Options& o = parts->options;
-  parts->store = Store::Open(o.database, error, o.report);
+  parts->store = o.open ? o.open(o.database, error, {o.report, o.redis}) : OpenFile(o, error);
   if (!parts->store) return nullptr;
   const std::optional<std::string> key = parts->store->SigningKey(error);
   if (!key) return nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,26 +9,37 @@
 
 #include "app/backend/Aggregation.hpp"
 #include "app/backend/HttpServer.hpp"
+#include "app/backend/Store.hpp"
 
 namespace backend {
 
 // The bundled local backend: the game backend's client calls and the analytics collector's routes
-// over HTTP, on one SQLite file. Serves on its own threads from Start until Stop (or destruction).
+// over HTTP, on one SQLite file or on PostgreSQL (with Redis for the boards' ranks), which any number
+// of these servers may share. GET /health answers 200 while it serves, for a proxy in front. Serves
+// on its own threads from Start until Stop (or destruction).
 class Server {
  public:
   struct Options {
     // Loopback unless told otherwise.
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free one
-    std::filesystem::path database;
+    // A SQLite file's path, or a postgresql:// URL when `open` opens one (StoreOpener::Open does).
+    std::string database;
+    // With PostgreSQL: the Redis of the boards' sorted sets (Store::Options::redis); none for ranks from
+    // PostgreSQL.
+    std::string redis;
     std::string titleId;
     std::string analyticsGameKey;
     std::string analyticsSecretKey;
     std::map<std::string, Aggregation, std::less<>> aggregation;
     int64_t ticketSeconds = 24 * 60 * 60;
     std::function<int64_t()> clock;  // Unix seconds; the system's when empty
-    // Gets each line about damage found in the store; standard error when empty.
+    // Gets each line about the store's troubles (Store::Report); standard error when empty.
     std::function<void(const std::string& line)> report;
+    // How `database` is opened; a SQLite file alone (SqliteStore) when empty.
+    std::function<std::unique_ptr<Store>(const std::string& location, std::string& error,
+                                         Store::Options options)>
+        open;
     HttpServer::Limits limits;
     std::optional<HttpServer::Tls> tls;  // HTTPS with these files; HTTP without
   };

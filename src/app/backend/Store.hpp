@@ -1,27 +1,26 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/backend/Aggregation.hpp"
-#include "engine/platform/sqlite/StoreFile.hpp"
-#include "engine/platform/sqlite/StoreMutex.hpp"
 
 namespace backend {
 
-// The bundled backend's SQLite file (write-ahead log; every answered write committed): players with
-// their credentials, names and data, statistics, the ticket signing key, and the analytics events taken in.
-// Every query binds its values; no text from a request is ever part of SQL. Safe to use from the
-// server's threads: one connection, one call at a time; and from several processes at once, which
-// share its uniqueness rules and its order of ties. A file found damaged, at the start or by any
-// call, is set aside and the store goes on in a fresh one holding every row that still reads
-// (engine::sqlite::StoreFile), with one line through the report function.
+// What the backend keeps: players with their credentials, names and data, statistics and their
+// boards, the ticket signing key, and the analytics events taken in. Two kinds behave the same to
+// every caller: one SQLite file, the embedded default (SqliteStore), and PostgreSQL with the boards'
+// ranks mirrored into Redis (PostgresStore), which any number of backend processes share. The second
+// lives in a library of its own (skirmish_backend_shared, with StoreOpener), so that the game, whose
+// bundled backend keeps a file, carries no database client. Every call
+// is safe from several threads at once, and every answered write is committed. Every query binds its
+// values; no text from a request is ever part of SQL.
 class Store {
  public:
   // How a player logs in: the id of an Android device, or an id of the client's own choosing. They are
@@ -78,78 +77,105 @@ class Store {
     int32_t value = 0;
     Aggregation aggregation = Aggregation::Last;
   };
-
-  // Gets each line about damage found in the file; standard error when none is given.
-  using Report = std::function<void(const std::string& line)>;
-
-  // A new file is made readable by its owner only. Nothing, with `error` saying why, when the file
-  // cannot be opened or written.
-  static std::unique_ptr<Store> Open(const std::filesystem::path& file, std::string& error,
-                                     Report report = {});
-  ~Store();
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-
-  // The key that signs session tickets: 32 random bytes made on first start and kept in the file.
-  std::optional<std::string> SigningKey(std::string& error);
-
-  // The player of a credential, made when `create` and unknown; nothing when unknown and not `create`
-  // (or on failure, `error` then set).
-  std::optional<Player> LogIn(const Credential& credential, bool create, int64_t now, std::string& error);
-  bool PlayerExists(const std::string& playerId);
-  std::optional<Account> AccountOf(const std::string& playerId);
-  // The player whose display name has the same key as `name` (DisplayNames::Key); nothing when none.
-  std::optional<std::string> PlayerNamed(const std::string& name);
-  // NameTaken when another player's name has the same key (DisplayNames::Key).
-  Outcome SetDisplayName(const std::string& playerId, const std::string& name);
-  std::string DisplayNameOf(const std::string& playerId);
-
-  Outcome UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
-                          Aggregation aggregation);
-  // Every update or none, in one transaction: one that cannot be made (a sum leaving the 32-bit range)
-  // leaves every value as it was, and `failed` says which it was.
-  Outcome UpdateStatistics(const std::string& playerId, const std::vector<StatisticUpdate>& updates,
-                           size_t& failed);
-  // `count` entries from `start`, highest value first, the earlier reached first among equals.
-  std::vector<Entry> Top(const std::string& name, int32_t start, int32_t count);
-  // Up to `count` entries with the player's own in the middle; none when the player has no value.
-  std::vector<Entry> Around(const std::string& name, const std::string& playerId, int32_t count);
-  // Every statistic the player has a value of, by name.
-  std::vector<Statistic> StatisticsOf(const std::string& playerId);
-
-  // The player's data and its version; none for a player who has none, or no such player.
-  PlayerData DataOf(const std::string& playerId);
-  // Every change or none, in one transaction that gives the data its next version (`version`), each key
-  // written with `isPublic`: TooManyKeys when the player would then hold more than `maxKeys` keys.
-  Outcome UpdateData(const std::string& playerId, const std::vector<DataChange>& changes, bool isPublic,
-                     int64_t now, size_t maxKeys, uint32_t& version);
-
-  // An analytics event as taken in: its text, and the id its client gave it (empty for none). An event
-  // whose id the game key has stored already is not stored again.
+  // An analytics event as taken in: its text, and the id its client gave it (empty for none).
   struct Event {
     std::string uuid;
     std::string text;
   };
-  bool AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now);
-  int64_t EventCount();
+
+  // Thrown by any call the database cannot answer: its server cannot be reached, is starting or
+  // stopping (`temporary`: the same call may well work in a moment), or failed the statement. A write
+  // that throws has not been answered; unless its commit was under way when the server went, it
+  // changed nothing.
+  class Failure : public std::runtime_error {
+   public:
+    Failure(const std::string& why, bool temporary) : std::runtime_error(why), temporary_(temporary) {}
+    bool temporary() const { return temporary_; }
+
+   private:
+    bool temporary_;
+  };
+
+  // Gets each line about the store's troubles that no caller sees: damage found in a SQLite file, the
+  // ranks' mirror lost or rebuilt. Standard error when none is given.
+  using Report = std::function<void(const std::string& line)>;
+
+  struct Options {
+    Report report;
+    // PostgreSQL only: the Redis server whose sorted sets mirror the boards
+    // ("redis://[:password@]host[:port][/database]" or "unix:///path/to/redis.sock"); none: ranks
+    // are read from PostgreSQL.
+    std::string redis;
+  };
+
+  // Whether a store's location is a PostgreSQL database's URL (postgresql:// or postgres://) rather
+  // than a SQLite file's path (StoreOpener opens either).
+  static bool IsDatabaseUrl(const std::string& location);
+  // The location as it may be shown: a URL without its password.
+  static std::string Shown(const std::string& location);
+
+  virtual ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The key that signs session tickets: 32 random bytes made on first start and kept in the store, so
+  // that every process on it checks every ticket.
+  virtual std::optional<std::string> SigningKey(std::string& error) = 0;
+
+  // The player of a credential, made when `create` and unknown; nothing when unknown and not `create`
+  // (or on failure, `error` then set).
+  virtual std::optional<Player> LogIn(const Credential& credential, bool create, int64_t now,
+                                      std::string& error) = 0;
+  virtual bool PlayerExists(const std::string& playerId) = 0;
+  virtual std::optional<Account> AccountOf(const std::string& playerId) = 0;
+  // The player whose display name has the same key as `name` (DisplayNames::Key); nothing when none.
+  virtual std::optional<std::string> PlayerNamed(const std::string& name) = 0;
+  // NameTaken when another player's name has the same key (DisplayNames::Key).
+  virtual Outcome SetDisplayName(const std::string& playerId, const std::string& name) = 0;
+  virtual std::string DisplayNameOf(const std::string& playerId) = 0;
+
+  Outcome UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
+                          Aggregation aggregation);
+  // Every update or none, in one transaction: one that cannot be made (a sum leaving the 32-bit range)
+  // leaves every value as it was, and `failed` says which it was. A value that changes is reached
+  // anew: among equal values, the one reached earlier ranks first.
+  virtual Outcome UpdateStatistics(const std::string& playerId, const std::vector<StatisticUpdate>& updates,
+                                   size_t& failed) = 0;
+  // `count` entries from `start`, highest value first, the earlier reached first among equals.
+  virtual std::vector<Entry> Top(const std::string& name, int32_t start, int32_t count) = 0;
+  // Up to `count` entries with the player's own in the middle (at the ends of the board the window
+  // slides so that it stays full); none when the player has no value.
+  virtual std::vector<Entry> Around(const std::string& name, const std::string& playerId, int32_t count) = 0;
+  // Every statistic the player has a value of, by name.
+  virtual std::vector<Statistic> StatisticsOf(const std::string& playerId) = 0;
+
+  // The player's data and its version; none for a player who has none, or no such player.
+  virtual PlayerData DataOf(const std::string& playerId) = 0;
+  // Every change or none, in one transaction that gives the data its next version (`version`), each key
+  // written with `isPublic`: TooManyKeys when the player would then hold more than `maxKeys` keys.
+  virtual Outcome UpdateData(const std::string& playerId, const std::vector<DataChange>& changes,
+                             bool isPublic, int64_t now, size_t maxKeys, uint32_t& version) = 0;
+
+  // Stores the events in one transaction; one whose id the game key has stored already is not stored
+  // again.
+  virtual bool AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now) = 0;
+  virtual int64_t EventCount() = 0;
   // The stored events, oldest first (tests and tools).
-  std::vector<std::string> Events();
+  virtual std::vector<std::string> Events() = 0;
 
- private:
+ protected:
   Store() = default;
-  bool FillIn(std::string& why);
-  // Gives the names kept without a key theirs, the oldest first, where no other name has it.
-  bool KeyUnkeyedNames();
-  bool StartReachedSequence();
-  // The next number of the store's sequence of written values, inside the caller's transaction.
-  std::optional<int64_t> NextReached();
-  std::vector<Entry> TopLocked(const std::string& name, int32_t start, int32_t count);
-  // One update inside the caller's transaction; a value written is given the next reached number.
-  Outcome UpdateLocked(const std::string& playerId, const StatisticUpdate& update);
 
-  engine::sqlite::StoreFile db_;
-  // Held around every call; the end of a call that met damage replaces the file.
-  engine::sqlite::StoreMutex mutex_{db_};
+  // A credential as the stores keep it: a device id as it is (as every store before other kinds kept
+  // it), any other kind after a mark no device id can begin with, so that no credential of one kind can
+  // be spelled as another's.
+  static std::string StoredCredential(const Credential& credential);
+  static Credential CredentialOf(const std::string& stored);
+  // False, with `error` saying why, for a device id that could pass for another kind.
+  static bool IsStorable(const Credential& credential, std::string& error);
+  // A player id as the hosted service makes them: 16 upper-case hex digits; nothing when the secure
+  // random source failed.
+  static std::optional<std::string> NewPlayerId();
 };
 
 }  // namespace backend

@@ -1,8 +1,9 @@
 // skirmish-backend: the bundled local backend on its own.
-//   skirmish-backend --port P --db FILE [--title-id T] [--ga-game-key K --ga-secret S] [--host H]
-//                    [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key FILE]
-// The analytics secret may come from SKIRMISH_GA_SECRET instead, which other users cannot read in
-// the process list. Prints one line with its address once it answers; SIGINT or SIGTERM stop it.
+//   skirmish-backend --port P --db FILE|URL [--redis URL] [--title-id T] [--ga-game-key K --ga-secret S]
+//                    [--host H] [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key FILE]
+// The analytics secret may come from SKIRMISH_GA_SECRET instead, and the database and Redis addresses
+// from SKIRMISH_DB and SKIRMISH_REDIS, which other users cannot read in the process list. Prints one
+// line with its address once it answers; SIGINT or SIGTERM stop it.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,15 +16,24 @@
 #include <string_view>
 
 #include "app/backend/Server.hpp"
+#include "app/backend/Store.hpp"
+#include "app/backend/StoreOpener.hpp"
 #include "protocol/DefaultTitle.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: skirmish-backend --port P --db FILE [--title-id T] [--ga-game-key K --ga-secret S] [--host H]\n"
-    "                        [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key FILE]\n"
+    "usage: skirmish-backend --port P --db FILE|URL [--redis URL] [--title-id T] [--ga-game-key K "
+    "--ga-secret S]\n"
+    "                        [--host H] [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key "
+    "FILE]\n"
     "  --port P       the port to listen on (0: a free one)\n"
-    "  --db FILE      the SQLite file of players, statistics and analytics events\n"
+    "  --db FILE|URL  the SQLite file of players, statistics and analytics events, or a PostgreSQL database\n"
+    "                 (postgresql://[user@]host[:port]/database[?...]) that any number of backends share;\n"
+    "                 its password from PGPASSWORD or ~/.pgpass, never on the command line, where any user\n"
+    "                 sees it (or the whole address from the environment variable SKIRMISH_DB)\n"
+    "  --redis URL    with PostgreSQL: the Redis whose sorted sets keep the boards' ranks\n"
+    "                 (redis://host[:port][/database] or unix:///path/redis.sock; or SKIRMISH_REDIS)\n"
     "  --title-id T   the title logins must name (default SKIRMISHLOCAL, the game's own)\n"
     "  --ga-game-key K, --ga-secret S\n"
     "                 the analytics keys whose signatures the collector routes accept (the secret may\n"
@@ -70,6 +80,8 @@ int main(int argc, char** argv) {
       portGiven = true;
     } else if (flag == "--db") {
       options.database = value;
+    } else if (flag == "--redis") {
+      options.redis = value;
     } else if (flag == "--title-id") {
       options.titleId = value;
     } else if (flag == "--ga-game-key") {
@@ -95,12 +107,28 @@ int main(int argc, char** argv) {
   if (options.analyticsSecretKey.empty()) {
     if (const char* secret = std::getenv("SKIRMISH_GA_SECRET")) options.analyticsSecretKey = secret;
   }
+  if (options.database.empty()) {
+    if (const char* database = std::getenv("SKIRMISH_DB")) options.database = database;
+  } else if (backend::Store::Shown(options.database) != options.database) {
+    std::fprintf(stderr,
+                 "skirmish-backend: the database password is on the command line, where every user of this "
+                 "machine can read it; give it in PGPASSWORD or ~/.pgpass instead\n");
+  }
+  if (options.redis.empty()) {
+    if (const char* redis = std::getenv("SKIRMISH_REDIS")) options.redis = redis;
+  } else if (options.redis.find('@') != std::string::npos) {
+    std::fprintf(
+        stderr,
+        "skirmish-backend: the Redis password is on the command line, where every user of this machine "
+        "can read it; give the address in SKIRMISH_REDIS instead\n");
+  }
   if (!portGiven || options.database.empty() || options.titleId.empty())
-    return Refuse("--port and --db are needed, and --title-id cannot be empty");
+    return Refuse("--port and --db (or SKIRMISH_DB) are needed, and --title-id cannot be empty");
   if (options.analyticsGameKey.empty() != options.analyticsSecretKey.empty())
     return Refuse("--ga-game-key and --ga-secret go together");
   if (tlsCertificate.empty() != tlsKey.empty()) return Refuse("--tls-cert and --tls-key go together");
   if (!tlsCertificate.empty()) options.tls = backend::HttpServer::Tls{tlsCertificate, tlsKey};
+  options.open = backend::StoreOpener::Open;
 
   // The server's threads inherit this mask, so the signals reach only the wait below.
   sigset_t stops;

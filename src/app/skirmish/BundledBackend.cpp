@@ -20,7 +20,7 @@ std::unique_ptr<BundledBackend> BundledBackend::Configure(engine::Settings& sett
   if (urlNamed || titleNamed) return nullptr;
 
   backend::Server::Options options;
-  options.database = dataDir.empty() ? std::filesystem::path(":memory:") : dataDir / kStoreFile;
+  options.database = dataDir.empty() ? std::string(":memory:") : (dataDir / kStoreFile).string();
   options.titleId = std::string(kTitleId);
   // The analytics routes take what the game's own keys sign, when it has them.
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");

@@ -40,6 +40,12 @@ constexpr std::array kFlags{
     Flag{"--autopilot", "", "",
          "a bot plays: from the menu through a challenge run to its game-over screen (or the --scene "
          "stage to its win or loss); the run ends there with a \"run summary:\" line of JSON"},
+    Flag{"--gles", "", "",
+         "draw with OpenGL ES 3.0, a phone's graphics API, instead of desktop OpenGL 3.3 (also the "
+         "settings' \"renderer\": \"gles\")"},
+    Flag{"--trace", "FILE", "a file",
+         "headless: write one line a frame of the random source's state and a digest of every object's "
+         "pose, to compare runs across machines"},
     Flag{"--seed", "N", "a whole number from 0 to 18446744073709551615",
          "the seed of the game's random numbers and of the autopilot (default 24301)"},
     Flag{"--version", "", "",
@@ -157,6 +163,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--headless") headless_ = true;
     if (name == "--automation") automation_ = true;
     if (name == "--autopilot") autopilot_ = true;
+    if (name == "--gles") gles_ = true;
     if (name == "--help") help_ = true;
     if (name == "--version") version_ = true;
     return true;
@@ -187,6 +194,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     return true;
   }
   if (name == "--data-dir") dataDir_ = text;
+  if (name == "--trace") trace_ = text;
   if (name == "--scene") scene_ = std::string(text);
   return true;
 }
@@ -206,7 +214,7 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation | --autopilot] [--seed N]\n"
+      "[--backend URL] [--automation | --autopilot] [--gles] [--seed N] [--trace FILE]\n"
       "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);

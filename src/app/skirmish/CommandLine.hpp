@@ -34,9 +34,13 @@ class CommandLine {
   bool automation() const { return automation_; }
   // A bot plays the game (see game/ThisGame/autopilot); the run ends when its level is over.
   bool autopilot() const { return autopilot_; }
+  // The window draws with OpenGL ES 3.0 (a phone's API) rather than desktop OpenGL.
+  bool gles() const { return gles_; }
   // The world's random numbers and the autopilot's start from it: the same seed and flags give the
   // same headless run.
   uint64_t seed() const { return seed_; }
+  // Where a headless run writes its per-frame trace (see StateTrace); empty for none.
+  const std::filesystem::path& trace() const { return trace_; }
   bool help() const { return help_; }
   bool version() const { return version_; }
   // The game backend's address from --backend; over the settings file's.
@@ -47,10 +51,12 @@ class CommandLine {
   bool ApplyBackend(std::string_view address, const std::string& wrong, std::string& error);
 
   std::filesystem::path dataDir_;
+  std::filesystem::path trace_;
   std::optional<std::string> scene_;
   bool headless_ = false;
   bool automation_ = false;
   bool autopilot_ = false;
+  bool gles_ = false;
   uint64_t seed_ = kDefaultSeed;
   int frames_ = kDefaultFrames;
   bool framesGiven_ = false;

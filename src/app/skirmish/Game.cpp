@@ -20,16 +20,18 @@
 #include "app/skirmish/QuitSignals.hpp"
 #include "app/skirmish/RequestLines.hpp"
 #include "app/skirmish/SettingKeys.hpp"
+#include "app/skirmish/StateTrace.hpp"
+#include "app/skirmish/WindowBackEnd.hpp"
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Preferences.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
 #include "kits/touch/InputState.hpp"
-#include "platform/sdl/SdlBackend.hpp"
 #include "services/net/Http.hpp"
 
 namespace app {
@@ -159,7 +161,8 @@ std::string Game::VersionText() {
 }
 
 Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::Content& content) {
-  const bool wantWindow = !line_.headless() && HasDisplay();
+  // A build without the window (a cross build for another processor) always runs headless.
+  const bool wantWindow = SKIRMISH_WINDOW && !line_.headless() && HasDisplay();
   engine::World::Options options;
   options.contentRoot = content.root;
   if (content.pack) options.contentSha256 = std::string(BuildInfo::PackSha256());
@@ -170,6 +173,7 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   // every run the same.
   options.deterministicLoading = !wantWindow || line_.automation();
   engine::Settings settings = ReadSettings(dataDir);
+  if (line_.gles()) settings.Set(engine::RenderSettings::kRendererSetting, std::string("gles"));
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
   const std::unique_ptr<BundledBackend> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
   engine::World world(options);
@@ -182,9 +186,9 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
-  platform::SdlBackend* backend = wantWindow ? OpenWindow(world) : nullptr;
+  const std::unique_ptr<WindowBackEnd> window = wantWindow ? OpenWindow(world) : nullptr;
   // The rig takes in what the devices did from the first frame on, before anything reads it.
-  if (backend != nullptr) world.Get<touch::InputState>();
+  if (window) world.Get<touch::InputState>();
 
   engine::Scenes& scenes = world.Get<engine::Scenes>();
   outcome.scene = line_.scene().value_or(scenes.NameAt(0));
@@ -192,8 +196,8 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   outcome.started = true;
   if (line_.automation()) {
     RunAutomation(world, outcome);
-  } else if (backend != nullptr) {
-    RunWindowed(world, *backend, outcome);
+  } else if (window) {
+    RunWindowed(world, *window, outcome);
   } else {
     RunHeadless(world, outcome);
   }
@@ -203,12 +207,11 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   return outcome;
 }
 
-platform::SdlBackend* Game::OpenWindow(engine::World& world) const {
-  auto& backend = world.ReplaceSubsystem<platform::SdlBackend>(world);
+std::unique_ptr<WindowBackEnd> Game::OpenWindow(engine::World& world) {
   std::string error;
-  if (backend.Start(platform::SdlBackend::Options{}, error)) return &backend;
-  engine::Log::Warning("skirmish: no window (" + error + "); running headless");
-  return nullptr;
+  std::unique_ptr<WindowBackEnd> window = WindowBackEnd::Open(world, error);
+  if (!window) engine::Log::Warning("skirmish: no window (" + error + "); running headless");
+  return window;
 }
 
 int Game::FrameLimit() const {
@@ -230,9 +233,12 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
       ", headless; SIGINT or SIGTERM stops the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  StateTrace trace;
+  if (std::string error; !line_.trace().empty() && !trace.Open(line_.trace(), error))
+    engine::Log::Error("skirmish: the trace " + line_.trace().string() + " cannot be written: " + error);
   while (AnotherFrame(outcome, pilot.get()) && AnswersIn(world)) {
     world.Tick(kFrameSeconds);
-    ++outcome.frames;
+    trace.Write(world, ++outcome.frames);
   }
   if (pilot) outcome.autopilot = pilot->report();
 }
@@ -249,7 +255,7 @@ bool Game::AnswersIn(engine::World& world) {
   return true;
 }
 
-void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const {
+void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& outcome) const {
   engine::Log::Info("skirmish: scene " + outcome.scene + " in a window" +
                     (line_.autopilot() ? ", the autopilot playing" : "") +
                     "; closing it, SIGINT or SIGTERM ends the run after the current frame");
@@ -257,15 +263,16 @@ void Game::RunWindowed(engine::World& world, platform::SdlBackend& backend, Outc
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
   Clock::time_point last = Clock::now();
   auto more = [&] {
-    if (backend.quitRequested()) return false;
+    if (window.quitRequested()) return false;
     // Without a length or a bot the window decides when the run ends.
     if (!line_.lengthGiven() && !pilot) return QuitSignals::received() == 0;
     return AnotherFrame(outcome, pilot.get());
   };
   while (more()) {
-    if (!backend.focused()) {
-      // Paused while the player is elsewhere: no frames, and no time passes for the game.
-      backend.WaitForEvents(100);
+    if (!window.focused()) {
+      // Paused while the player is elsewhere (or the app is in the background): no frames, and no
+      // time passes for the game.
+      window.WaitForEvents(100);
       last = Clock::now();
       continue;
     }

@@ -3,19 +3,18 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/skirmish/CommandLine.hpp"
 #include "app/skirmish/Identity.hpp"
+#include "app/skirmish/WindowBackEnd.hpp"
 #include "engine/platform/Settings.hpp"
 #include "game/ThisGame/autopilot/Autopilot.hpp"
 
 namespace engine {
 class World;
-}
-namespace platform {
-class SdlBackend;
 }
 
 namespace app {
@@ -67,10 +66,10 @@ class Game {
 
   // The world lives in here, so that its teardown is over when this returns.
   Outcome Play(const std::filesystem::path& dataDir, const Identity::Content& content);
-  // The window, or null for a headless run (asked for, or no display to be had).
-  platform::SdlBackend* OpenWindow(engine::World& world) const;
+  // The window, or null after a warning: the run then goes on headless.
+  static std::unique_ptr<WindowBackEnd> OpenWindow(engine::World& world);
   void RunHeadless(engine::World& world, Outcome& outcome) const;
-  void RunWindowed(engine::World& world, platform::SdlBackend& backend, Outcome& outcome) const;
+  void RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& outcome) const;
   void RunAutomation(engine::World& world, Outcome& outcome) const;
   // Waits for the answers of the requests under way, so that the next frame hands them over; false
   // when a quit signal cut the wait short (the run then ends without that frame).

@@ -46,4 +46,17 @@ std::optional<Identity::Content> Identity::FindContent(const std::filesystem::pa
   return content;
 }
 
+std::optional<std::filesystem::path> Identity::FindWindowModule(const std::filesystem::path& program,
+                                                                std::string& error) {
+  const std::filesystem::path folder = program.parent_path();
+  const std::filesystem::path installed = (folder / SKIRMISH_WINDOW_MODULE_FROM_PROGRAM).lexically_normal();
+  const std::filesystem::path buildTree = folder / kWindowModule;
+  std::error_code failure;
+  for (const std::filesystem::path& module : {installed, buildTree}) {
+    if (std::filesystem::is_regular_file(module, failure)) return module;
+  }
+  error = "no window back end: neither " + installed.string() + " nor " + buildTree.string() + " is there";
+  return std::nullopt;
+}
+
 }  // namespace app

@@ -16,6 +16,8 @@ struct Identity {
   static constexpr std::string_view kBuildTreeContent = "skirmish-content";
   // The variable that names a content folder mounted over the game's own (modding, tests).
   static constexpr std::string_view kContentDirVariable = "SKIRMISH_CONTENT_DIR";
+  // The window back end's module, which the program loads for a windowed run alone.
+  static constexpr std::string_view kWindowModule = "skirmish-window.so";
 
   // Where the content is read from.
   struct Content {
@@ -33,6 +35,11 @@ struct Identity {
   // links beside it, with the folder SKIRMISH_CONTENT_DIR names mounted over either (or alone, when
   // there is neither). Nothing, with `error` saying where it looked, when there is no content at all.
   static std::optional<Content> FindContent(const std::filesystem::path& program, std::string& error);
+  // The window back end of the program at `program`: the module installed with it (lib/skirmish beside
+  // its bin folder, wherever the install was moved), else the one a build tree makes beside it.
+  // Nothing, with `error` saying where it looked, when neither is there.
+  static std::optional<std::filesystem::path> FindWindowModule(const std::filesystem::path& program,
+                                                               std::string& error);
 };
 
 }  // namespace app

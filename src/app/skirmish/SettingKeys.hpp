@@ -19,6 +19,8 @@ inline constexpr std::array kSettingKeys{
     engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text},
     // How much the renderer draws: low, medium or high.
     engine::Settings::Key{engine::RenderSettings::kSetting, engine::Settings::Kind::Text},
+    // The graphics API: gl, or gles as on a phone.
+    engine::Settings::Key{engine::RenderSettings::kRendererSetting, engine::Settings::Kind::Text},
     // The game backend: an address, else a hosted title; neither starts the bundled one.
     engine::Settings::Key{playfab::Backend::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTitleIdSetting, engine::Settings::Kind::Text},

@@ -48,7 +48,8 @@ std::shared_ptr<const TextAsset> ContentContext::LoadText(std::string_view path)
 }
 
 TemplateRef ContentContext::LoadTemplate(std::string_view path) {
-  return world_.Get<Resources>().LoadTemplate(path, this);
+  Resources& resources = world_.Get<Resources>();
+  return deferTemplates_ ? resources.DeferTemplate(path, this) : resources.LoadTemplate(path, this);
 }
 
 }  // namespace engine

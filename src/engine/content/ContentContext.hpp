@@ -24,6 +24,9 @@ class ContentContext : public LoadContext {
   std::shared_ptr<const TextAsset> LoadText(std::string_view path) override;
   TemplateRef LoadTemplate(std::string_view path) override;
 
+  // Templates named from here on are loaded when first used (TemplateRef::Deferred), not now.
+  void DeferTemplates() { deferTemplates_ = true; }
+
   // What is being read now, for the reports.
   void SetObject(std::string description) { object_ = std::move(description); }
   void SetComponent(std::string typeName) { component_ = std::move(typeName); }
@@ -40,6 +43,7 @@ class ContentContext : public LoadContext {
   std::string object_;
   std::string component_;
   size_t errors_ = 0;
+  bool deferTemplates_ = false;
 };
 
 }  // namespace engine

@@ -122,6 +122,8 @@ std::shared_ptr<DataAsset> Resources::LoadDataAsset(std::string_view path, const
     return nullptr;
   }
   ContentContext context(world_, file);
+  // Its templates are loaded by whoever copies one.
+  context.DeferTemplates();
   detail::ExpectKnownKeys(*document, {"type", "fields"}, "a data asset file", context);
   std::shared_ptr<DataAsset> asset = type->CreateDataAsset();
   asset->path_ = std::string(path);
@@ -201,6 +203,17 @@ TemplateRef Resources::LoadTemplate(std::string_view path, LoadContext* reporter
   if (root == nullptr) return {};
   templates_[std::string(path)] = *root;
   return TemplateRef(std::string(path), *root);
+}
+
+TemplateRef Resources::DeferTemplate(std::string_view path, LoadContext* reporter) {
+  if (auto cached = templates_.find(path); cached != templates_.end() && cached->second) {
+    return TemplateRef(std::string(path), *cached->second);
+  }
+  const std::filesystem::path file = FileOf(path, ".json", reporter);
+  if (file.empty()) return {};
+  // A missing file is said now, in LoadTemplate's words, naming the field that asked.
+  if (!ContentFileSystem::HasFile(file.generic_string())) return LoadTemplate(path, reporter);
+  return TemplateRef::Deferred(std::string(path));
 }
 
 }  // namespace engine

@@ -52,6 +52,9 @@ class Resources : public Subsystem {
   std::shared_ptr<const Picture> LoadPicture(std::string_view path, LoadContext* reporter = nullptr);
   std::shared_ptr<const TextAsset> LoadText(std::string_view path, LoadContext* reporter = nullptr);
   TemplateRef LoadTemplate(std::string_view path, LoadContext* reporter = nullptr);
+  // The template at `path`, loaded when it is first used (TemplateRef::Deferred) unless it is loaded
+  // already; a path that is refused or names no file is reported now, as by LoadTemplate.
+  TemplateRef DeferTemplate(std::string_view path, LoadContext* reporter = nullptr);
 
   // The content path of a resources path with an extension ("Resources/Data/CharacterData.json");
   // empty (after an error line) for a path that would leave the resources folder.

@@ -25,6 +25,10 @@ class Random {
   // A float from 0 to 1, both ends included.
   float Value();
 
+  // Where the sequence stands: two runs that drew the same numbers hold the same state (for
+  // comparing runs across machines).
+  uint64_t state() const { return state_; }
+
  private:
   uint32_t Next();
   // Unbiased in [0, bound); bound above 0.

@@ -26,4 +26,11 @@ std::optional<GraphicsQuality> RenderSettings::Parse(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<GraphicsApi> RenderSettings::ParseApi(std::string_view text) {
+  for (const EnumName& each : EnumNames<GraphicsApi>::values) {
+    if (text == each.name) return static_cast<GraphicsApi>(each.value);
+  }
+  return std::nullopt;
+}
+
 }  // namespace engine

@@ -23,6 +23,17 @@ struct EnumNames<GraphicsQuality> {
   static constexpr std::array<EnumName, 3> values{{{0, "low"}, {1, "medium"}, {2, "high"}}};
 };
 
+// The graphics API the renderer draws with: desktop OpenGL 3.3, or OpenGL ES 3.0 as on a phone.
+enum class GraphicsApi {
+  OpenGl,
+  OpenGlEs,
+};
+
+template <>
+struct EnumNames<GraphicsApi> {
+  static constexpr std::array<EnumName, 2> values{{{0, "gl"}, {1, "gles"}}};
+};
+
 // What one quality allows a frame.
 struct RenderBudget {
   bool shadows = true;
@@ -41,6 +52,8 @@ class RenderSettings : public Subsystem {
  public:
   // The settings file's key: "low", "medium" or "high".
   static constexpr std::string_view kSetting = "graphics";
+  // The settings file's key for the graphics API: "gl" (the default) or "gles".
+  static constexpr std::string_view kRendererSetting = "renderer";
 
   explicit RenderSettings(World&) {}
 
@@ -51,6 +64,8 @@ class RenderSettings : public Subsystem {
   static RenderBudget BudgetFor(GraphicsQuality quality);
   // "low", "medium" or "high"; nothing for any other text.
   static std::optional<GraphicsQuality> Parse(std::string_view text);
+  // "gl" or "gles"; nothing for any other text.
+  static std::optional<GraphicsApi> ParseApi(std::string_view text);
 
  private:
   GraphicsQuality quality_ = GraphicsQuality::High;

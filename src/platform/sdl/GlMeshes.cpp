@@ -189,6 +189,11 @@ GlMeshes::~GlMeshes() {
   }
 }
 
+void GlMeshes::Forget() {
+  meshes_ = {};
+  instanceBuffer_ = 0;
+}
+
 void GlMeshes::Build(GLuint instanceBuffer) {
   instanceBuffer_ = instanceBuffer;
   for (int index = 0; index < 2 * engine::kMeshShapeCount; ++index) {

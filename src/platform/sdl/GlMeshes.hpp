@@ -21,6 +21,8 @@ class GlMeshes {
   GlMeshes& operator=(const GlMeshes&) = delete;
 
   void Build(GLuint instanceBuffer);
+  // Drops every handle without freeing it: the context that held them is gone.
+  void Forget();
   // Draws `count` instances of the shape whose data starts `first` instances into the buffer, with
   // fewer triangles when `coarse`; gives the number of triangles drawn.
   size_t Draw(engine::MeshShape shape, bool coarse, size_t first, size_t count) const;

@@ -24,6 +24,8 @@ class GlProgram {
 
   // False, with an error line holding the compiler's words, when either shader fails.
   bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
+  // Drops the program without freeing it: the context that held it is gone.
+  void Forget() { program_ = 0; }
   void Use() const { glUseProgram(program_); }
   GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 

@@ -27,6 +27,9 @@ class GlTextures {
   GlTextures& operator=(const GlTextures&) = delete;
 
   void Build();
+  // Drops every handle without freeing it (the context that held them is gone); Build makes them
+  // again from their recipes, each material when it is next drawn.
+  void Forget();
   // Makes the material's layers when they have not been made yet.
   void Prepare(engine::SurfaceMaterial material);
 

@@ -3,13 +3,17 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/sdl/SceneShaders.hpp"
 
 namespace platform {
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+// Written once for both graphics APIs: only the version lines differ.
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -23,7 +27,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -42,8 +46,10 @@ ImGuiRenderer::~ImGuiRenderer() {
   if (indices_ != 0) glDeleteBuffers(1, &indices_);
 }
 
-bool ImGuiRenderer::Start() {
-  if (!program_.Build("user interface", kVertex, kFragment)) return false;
+bool ImGuiRenderer::Start(bool es) {
+  const std::string version = ShaderVersionLines(es);
+  if (!program_.Build("user interface", (version + kVertex).c_str(), (version + kFragment).c_str()))
+    return false;
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertices_);
@@ -51,16 +57,28 @@ bool ImGuiRenderer::Start() {
   glBindBuffer(GL_ARRAY_BUFFER, vertices_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                        BufferOffset(offsetof(ImDrawVert, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), BufferOffset(offsetof(ImDrawVert, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                        BufferOffset(offsetof(ImDrawVert, col)));
+  PointAttributes(0);
   glBindVertexArray(0);
   UploadFonts();
   return true;
+}
+
+void ImGuiRenderer::Forget() {
+  program_.Forget();
+  vao_ = vertices_ = indices_ = fonts_ = 0;
+}
+
+// The vertex attributes from `firstVertex` on: OpenGL ES 3.0 has no draw with a base vertex.
+void ImGuiRenderer::PointAttributes(size_t firstVertex) const {
+  const size_t base = firstVertex * sizeof(ImDrawVert);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        BufferOffset(base + offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        BufferOffset(base + offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        BufferOffset(base + offsetof(ImDrawVert, col)));
 }
 
 void ImGuiRenderer::UploadFonts() {
@@ -99,6 +117,8 @@ void ImGuiRenderer::Draw(const ImDrawData& data, int width, int height) {
                  list.VtxBuffer.Data, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
                  list.IdxBuffer.Data, GL_STREAM_DRAW);
+    unsigned int pointedAt = 0;
+    PointAttributes(0);
     for (int c = 0; c < list.CmdBuffer.Size; ++c) {
       const ImDrawCmd& command = list.CmdBuffer[c];
       if (command.UserCallback != nullptr) continue;
@@ -108,10 +128,13 @@ void ImGuiRenderer::Draw(const ImDrawData& data, int width, int height) {
                 static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
       glBindTexture(GL_TEXTURE_2D,
                     static_cast<GLuint>(reinterpret_cast<intptr_t>(command.GetTexID())));  // NOLINT
-      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount),
-                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                               BufferOffset(command.IdxOffset * sizeof(ImDrawIdx)),
-                               static_cast<GLint>(command.VtxOffset));
+      if (command.VtxOffset != pointedAt) {
+        pointedAt = command.VtxOffset;
+        PointAttributes(pointedAt);
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount),
+                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                     BufferOffset(command.IdxOffset * sizeof(ImDrawIdx)));
     }
   }
   glDisable(GL_SCISSOR_TEST);

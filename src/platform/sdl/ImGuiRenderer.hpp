@@ -17,12 +17,18 @@ class ImGuiRenderer {
   ImGuiRenderer(const ImGuiRenderer&) = delete;
   ImGuiRenderer& operator=(const ImGuiRenderer&) = delete;
 
-  bool Start();
+  // With `es`, the shaders are built as OpenGL ES's.
+  bool Start(bool es = false);
+  // Drops every handle without freeing it: the context that held them is gone. Start makes them
+  // again, the font atlas from ImGui's own copy.
+  void Forget();
   // Uploads the atlas of the current ImGui context's fonts again (after a change of size).
   void UploadFonts();
   void Draw(const ImDrawData& data, int width, int height);
 
  private:
+  void PointAttributes(size_t firstVertex) const;
+
   GlProgram program_;
   GLuint vao_ = 0;
   GLuint vertices_ = 0;

@@ -82,6 +82,30 @@ bool SceneRenderer::Start(bool es) {
     if (!programs_[i].Build(sources[i].name, sources[i].vertex.c_str(), sources[i].fragment.c_str()))
       return false;
   }
+  MakeBuffers();
+  MakeShadowMap(2048);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return shadowFramebuffer_ != 0;
+}
+
+void SceneRenderer::Forget() {
+  for (GlProgram& each : programs_)
+    each.Forget();
+  meshes_.Forget();
+  generated_.Forget();
+  instances_ = quad_ = particleVao_ = particleInstances_ = decalVao_ = decalInstances_ = skyVao_ = 0;
+  shadowMap_ = shadowFramebuffer_ = white_ = 0;
+  shadowSize_ = 0;
+  textures_.clear();
+  pictureBytes_ = 0;
+}
+
+void SceneRenderer::MakeBuffers() {
   glGenBuffers(1, &instances_);
   meshes_.Build(instances_);
   generated_.Build();
@@ -110,15 +134,6 @@ bool SceneRenderer::Start(bool es) {
   InstanceAttribute(4, 4, offsetof(engine::DecalInstance, color), kDecalStride);
   glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(0);
-
-  MakeShadowMap(2048);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return shadowFramebuffer_ != 0;
 }
 
 void SceneRenderer::MakeShadowMap(int size) {
@@ -127,7 +142,9 @@ void SceneRenderer::MakeShadowMap(int size) {
   shadowSize_ = size;
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+  // 16 bits are steps of about 2 mm over the shadowed depth, and half a 24-bit map's memory (8 MB at
+  // 2048 squared rather than 16, which a phone feels).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -150,7 +167,7 @@ void SceneRenderer::MakeShadowMap(int size) {
 
 size_t SceneRenderer::textureBytes() const {
   return generated_.bytes() + pictureBytes_ +
-         static_cast<size_t>(shadowSize_) * static_cast<size_t>(shadowSize_) * 4;
+         static_cast<size_t>(shadowSize_) * static_cast<size_t>(shadowSize_) * 2;
 }
 
 GLuint SceneRenderer::TextureOf(const std::shared_ptr<const engine::Picture>& picture) {

@@ -28,6 +28,10 @@ class SceneRenderer {
 
   // With `es`, the shaders are built as OpenGL ES's (the same sources under another version line).
   bool Start(bool es = false);
+  // Drops every handle without freeing it: the context that held them is gone. Start makes them
+  // again from what the CPU keeps (shader sources, shapes, recipes), and each picture is uploaded
+  // again when it is next drawn.
+  void Forget();
   // `framebuffer` is the target, of `width` by `height` pixels.
   void Draw(const engine::RenderList& list, GLuint framebuffer, int width, int height);
   // The picture on the graphics card, uploaded on first use; a white texel for none.
@@ -40,6 +44,7 @@ class SceneRenderer {
 
  private:
   void UploadInstances(const engine::RenderList& list);
+  void MakeBuffers();
   void MakeShadowMap(int size);
   glm::mat4 LightViewProjection(const engine::RenderList& list) const;
   void DrawShadows(const engine::RenderList& list, const glm::mat4& lightViewProjection);

@@ -349,8 +349,12 @@ void main() {
 
 }  // namespace
 
+const char* ShaderVersionLines(bool es) {
+  return es ? kEsVersion : kDesktopVersion;
+}
+
 std::array<ShaderPair, kShaderProgramCount> SceneShaderSources(bool es) {
-  const std::string version = es ? kEsVersion : kDesktopVersion;
+  const std::string version = ShaderVersionLines(es);
   return {{
       {"lit", version + kShapeInputs + kLitVertex, version + kToneMap + kLitFragment},
       {"shadow depth", version + kShapeInputs + kDepthVertex, version + kDepthFragment},

@@ -19,6 +19,10 @@ struct ShaderPair {
 enum class ShaderProgram { Lit, Depth, Sky, Particles, Decals };
 inline constexpr size_t kShaderProgramCount = 5;
 
+// The first lines of every shader of ours: the version for desktop OpenGL or, with `es`, OpenGL ES
+// with its default precisions.
+const char* ShaderVersionLines(bool es);
+
 // Each program's sources with the version line for desktop OpenGL or, with `es`, OpenGL ES.
 std::array<ShaderPair, kShaderProgramCount> SceneShaderSources(bool es);
 

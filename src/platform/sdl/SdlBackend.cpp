@@ -16,6 +16,7 @@
 #include "engine/content/ContentFileSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputDevices.hpp"
+#include "engine/platform/AppLifecycle.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/EffectSystem.hpp"
 #include "engine/render/RenderCollector.hpp"
@@ -89,6 +90,12 @@ class SdlBackend::Parts {
   void HandleFinger(const SDL_TouchFingerEvent& finger, DeviceEvent::Kind kind);
   void SetCursorLocked(bool locked);
   void TakeGraphicsSetting();
+  bool WantsGles() const;
+  // Makes every resource on the graphics card again when the context was lost.
+  void RebuildWhenLost();
+  // Background and foreground (SDL's app events): the lifecycle, and the sound off while away.
+  void SetInBackground(bool away);
+  void UpdateMuted();
   // Mouse positions come in window points; the screen is drawn in pixels, more of them on a dense
   // display.
   glm::vec2 ToPixels(int x, int y) const;
@@ -109,6 +116,10 @@ class SdlBackend::Parts {
   bool running = false;
   bool quit = false;
   bool focused = true;
+  bool inBackground = false;
+  bool gles = false;
+  bool contextReset = false;  // SDL said the graphics device was reset
+  int rebuilds = 0;
   bool cursorLocked = false;
   float fontScale = 0.0f;
   // The interface font's file as read (nothing until then, or when it cannot be): the atlas is
@@ -142,11 +153,13 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   windowOptions.size = options.size;
   windowOptions.hidden = options.hidden;
   windowOptions.vsync = options.vsync;
+  windowOptions.gles = gles = options.gles || WantsGles();
   if (!window.Open(windowOptions, error)) return false;
-  if (!scene.Start()) {
+  if (!scene.Start(gles)) {
     error = "the renderer's shaders do not build (see the error lines above)";
     return false;
   }
+  engine::Log::Info("renderer: " + window.versionText());
   TakeGraphicsSetting();
   world.Get<engine::EffectSystem>().SetSimulating(true);
   imgui = ImGui::CreateContext();
@@ -176,7 +189,7 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   world.Get<engine::Screen>().SetSize(size);
   // The font first: starting the interface's renderer uploads its atlas.
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
-  if (!interface.Start()) {
+  if (!interface.Start(gles)) {
     error = "the interface's shaders do not build (see the error lines above)";
     return false;
   }
@@ -210,6 +223,52 @@ void SdlBackend::Parts::TakeGraphicsSetting() {
     return;
   }
   engine::Log::Warning("settings: graphics '" + *wanted + "' is not low, medium or high; high is used");
+}
+
+bool SdlBackend::Parts::WantsGles() const {
+  const engine::Settings* settings = world.GetSubsystem<engine::Settings>();
+  const std::optional<std::string> wanted =
+      settings != nullptr ? settings->GetString(engine::RenderSettings::kRendererSetting) : std::nullopt;
+  if (!wanted) return false;
+  if (const std::optional<engine::GraphicsApi> api = engine::RenderSettings::ParseApi(*wanted))
+    return *api == engine::GraphicsApi::OpenGlEs;
+  engine::Log::Warning("settings: renderer '" + *wanted + "' is not gl or gles; gl is used");
+  return false;
+}
+
+void SdlBackend::Parts::RebuildWhenLost() {
+  if (!contextReset && !window.ContextLost()) return;
+  contextReset = false;
+  engine::Log::Warning(
+      "renderer: the graphics context was lost; everything on the graphics card is made again");
+  scene.Forget();
+  interface.Forget();
+  std::string error;
+  if (!window.TakeNewContext(error) || !scene.Start(gles) || !interface.Start(gles)) {
+    engine::Log::Error("renderer: the graphics cannot be made again (" +
+                       (error.empty() ? std::string("see the error lines above") : error) +
+                       "); nothing more is drawn");
+    running = false;
+    return;
+  }
+  ++rebuilds;
+}
+
+void SdlBackend::Parts::SetInBackground(bool away) {
+  if (away == inBackground) return;
+  inBackground = away;
+  engine::AppLifecycle& lifecycle = world.Get<engine::AppLifecycle>();
+  if (away) {
+    SetCursorLocked(false);
+    lifecycle.EnterBackground();
+  } else {
+    lifecycle.EnterForeground();
+  }
+  UpdateMuted();
+}
+
+void SdlBackend::Parts::UpdateMuted() {
+  world.Get<engine::AudioMixer>().SetMuted(!focused || inBackground);
 }
 
 void SdlBackend::Parts::FitFont(float scale) {
@@ -339,13 +398,28 @@ void SdlBackend::Parts::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused = false;
         SetCursorLocked(false);
-        world.Get<engine::AudioMixer>().SetMuted(true);
+        UpdateMuted();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused = true;
-        world.Get<engine::AudioMixer>().SetMuted(false);
+        UpdateMuted();
       } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         quit = true;
       }
+      break;
+    // A phone's activity paused and resumed (SDL sends both events of each; the first one acts).
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      SetInBackground(true);
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetInBackground(false);
+      break;
+    case SDL_APP_TERMINATING:
+      quit = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      contextReset = true;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -407,6 +481,8 @@ void SdlBackend::Parts::Pump(int waitMilliseconds) {
 }
 
 void SdlBackend::Parts::Draw() {
+  RebuildWhenLost();
+  if (!running) return;
   const glm::ivec2 size = window.drawableSize();
   engine::Screen& screen = world.Get<engine::Screen>();
   screen.SetSize(size);
@@ -466,7 +542,19 @@ bool SdlBackend::quitRequested() const {
 }
 
 bool SdlBackend::focused() const {
-  return parts_->focused;
+  return parts_->focused && !parts_->inBackground;
+}
+
+bool SdlBackend::gles() const {
+  return parts_->gles;
+}
+
+int SdlBackend::graphicsRebuilds() const {
+  return parts_->rebuilds;
+}
+
+std::string SdlBackend::graphicsVersion() const {
+  return parts_->running ? parts_->window.versionText() : std::string();
 }
 
 void SdlBackend::WaitForEvents(int milliseconds) {
@@ -496,7 +584,8 @@ void SdlBackend::BeginFrame(engine::World&) {
 }
 
 void SdlBackend::Render(engine::World&) {
-  if (parts_->running) parts_->Draw();
+  // Nothing is drawn in the background: a phone takes the surface away.
+  if (parts_->running && !parts_->inBackground) parts_->Draw();
 }
 
 }  // namespace platform

@@ -15,12 +15,28 @@ Window::~Window() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool Window::Open(const Options& options, std::string& error) {
+void Window::RequestContext() const {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+bool Window::CheckVersion(std::string& error) const {
+  const int version = epoxy_gl_version();
+  const bool es = !epoxy_is_desktop_gl();
+  if (es == gles_ && version >= (gles_ ? 30 : 33)) return true;
+  error = std::string(gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed, the driver gives " +
+          (es ? "OpenGL ES " : "OpenGL ") + std::to_string(version / 10) + "." + std::to_string(version % 10);
+  return false;
+}
+
+bool Window::Open(const Options& options, std::string& error) {
+  gles_ = options.gles;
+  vsync_ = options.vsync;
+  RequestContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -31,19 +47,46 @@ bool Window::Open(const Options& options, std::string& error) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error =
+        std::string(gles_ ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
   // Late swaps tear rather than stall a frame, where the driver offers it.
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  if (epoxy_gl_version() < 33) {
-    error = "OpenGL 3.3 is needed, the driver gives " + std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10);
-    return false;
+  if (vsync_ && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
+  return CheckVersion(error);
+}
+
+std::string Window::versionText() const {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));  // NOLINT
+  return version == nullptr ? std::string() : (gles_ ? "" : "OpenGL ") + std::string(version);
+}
+
+bool Window::ContextLost() const {
+  const SDL_GLContext current = SDL_GL_GetCurrentContext();
+  if (current == nullptr || current != context_) return true;
+  // A context made anew may come back under the same handle: it does not know our framebuffer.
+  return framebuffer_ != 0 && glIsFramebuffer(framebuffer_) == GL_FALSE;
+}
+
+bool Window::TakeNewContext(std::string& error) {
+  // The old context's objects died with it: nothing of them is freed here.
+  framebuffer_ = colour_ = depth_ = 0;
+  framebufferSize_ = glm::ivec2(0);
+  drawn_ = false;
+  context_ = SDL_GL_GetCurrentContext();
+  if (context_ == nullptr) {
+    RequestContext();
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+      error = std::string("no graphics context can be made again: ") + SDL_GetError();
+      return false;
+    }
   }
-  return true;
+  SDL_GL_MakeCurrent(window_, context_);
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
+  return CheckVersion(error);
 }
 
 glm::ivec2 Window::drawableSize() const {

@@ -17,6 +17,10 @@ class Client {
   virtual void AddProgressionEvent(ProgressionStatus status, const std::string& progression01) = 0;
   // Called once a frame: a client that sends in batches sends when it is time.
   virtual void Update() {}
+  // The app went to the background, where it may be killed: the session ends and what is queued is
+  // sent now. Resume starts a new session when it comes back.
+  virtual void Suspend() {}
+  virtual void Resume() {}
 };
 
 }  // namespace gameanalytics

@@ -95,9 +95,34 @@ RestClient::~RestClient() {
     OpenQueue();
     StartSession();
   }
-  if (!initialized_) return;
+  EndSession();
+}
+
+void RestClient::EndSession() {
+  if (!sessionOpen_) return;
+  sessionOpen_ = false;
   Queue({{"category", "session_end"}, {"length", std::max<int64_t>(0, Now() - sessionStart_)}});
   queue_->RemoveValue(std::string(kOpenSessionKey));
+}
+
+void RestClient::BeginSession() {
+  sessionNum_ = StoredSessionCount() + 1;
+  queue_->SetValue(std::string(kSessionNumKey), std::to_string(sessionNum_));
+  sessionId_ = NewSessionId();
+  sessionStart_ = Now();
+  sessionOpen_ = true;
+  Queue({{"category", "user"}});
+}
+
+void RestClient::Suspend() {
+  Ready();
+  if (!initialized_) return;
+  EndSession();
+  Flush();
+}
+
+void RestClient::Resume() {
+  if (initialized_ && !sessionOpen_) BeginSession();
 }
 
 int64_t RestClient::Now() const {
@@ -123,12 +148,8 @@ void RestClient::Initialize() {
 
 void RestClient::StartSession() {
   EndPreviousSession();
-  sessionNum_ = StoredSessionCount() + 1;
-  queue_->SetValue(std::string(kSessionNumKey), std::to_string(sessionNum_));
-  sessionId_ = NewSessionId();
-  sessionStart_ = Now();
   initialized_ = true;
-  Queue({{"category", "user"}});
+  BeginSession();
   for (nlohmann::json& event : early_)
     Queue(std::move(event));
   early_.clear();
@@ -194,6 +215,8 @@ void RestClient::Queue(nlohmann::json event) {
     return;
   }
   const std::string category = event["category"];
+  // An event after the session ended (the app in the background) opens the next one.
+  if (!sessionOpen_ && category != "session_end" && category != "user") StartSession();
   const bool essential = category == "user" || category == "session_end";
   if (!essential && queue_->bytes() > options_.maxQueueBytes) {
     if (!toldFull_)

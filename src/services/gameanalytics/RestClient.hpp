@@ -74,6 +74,10 @@ class RestClient : public Client {
   void AddProgressionEvent(ProgressionStatus status, const std::string& progression01) override;
   // Sends a batch once the flush interval has passed since the last.
   void Update() override;
+  // The app went to the background: the session ends (its session_end queued) and the oldest batch
+  // goes now. Resume starts a new session, with a new id and the next number.
+  void Suspend() override;
+  void Resume() override;
 
   // Sends the oldest batch now, unless one is under way or there are no keys.
   void Flush();
@@ -104,6 +108,9 @@ class RestClient : public Client {
   void SendInit();
   static void RefuseKeys(State& state);
   void EndPreviousSession();
+  // A session of its own: the count, a new id, the user event. EndSession queues its end.
+  void BeginSession();
+  void EndSession();
   int64_t StoredSessionCount() const;
   int64_t Now() const;
   std::string Signature(const std::string& body) const;
@@ -116,6 +123,7 @@ class RestClient : public Client {
   int64_t madeInFrame_;
   bool initializeAsked_ = false;
   bool initialized_ = false;
+  bool sessionOpen_ = false;
   std::vector<nlohmann::json> early_;  // events before Initialize
   std::string sessionId_;
   int64_t sessionNum_ = 0;

@@ -6,6 +6,8 @@
 #include "engine/platform/crypto/Hmac.hpp"
 #include "protocol/Gzip.hpp"
 #include "support/OtherGzip.hpp"
+#include "support/StoreKinds.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -51,13 +53,15 @@ nlohmann::json SessionEvent(nlohmann::json fields) {
   return event;
 }
 
-// The collector's routes without HTTP in between, on an in-memory store.
-class AnalyticsCollectorTest : public testing::Test {
+// The collector's routes without HTTP in between, on a fresh store of each kind.
+class AnalyticsCollectorTest : public testing::TestWithParam<StoreKind> {
  protected:
-  AnalyticsCollectorTest() {
+  void SetUp() override {
+    const StoreLocation where = FreshStore(GetParam(), folder.path());
+    if (!where.unavailable.empty()) GTEST_SKIP() << where.unavailable;
     std::string error;
-    store = backend::Store::Open(":memory:", error);
-    EXPECT_TRUE(store) << error;
+    store = where.Open(error);
+    ASSERT_TRUE(store) << error;
     collector = std::make_unique<backend::AnalyticsCollector>(*store, kGameKey, kSecret,
                                                               [] { return int64_t{1700000000}; });
   }
@@ -72,13 +76,14 @@ class AnalyticsCollectorTest : public testing::Test {
     return collector->Events({kGameKey, engine::Base64::Encode(*digest), encoding, body});
   }
 
+  TempDir folder;
   std::unique_ptr<backend::Store> store;
   std::unique_ptr<backend::AnalyticsCollector> collector;
 };
 
 // An event's fields are stored as it wrote them, which goes down them recursively: a batch whose
 // arrays nest deeper than any event's is refused as a whole, and the collector goes on.
-TEST_F(AnalyticsCollectorTest, ABatchNestingTooDeepIsRefusedAndTheNextIsTaken) {
+TEST_P(AnalyticsCollectorTest, ABatchNestingTooDeepIsRefusedAndTheNextIsTaken) {
   const std::string user = SessionEvent({{"category", "user"}}).dump();
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const backend::Reply refused = Send("[" + user.substr(0, user.size() - 1) + R"(, "extra": )" + deep + "}]");
@@ -91,7 +96,7 @@ TEST_F(AnalyticsCollectorTest, ABatchNestingTooDeepIsRefusedAndTheNextIsTaken) {
 // The signature covers the bytes as they came, whatever compressed them: the same events from
 // several compressors are all taken, and one byte changed after signing is refused, as is a
 // signature over anything else, the text inflated from them included.
-TEST_F(AnalyticsCollectorTest, TheSignatureCoversTheBodyAsSentWhateverCompressedIt) {
+TEST_P(AnalyticsCollectorTest, TheSignatureCoversTheBodyAsSentWhateverCompressedIt) {
   const std::string events(kTwoEvents);
   const std::vector<std::pair<std::string, std::string>> bodies{
       {"ours", protocol::Gzip::Compress(events)},
@@ -121,7 +126,7 @@ TEST_F(AnalyticsCollectorTest, TheSignatureCoversTheBodyAsSentWhateverCompressed
 
 // A body over the limit is refused as it stands, signed or not, before anything inflates it; a small
 // one that would inflate to a huge one stops at the limit; what is not gzip is no batch.
-TEST_F(AnalyticsCollectorTest, ABodyIsRefusedOverItsLimitBeforeItIsInflated) {
+TEST_P(AnalyticsCollectorTest, ABodyIsRefusedOverItsLimitBeforeItIsInflated) {
   const size_t limit = backend::AnalyticsCollector::kMaxBodyBytes;
   const std::string stored = GzipWith(std::string(limit + 100, 'x'), Z_NO_COMPRESSION);
   ASSERT_GT(stored.size(), limit);
@@ -145,7 +150,7 @@ TEST_F(AnalyticsCollectorTest, ABodyIsRefusedOverItsLimitBeforeItIsInflated) {
 
 // Every category with its own fields, each rule broken once, in one batch: the valid events are
 // stored whatever the invalid ones are, and the answer names each invalid one by its place.
-TEST_F(AnalyticsCollectorTest, EveryCategoryIsTakenByItsRulesAndABatchKeepsItsValidEvents) {
+TEST_P(AnalyticsCollectorTest, EveryCategoryIsTakenByItsRulesAndABatchKeepsItsValidEvents) {
   struct Case {
     nlohmann::json event;
     bool valid;
@@ -234,7 +239,7 @@ TEST_F(AnalyticsCollectorTest, EveryCategoryIsTakenByItsRulesAndABatchKeepsItsVa
 
 // A library that sends a batch again before the first answer is in (its own queue's race) gets each
 // event stored once: by the id it gave the event. Events without one are all stored.
-TEST_F(AnalyticsCollectorTest, AnEventSentAgainUnderItsIdIsStoredOnce) {
+TEST_P(AnalyticsCollectorTest, AnEventSentAgainUnderItsIdIsStoredOnce) {
   const nlohmann::json end =
       SessionEvent({{"category", "session_end"}, {"length", 3}, {"event_uuid", "e-1"}});
   const nlohmann::json plain = SessionEvent({{"category", "user"}});
@@ -245,5 +250,8 @@ TEST_F(AnalyticsCollectorTest, AnEventSentAgainUnderItsIdIsStoredOnce) {
       Send(nlohmann::json::array({SessionEvent({{"category", "user"}, {"event_uuid", 5}})}).dump()).status,
       400);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, AnalyticsCollectorTest,
+                         testing::Values(StoreKind::Sqlite, StoreKind::Postgres), NameOf);
 
 }  // namespace

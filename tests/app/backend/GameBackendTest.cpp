@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "support/StoreKinds.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
 
-// The bundled backend's calls without HTTP in between, on a store in a fresh folder and a clock the
+// The bundled backend's calls without HTTP in between, on a fresh store of each kind and a clock the
 // test moves.
-class GameBackendTest : public testing::Test {
+class GameBackendTest : public testing::TestWithParam<StoreKind> {
  protected:
-  GameBackendTest() {
+  void SetUp() override {
+    where = FreshStore(GetParam(), folder.path());
+    if (!where.unavailable.empty()) GTEST_SKIP() << where.unavailable;
     std::string error;
-    store = backend::Store::Open(folder.path() / "backend.sqlite", error);
-    EXPECT_TRUE(store) << error;
+    store = where.Open(error);
+    ASSERT_TRUE(store) << error;
     game = std::make_unique<backend::GameBackend>(
         *store, backend::Tickets(*store->SigningKey(error)),
         backend::GameBackend::Options{
@@ -48,12 +51,13 @@ class GameBackendTest : public testing::Test {
   std::string Id(const std::string& ticket) { return ticket.substr(33, 16); }
 
   TempDir folder;
+  StoreLocation where;
   int64_t now = 1700000000;
   std::unique_ptr<backend::Store> store;
   std::unique_ptr<backend::GameBackend> game;
 };
 
-TEST_F(GameBackendTest, ALoginMakesAnAccountOnceAndChecksTitleAndDevice) {
+TEST_P(GameBackendTest, ALoginMakesAnAccountOnceAndChecksTitleAndDevice) {
   const nlohmann::json first =
       Call("LoginWithAndroidDeviceID",
            {{"TitleId", "TITLE"}, {"AndroidDeviceId", "d1"}, {"CreateAccount", true}}, std::nullopt);
@@ -86,7 +90,7 @@ TEST_F(GameBackendTest, ALoginMakesAnAccountOnceAndChecksTitleAndDevice) {
     EXPECT_EQ(Call("LoginWithAndroidDeviceID", c.body, std::nullopt, c.status)["error"], c.error) << c.body;
 }
 
-TEST_F(GameBackendTest, EveryCallButTheLoginNeedsATicketOfOursThatHasNotExpired) {
+TEST_P(GameBackendTest, EveryCallButTheLoginNeedsATicketOfOursThatHasNotExpired) {
   const std::string ticket = LogIn("d1");
   std::string forged = ticket;
   forged[40] = forged[40] == 'A' ? 'B' : 'A';  // another player's id under the same signature
@@ -101,7 +105,7 @@ TEST_F(GameBackendTest, EveryCallButTheLoginNeedsATicketOfOursThatHasNotExpired)
   EXPECT_EQ(Call("GetLeaderboard", board, ticket, 401)["error"], "InvalidSessionTicket") << "expired";
 }
 
-TEST_F(GameBackendTest, DisplayNamesAreUniqueCaseFoldedInFullUnicode) {
+TEST_P(GameBackendTest, DisplayNamesAreUniqueCaseFoldedInFullUnicode) {
   const std::string a = LogIn("a");
   const std::string b = LogIn("b");
   const std::vector<std::pair<std::string, std::string>> sameNames{
@@ -122,7 +126,7 @@ TEST_F(GameBackendTest, DisplayNamesAreUniqueCaseFoldedInFullUnicode) {
 }
 
 // A name must show what it is: nothing in it may turn text around, join or hide, or show nothing.
-TEST_F(GameBackendTest, DisplayNamesThatHideWhatTheyAreAreRefused) {
+TEST_P(GameBackendTest, DisplayNamesThatHideWhatTheyAreAreRefused) {
   const std::string a = LogIn("a");
   const std::vector<std::pair<std::string, std::string>> refused{
       {"ab", "should be 3 to 25 characters"},
@@ -154,7 +158,7 @@ TEST_F(GameBackendTest, DisplayNamesThatHideWhatTheyAreAreRefused) {
     Call("UpdateUserTitleDisplayName", {{"DisplayName", name}}, a);
 }
 
-TEST_F(GameBackendTest, BoardsOrderByValueThenByWhoReachedItFirst) {
+TEST_P(GameBackendTest, BoardsOrderByValueThenByWhoReachedItFirst) {
   const std::string a = LogIn("aa"), b = LogIn("bb"), c = LogIn("cc"), d = LogIn("dd");
   Submit(b, "highscore", 50);
   Submit(a, "highscore", 50);
@@ -177,7 +181,7 @@ TEST_F(GameBackendTest, BoardsOrderByValueThenByWhoReachedItFirst) {
   EXPECT_TRUE(Board(a, {{"StatisticName", "other"}}, "GetLeaderboardAroundPlayer").empty());
 }
 
-TEST_F(GameBackendTest, StatisticsKeepTheirAggregationAndRefuseBadValues) {
+TEST_P(GameBackendTest, StatisticsKeepTheirAggregationAndRefuseBadValues) {
   const std::string a = LogIn("aa");
   Submit(a, "last", 9);
   Submit(a, "last", 3);
@@ -207,7 +211,7 @@ TEST_F(GameBackendTest, StatisticsKeepTheirAggregationAndRefuseBadValues) {
 }
 
 // A call naming several statistics is one write: refused for one of them, it changes none.
-TEST_F(GameBackendTest, ACallRefusedForOneStatisticChangesNoneOfThem) {
+TEST_P(GameBackendTest, ACallRefusedForOneStatisticChangesNoneOfThem) {
   const std::string a = LogIn("aa");
   Submit(a, "highscore", 5);
   Submit(a, "kills", 2147483600);
@@ -224,7 +228,7 @@ TEST_F(GameBackendTest, ACallRefusedForOneStatisticChangesNoneOfThem) {
   EXPECT_EQ(Board(a, {{"StatisticName", "highscore"}, {"StartPosition", 0}})[0].substr(2), "40@0");
 }
 
-TEST_F(GameBackendTest, WrongRoutesTypesAndBodiesGetTheirErrors) {
+TEST_P(GameBackendTest, WrongRoutesTypesAndBodiesGetTheirErrors) {
   const std::string a = LogIn("aa");
   EXPECT_EQ(game->Handle("Nope", "application/json", a, "{}").status, 404);
   EXPECT_EQ(game->Handle("GetLeaderboard", "text/plain", a, "{}").status, 400);
@@ -238,7 +242,7 @@ TEST_F(GameBackendTest, WrongRoutesTypesAndBodiesGetTheirErrors) {
 }
 
 // A custom id is a credential of its own: the same text as a device id names another account.
-TEST_F(GameBackendTest, ALoginByCustomIdMakesItsOwnAccountOnceAndChecksItsId) {
+TEST_P(GameBackendTest, ALoginByCustomIdMakesItsOwnAccountOnceAndChecksItsId) {
   const nlohmann::json login{{"TitleId", "TITLE"}, {"CustomId", "d1"}, {"CreateAccount", true}};
   const nlohmann::json first = Call("LoginWithCustomID", login, std::nullopt);
   EXPECT_TRUE(first["data"]["NewlyCreated"].get<bool>());
@@ -268,7 +272,7 @@ TEST_F(GameBackendTest, ALoginByCustomIdMakesItsOwnAccountOnceAndChecksItsId) {
 
 // A login answers the parts its InfoRequestParameters ask for and no others, but the two data
 // versions, always there; a flag the backend does not know is ignored.
-TEST_F(GameBackendTest, ALoginAnswersTheInfoItsParametersAskFor) {
+TEST_P(GameBackendTest, ALoginAnswersTheInfoItsParametersAskFor) {
   const auto login = [&](const nlohmann::json& ask) {
     nlohmann::json body{{"TitleId", "TITLE"}, {"AndroidDeviceId", "p1"}, {"CreateAccount", true}};
     if (!ask.is_null()) body["InfoRequestParameters"] = ask;
@@ -339,7 +343,7 @@ TEST_F(GameBackendTest, ALoginAnswersTheInfoItsParametersAskFor) {
 
 // A player's data: written and removed by key, a version one more with every write, other players
 // shown its public keys alone, and the service's limits kept, a call beyond them changing nothing.
-TEST_F(GameBackendTest, PlayerDataKeepsItsVersionPermissionsAndLimits) {
+TEST_P(GameBackendTest, PlayerDataKeepsItsVersionPermissionsAndLimits) {
   const std::string a = LogIn("a"), b = LogIn("b");
   EXPECT_EQ(Call("GetUserData", nlohmann::json::object(), a)["data"],
             nlohmann::json::parse(R"({"Data": {}, "DataVersion": 0})"));
@@ -365,6 +369,15 @@ TEST_F(GameBackendTest, PlayerDataKeepsItsVersionPermissionsAndLimits) {
   EXPECT_EQ(seen.size(), 1u) << "the public key alone";
   EXPECT_TRUE(seen.contains("badge"));
   EXPECT_EQ(Call("GetUserData", {{"PlayFabId", "0000000000000000"}}, b, 400)["error"], "AccountNotFound");
+  EXPECT_EQ(Call("GetUserData", {{"PlayFabId", Id(a) + std::string("\0x", 2)}}, b, 400)["error"],
+            "AccountNotFound")
+      << "an id with NUL in it names nobody, nor the player whose id comes before the NUL";
+
+  // Keys and values are kept as the JSON gave them, NUL and all.
+  const std::string odd("a\0b", 3);
+  Call("UpdateUserData", {{"Data", {{odd, odd + "\xc3\xa9"}}}}, b);
+  EXPECT_EQ(Call("GetUserData", {{"Keys", {odd}}}, b)["data"]["Data"][odd]["Value"], odd + "\xc3\xa9");
+  Call("UpdateUserData", {{"KeysToRemove", {odd}}}, b);
 
   nlohmann::json eleven = nlohmann::json::object();
   for (int i = 0; i < 11; ++i)
@@ -398,7 +411,7 @@ TEST_F(GameBackendTest, PlayerDataKeepsItsVersionPermissionsAndLimits) {
   Call("UpdateUserData", {{"Data", {{"c0-0", "replaced"}}}}, b);
 }
 
-TEST_F(GameBackendTest, ProfilesStatisticsAndAccountsShowWhatEachCallerMaySee) {
+TEST_P(GameBackendTest, ProfilesStatisticsAndAccountsShowWhatEachCallerMaySee) {
   const std::string a = LogIn("a"), b = LogIn("b");
   const std::string custom =
       Call("LoginWithCustomID", {{"TitleId", "TITLE"}, {"CustomId", "player-c"}, {"CreateAccount", true}},
@@ -455,17 +468,22 @@ TEST_F(GameBackendTest, ProfilesStatisticsAndAccountsShowWhatEachCallerMaySee) {
     EXPECT_EQ(Call("GetAccountInfo", unknown, b, 400)["error"], "AccountNotFound") << unknown;
 }
 
-TEST_F(GameBackendTest, TheSigningKeyIsMadeOnceAndKeptInTheStore) {
+TEST_P(GameBackendTest, TheSigningKeyIsMadeOnceAndKeptInTheStore) {
   std::string error;
   const std::string key = *store->SigningKey(error);
   EXPECT_EQ(key.size(), 32u);
   store.reset();
   game.reset();
-  store = backend::Store::Open(folder.path() / "backend.sqlite", error);
+  store = where.Open(error);
+  ASSERT_TRUE(store) << error;
   EXPECT_EQ(*store->SigningKey(error), key);
-  EXPECT_EQ(std::filesystem::status(folder.path() / "backend.sqlite").permissions() &
-                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-            std::filesystem::perms::none);
+  if (GetParam() == StoreKind::Sqlite) {
+    EXPECT_EQ(std::filesystem::status(folder.path() / "backend.sqlite").permissions() &
+                  (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, GameBackendTest, EveryStore(), NameOf);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/backend/Store.hpp"
 #include "support/KilledChild.hpp"
 #include "support/StoreFiles.hpp"
+#include "support/StoreKinds.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -27,10 +28,10 @@ backend::GameBackend BackendOver(backend::Store& store) {
 
 // Runs in the forked child: the same player submits a rising best score and one more kill per call,
 // reporting each call the backend answered as done through the pipe, until it is killed.
-[[noreturn]] void SubmitUntilKilled(const fs::path& file, int reportFd) {
+[[noreturn]] void SubmitUntilKilled(const StoreLocation& where, int reportFd) {
   try {
     std::string error;
-    std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+    std::unique_ptr<backend::Store> store = where.Open(error);
     if (!store) _exit(2);
     backend::GameBackend game = BackendOver(*store);
     const nlohmann::json login = {
@@ -55,25 +56,30 @@ backend::GameBackend BackendOver(backend::Store& store) {
   _exit(0);
 }
 
+class StoreCrashTest : public testing::TestWithParam<StoreKind> {};
+
 // Every write the backend answered is committed: killed at any point, the store opens again whole and
 // holds every answered submission, and at most the one under way besides, of which it holds all or
-// nothing.
-TEST(StoreCrashTest, AKilledBackendKeepsEveryAnsweredWrite) {
+// nothing; its boards' ranks, rebuilt as a process starts, show the same.
+TEST_P(StoreCrashTest, AKilledBackendKeepsEveryAnsweredWrite) {
   TempDir folder;
-  const fs::path file = folder.path() / "backend.sqlite";
+  const StoreLocation where = FreshStore(GetParam(), folder.path());
+  if (!where.unavailable.empty()) GTEST_SKIP() << where.unavailable;
   int32_t stored = 0;
   // Waits of different lengths after a report spread the kills over a call, its commit included.
   for (const int waitMicroseconds : {0, 90, 210, 370, 560, 980}) {
     SCOPED_TRACE("killed " + std::to_string(waitMicroseconds) + " µs after a report");
-    const KilledRun run = KillWhileWorking([&](int reportFd) { SubmitUntilKilled(file, reportFd); }, stored,
+    const KilledRun run = KillWhileWorking([&](int reportFd) { SubmitUntilKilled(where, reportFd); }, stored,
                                            100, waitMicroseconds);
     const int32_t reported = run.lastReported;
     ASSERT_TRUE(run.killed) << "the child stopped early";
     ASSERT_GE(reported, stored + 100);
 
-    EXPECT_EQ(IntegrityOf(file), "ok");
+    if (GetParam() == StoreKind::Sqlite) {
+      EXPECT_EQ(IntegrityOf(where.location), "ok");
+    }
     std::string error;
-    std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+    std::unique_ptr<backend::Store> store = where.Open(error);
     ASSERT_TRUE(store) << error;
     const std::vector<backend::Store::Entry> best = store->Top("highscore", 0, 10);
     const std::vector<backend::Store::Entry> kills = store->Top("kills", 0, 10);
@@ -85,5 +91,8 @@ TEST(StoreCrashTest, AKilledBackendKeepsEveryAnsweredWrite) {
     EXPECT_EQ(kills.front().value, stored) << "both statistics of a call, or neither";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreCrashTest,
+                         testing::Values(StoreKind::Sqlite, StoreKind::PostgresWithRedis), NameOf);
 
 }  // namespace

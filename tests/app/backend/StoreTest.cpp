@@ -1,4 +1,5 @@
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
+#include "app/backend/StoreOpener.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include "support/CaseName.hpp"
 #include "support/Files.hpp"
 #include "support/StoreFiles.hpp"
+#include "support/StoreKinds.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -49,7 +51,7 @@ class StoreDamageTest : public testing::Test {
   std::unique_ptr<backend::Store> Open() {
     std::string error;
     std::unique_ptr<backend::Store> store =
-        backend::Store::Open(file, error, [this](const std::string& line) { lines.push_back(line); });
+        backend::SqliteStore::Open(file, error, [this](const std::string& line) { lines.push_back(line); });
     EXPECT_TRUE(store) << error;
     return store;
   }
@@ -160,13 +162,30 @@ std::vector<std::string> BoardOf(backend::Store& store) {
   return players;
 }
 
-// Two backends on one store, as two processes would have it: each with a connection of its own.
-TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
+// Stores of every kind, opened more than once, as several processes would have them.
+class SharedStoreTest : public testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override {
+    where = FreshStore(GetParam(), folder.path());
+    if (!where.unavailable.empty()) GTEST_SKIP() << where.unavailable;
+  }
+  std::unique_ptr<backend::Store> Open() {
+    std::string error;
+    std::unique_ptr<backend::Store> store = where.Open(error);
+    EXPECT_TRUE(store) << error;
+    return store;
+  }
+
   TempDir folder;
+  StoreLocation where;
+};
+
+// Two backends on one store, as two processes would have it: each with a connection of its own.
+TEST_P(SharedStoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   std::string error;
-  std::unique_ptr<backend::Store> first = backend::Store::Open(folder.path() / "backend.sqlite", error);
-  std::unique_ptr<backend::Store> second = backend::Store::Open(folder.path() / "backend.sqlite", error);
-  ASSERT_TRUE(first && second) << error;
+  std::unique_ptr<backend::Store> first = Open();
+  std::unique_ptr<backend::Store> second = Open();
+  ASSERT_TRUE(first && second);
   std::vector<std::string> order;
   for (int i = 0; i < 16; ++i) {
     backend::Store& store = i % 3 == 0 ? *first : *second;
@@ -179,19 +198,35 @@ TEST(StoreTest, TiesAreOrderedAsTheyCameWhicheverBackendTookThem) {
   }
   EXPECT_EQ(BoardOf(*first), order);
   first.reset();
-  std::unique_ptr<backend::Store> again = backend::Store::Open(folder.path() / "backend.sqlite", error);
+  std::unique_ptr<backend::Store> again = Open();
   const auto late = again->LogIn(backend::Store::Credential::Device("late"), true, 1700000000, error);
   again->UpdateStatistic(late->id, "highscore", 50, backend::Aggregation::Max);
   order.push_back(late->id);
   EXPECT_EQ(BoardOf(*second), order) << "the sequence goes on after a restart";
 }
 
+// Credentials of each kind are kept in one column: no device id can be spelled as a custom id's form.
+TEST_P(SharedStoreTest, ADeviceIdCannotPassForACustomId) {
+  std::string error;
+  std::unique_ptr<backend::Store> store = Open();
+  const auto custom = store->LogIn(backend::Store::Credential::Custom("c1"), true, 1700000000, error);
+  ASSERT_TRUE(custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.kind, backend::Store::Credential::Kind::Custom);
+  EXPECT_EQ(store->AccountOf(custom->id)->credential.id, "c1");
+  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("\x1f"
+                                                               "custom c1"),
+                            true, 1700000000, error));
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, EveryStore(), NameOf);
+
 // A store salvaged without the row of the sequence goes on from the values it holds.
 TEST(StoreTest, TheSequenceOfTiesGoesOnWhenItsRowIsGone) {
   TempDir folder;
   const fs::path file = folder.path() / "backend.sqlite";
   std::string error;
-  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
   ASSERT_TRUE(store) << error;
   const auto first = store->LogIn(backend::Store::Credential::Device("first"), true, kLoginTime, error);
   store->UpdateStatistic(first->id, "highscore", 50, backend::Aggregation::Max);
@@ -243,13 +278,13 @@ TEST(StoreTest, AStoreFromBeforeKeepsItsNamesAndOrderAndTakesTheNewRules) {
   std::string error;
   for (int open = 0; open < 2; ++open) {
     SCOPED_TRACE("open " + std::to_string(open));
-    std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+    std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->DisplayNameOf("BBBB"), "Ärger");
     EXPECT_EQ(store->DisplayNameOf("AAAA"), "ärger") << "a name the new rules would refuse stays";
     EXPECT_EQ(BoardOf(*store), (std::vector<std::string>{"CCCC", "AAAA"}));
   }
-  std::unique_ptr<backend::Store> store = backend::Store::Open(file, error);
+  std::unique_ptr<backend::Store> store = backend::SqliteStore::Open(file, error);
   const auto newcomer = store->LogIn(backend::Store::Credential::Device("d4"), true, 1700000000, error);
   for (const std::string taken : {"ÄRGER", "rusty"})
     EXPECT_EQ(store->SetDisplayName(newcomer->id, taken), backend::Store::Outcome::NameTaken) << taken;
@@ -271,18 +306,29 @@ TEST(StoreTest, AStoreFromBeforeKeepsItsNamesAndOrderAndTakesTheNewRules) {
   EXPECT_EQ(store->DataOf("BBBB").records.size(), 1u);
 }
 
-// Credentials of each kind are kept in one column: no device id can be spelled as a custom id's form.
-TEST(StoreTest, ADeviceIdCannotPassForACustomId) {
+// The database's password is never shown: neither in the location as it is logged, nor in the error of
+// a store that could not be opened.
+TEST(StoreTest, TheDatabasePasswordIsNeverShown) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"postgresql://skirmish:sekrit@db.example:5432/game", "postgresql://skirmish:***@db.example:5432/game"},
+      {"postgres://db.example/game?user=skirmish&password=sekrit&sslmode=require",
+       "postgres://db.example/game?user=skirmish&password=***&sslmode=require"},
+      {"postgresql://skirmish@db.example/game?password=sekrit",
+       "postgresql://skirmish@db.example/game?password=***"},
+      {"postgresql://db.example/game", "postgresql://db.example/game"},
+      {"/var/lib/skirmish/backend.sqlite", "/var/lib/skirmish/backend.sqlite"},
+  };
+  for (const auto& [location, shown] : cases)
+    EXPECT_EQ(backend::Store::Shown(location), shown);
   std::string error;
-  std::unique_ptr<backend::Store> store = backend::Store::Open(":memory:", error);
-  const auto custom = store->LogIn(backend::Store::Credential::Custom("c1"), true, 1700000000, error);
-  ASSERT_TRUE(custom);
-  EXPECT_EQ(store->AccountOf(custom->id)->credential.kind, backend::Store::Credential::Kind::Custom);
-  EXPECT_EQ(store->AccountOf(custom->id)->credential.id, "c1");
-  EXPECT_FALSE(store->LogIn(backend::Store::Credential::Device("\x1f"
-                                                               "custom c1"),
-                            true, 1700000000, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(
+      backend::StoreOpener::Open("postgresql://skirmish:sekrit@127.0.0.1:1/game?connect_timeout=2", error));
+  EXPECT_NE(error.find("cannot open the database postgresql://skirmish:***@127.0.0.1:1/game"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(error.find("sekrit"), std::string::npos) << error;
+  EXPECT_FALSE(backend::StoreOpener::Open(":memory:", error, {{}, "redis://127.0.0.1:6379"}));
+  EXPECT_NE(error.find("goes with a PostgreSQL database"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 'use strict';
 // The bundled backend's own program, started for one test file in a fresh folder and stopped after
 // it: over HTTPS with a certificate made here, or over plain HTTP, as SKIRMISH_CONFORMANCE_TRANSPORT
-// says ("https", the default, or "http").
+// says ("https", the default, or "http"); on a SQLite file in that folder, or on PostgreSQL and Redis
+// as SKIRMISH_CONFORMANCE_STORE says ("sqlite", the default, or "postgres": a database of its own on
+// the servers ctest started, which SKIRMISH_DATABASE_SERVERS_ENV names).
 const { spawn, execFileSync } = require('node:child_process');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -16,6 +19,32 @@ function transport() {
   const name = process.env.SKIRMISH_CONFORMANCE_TRANSPORT || 'https';
   if (name !== 'https' && name !== 'http') throw new Error(`SKIRMISH_CONFORMANCE_TRANSPORT should be https or http, not ${name}`);
   return name;
+}
+
+const SKIPPED = 77;
+
+// The store's arguments: a SQLite file in `folder`, or a fresh schema on the test run's PostgreSQL
+// with its Redis. Without those servers the test file says why and is skipped.
+function storeArguments(folder) {
+  const store = process.env.SKIRMISH_CONFORMANCE_STORE || 'sqlite';
+  if (store === 'sqlite') return ['--db', path.join(folder, 'backend.sqlite')];
+  if (store !== 'postgres') throw new Error(`SKIRMISH_CONFORMANCE_STORE should be sqlite or postgres, not ${store}`);
+  const file = process.env.SKIRMISH_DATABASE_SERVERS_ENV;
+  const servers = {};
+  if (file && fs.existsSync(file)) {
+    for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+      const equals = line.indexOf('=');
+      if (equals > 0) servers[line.slice(0, equals)] = line.slice(equals + 1);
+    }
+  }
+  if (!servers.postgres) {
+    console.log(`conformance: PostgreSQL and Redis are not available here (${servers.unavailable || 'no servers started'}); skipped`);
+    process.exit(SKIPPED);
+  }
+  const schema = `conformance_${crypto.randomBytes(8).toString('hex')}`;
+  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', servers.postgres, '-c', `CREATE SCHEMA ${schema}`],
+               { stdio: ['ignore', 'ignore', 'inherit'] });
+  return ['--db', `${servers.postgres}&options=-csearch_path%3D${schema}`, '--redis', servers.redis];
 }
 
 // A self-signed certificate for 127.0.0.1, which the clients trust as their only authority.
@@ -36,8 +65,7 @@ async function startBackend() {
   if (!program) throw new Error('SKIRMISH_BACKEND_PROGRAM should name the built skirmish-backend');
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'skirmish-conformance-'));
   const tls = transport() === 'https';
-  const args = ['--port', '0', '--db', path.join(folder, 'backend.sqlite'), '--title-id', TITLE_ID,
-                '--ga-game-key', GAME_KEY];
+  const args = ['--port', '0', ...storeArguments(folder), '--title-id', TITLE_ID, '--ga-game-key', GAME_KEY];
   let authority = null;
   if (tls) {
     const made = makeCertificate(folder);

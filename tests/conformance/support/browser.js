@@ -1,8 +1,9 @@
 'use strict';
 // The smallest browser the analytics library runs in under Node: navigator and window as it reads
 // them, and an XMLHttpRequest on Node's http that sends what the library addresses to the hosted
-// collector to the loopback backend instead. Every exchange is kept for the tests to read. Its timers
-// keep no process alive, as a page's never do.
+// collector to the loopback backend instead. Every exchange is kept for the tests to read: its status
+// stays 0 until it is answered, or until it fails with its error. Its timers keep no process alive, as
+// a page's never do.
 const http = require('node:http');
 const https = require('node:https');
 
@@ -45,7 +46,7 @@ function installBrowser(backend) {
     }
     send(body) {
       const url = this.url.startsWith(HOSTED) ? backend.url + this.url.slice(HOSTED.length) : this.url;
-      const exchange = { url: this.url, path: new URL(url).pathname, body, status: 0, answer: '' };
+      const exchange = { url: this.url, path: new URL(url).pathname, body, status: 0, answer: '', error: null };
       exchanges.push(exchange);
       const module = url.startsWith('https:') ? https : http;
       const request = module.request(url, { method: this.method, headers: this.headers, ca: backend.authority ?? undefined },
@@ -59,7 +60,10 @@ function installBrowser(backend) {
           this.finish();
         });
       });
-      request.on('error', () => this.finish());
+      request.on('error', (error) => {
+        exchange.error = error.message;
+        this.finish();
+      });
       request.end(body);
     }
     finish() {

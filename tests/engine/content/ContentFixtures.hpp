@@ -43,12 +43,14 @@ class Tuning : public engine::DataAsset {
   float speed = 0.0f;
   int32_t lives = 0;
   std::shared_ptr<Tuning> fallback;
+  engine::TemplateRef spawn;
   int32_t timesReset = 0;  // live: not in the file
   void Reset() { ++timesReset; }
   static void Describe(engine::TypeBuilder<Tuning, engine::DataAsset>& t) {
     t.Field("speed", &Tuning::speed);
     t.Field("lives", &Tuning::lives);
     t.Field("fallback", &Tuning::fallback);
+    t.Field("spawn", &Tuning::spawn);
     t.Operation("Reset", &Tuning::Reset);
   }
 };

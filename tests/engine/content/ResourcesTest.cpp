@@ -77,6 +77,47 @@ TEST_F(ResourcesTest, UnknownKeyOfADataAssetFileIsOneLineAndTheAssetLoads) {
       << errors[0];
 }
 
+// A data asset's templates are loaded when one is first used, as the one the resources share; a
+// path that cannot be one is said as the asset loads, a file that is no template when it is used.
+TEST_F(ResourcesTest, ADataAssetsTemplateIsLoadedWhenFirstUsed) {
+  Write("Resources/Templates/Crate.json", R"({"objects": [{"name": "Crate", "tag": "Prop"}]})");
+  Write("Resources/Templates/Broken.json", R"({"objects": [)");
+  Write("Resources/Data/Tuning.json", R"({"type": "Tuning", "fields": {"spawn": "Templates/Crate"}})");
+  auto tuning = engine::Resources::Load<fixtures::Tuning>("Data/Tuning");
+  ASSERT_TRUE(tuning);
+  EXPECT_TRUE(tuning->spawn.deferred());
+  EXPECT_EQ(tuning->spawn.path(), "Templates/Crate");
+  engine::SceneObject& crate = tuning->spawn.Instantiate();
+  EXPECT_EQ(crate.tag(), "Prop");
+  EXPECT_FALSE(tuning->spawn.deferred());
+  EXPECT_EQ(tuning->spawn.Get(), engine::Resources::Load<engine::TemplateRef>("Templates/Crate").Get());
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+
+  struct Case {
+    const char* path;
+    bool saidAtLoad;
+    const char* mentions;
+  };
+  int asset = 0;
+  for (const Case& c :
+       {Case{"Templates/Missing", true, "Tuning1.json: field 'spawn': cannot load the template"},
+        Case{"../Templates/Crate", true, "field 'spawn': the resources path '../Templates/Crate'"},
+        Case{"Templates/Broken", false, "cannot load the template 'Templates/Broken'"}}) {
+    SCOPED_TRACE(c.path);
+    log.Clear();
+    const std::string path = "Data/Tuning" + std::to_string(++asset);
+    Write("Resources/" + path + ".json",
+          std::string(R"({"type": "Tuning", "fields": {"spawn": ")") + c.path + "\"}}");
+    auto other = engine::Resources::Load<fixtures::Tuning>(path);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), c.saidAtLoad ? 1u : 0u);
+    EXPECT_FALSE(other->spawn.assigned());
+    const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0];
+  }
+}
+
 TEST_F(ResourcesTest, TextsAndPathsThatLeaveTheFolder) {
   Write("Resources/Names.txt", "Ann\nBob\n");
   EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Names")->text(), "Ann\nBob\n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/AppLifecycle.hpp"
 #include "engine/platform/Preferences.hpp"
 #include "engine/scene/Subscription.hpp"
 #include "game/GameTest.hpp"
@@ -119,6 +120,24 @@ TEST_F(LevelManagerTest, PauseAxisCountsOnlyDuringPlay) {
   manager.ChangeState(LevelStates::GameOver);
   Tick(2);
   EXPECT_EQ(manager.currentState, LevelStates::GameOver) << "ignored after the end";
+}
+
+// A level in play comes back from the background behind its pause screen; one in a cutscene, or
+// already paused or over, comes back as it was.
+TEST_F(LevelManagerTest, TheBackgroundPausesALevelInPlayAndItComesBackPaused) {
+  LevelManager& manager = AddManager(/*hasCutscene=*/true);
+  Tick();
+  engine::AppLifecycle& lifecycle = world().Get<engine::AppLifecycle>();
+  for (const LevelStates state : {LevelStates::IntroCutScene, LevelStates::GamePlay, LevelStates::GameOver}) {
+    manager.ChangeState(LevelStates::GamePlay);  // resumed from the last round's pause
+    manager.ChangeState(state);
+    lifecycle.EnterBackground();
+    EXPECT_EQ(timeScale(), 0.0f);
+    lifecycle.EnterForeground();
+    const bool inPlay = state == LevelStates::GamePlay;
+    EXPECT_EQ(manager.currentState, inPlay ? LevelStates::Pause : state) << engine::NameOf(state);
+    EXPECT_EQ(timeScale(), inPlay ? 0.0f : 1.0f) << engine::NameOf(state);
+  }
 }
 
 struct DeathCase {

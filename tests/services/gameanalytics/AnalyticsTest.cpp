@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/backend/Server.hpp"
-#include "app/backend/Store.hpp"
+#include "app/backend/SqliteStore.hpp"
+#include "engine/platform/AppLifecycle.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/sqlite/RowChecksum.hpp"
@@ -92,7 +93,9 @@ class RestClientTest : public WorldTest {
     Tick(2);
     EXPECT_FALSE(client.sending());
   }
-  int64_t Stored() { return backend::Store::Open(storeDir.path() / "backend.sqlite", error)->EventCount(); }
+  int64_t Stored() {
+    return backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error)->EventCount();
+  }
 
   TempDir storeDir;
   int port = 0;
@@ -108,7 +111,7 @@ TEST_F(RestClientTest, ASignedGzippedBatchIsStoredAndLeavesTheQueue) {
   client.AddProgressionEvent(gameanalytics::ProgressionStatus::Complete, "Stage no. 3");
   FlushAndWait(client);
   EXPECT_EQ(client.queued(), 0);
-  const auto store = backend::Store::Open(storeDir.path() / "backend.sqlite", error);
+  const auto store = backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error);
   const std::vector<std::string> events = store->Events();
   ASSERT_EQ(events.size(), 3u);
   const nlohmann::json user = nlohmann::json::parse(events[0]);
@@ -208,6 +211,35 @@ TEST_F(RestClientTest, ABatchTheCollectorStoppedOnStaysQueuedAndGoesAgainWhenItA
   EXPECT_EQ(bodies[2], bodies[1]) << "the same events went again";
   EXPECT_NE(bodies[2].find("Clicked_StoryMode"), std::string::npos);
   EXPECT_EQ(log.Count(engine::Log::Level::Warning), 0u);
+}
+
+TEST_F(RestClientTest, TheBackgroundEndsTheSessionAndSendsItAndTheForegroundStartsTheNext) {
+  auto& analytics = world().Get<gameanalytics::Analytics>();
+  analytics.Use(std::make_unique<RestClient>(world(), Options()));
+  auto& client = dynamic_cast<RestClient&>(analytics.client());
+  client.Initialize();
+  FlushAndWait(client);  // the user event of the first session
+  client.AddDesignEvent("Clicked_ChallengeMode");
+
+  world().Get<engine::AppLifecycle>().EnterBackground();
+  EXPECT_TRUE(client.sending()) << "sent at once, not after the flush interval";
+  FlushAndWait(client);
+  EXPECT_EQ(client.queued(), 0);
+  world().Get<engine::AppLifecycle>().EnterForeground();
+  EXPECT_EQ(client.queuedCategories(), std::vector<std::string>{"user"}) << "a new session";
+  FlushAndWait(client);
+
+  const std::vector<std::string> events =
+      backend::SqliteStore::Open(storeDir.path() / "backend.sqlite", error)->Events();
+  ASSERT_EQ(events.size(), 4u);
+  const nlohmann::json first = nlohmann::json::parse(events[0]);
+  const nlohmann::json end = nlohmann::json::parse(events[2]);
+  const nlohmann::json next = nlohmann::json::parse(events[3]);
+  EXPECT_EQ(end["category"], "session_end");
+  EXPECT_EQ(end["session_id"], first["session_id"]);
+  EXPECT_EQ(next["category"], "user");
+  EXPECT_NE(next["session_id"], first["session_id"]);
+  EXPECT_EQ(next["session_num"], 2);
 }
 
 TEST_F(RestClientTest, ASessionLeftOpenByAKilledRunIsEndedAtTheNextStart) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/content/Resources.hpp"
+#include "engine/platform/AppLifecycle.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
@@ -27,6 +28,12 @@ void LevelManager::Describe(
 
 void LevelManager::OnCreate() {
   gameData = engine::Resources::Load<GameData>(GameData::PATH);
+  background_.Follow(sceneObject().world().Get<engine::AppLifecycle>().OnBackground,
+                     &LevelManager::BackgroundHandler);
+}
+
+void LevelManager::BackgroundHandler() {
+  if (currentState == LevelStates::GamePlay) ChangeState(LevelStates::Pause);
 }
 
 void LevelManager::OnStart() {

@@ -39,8 +39,12 @@ class LevelManager : public Harrowdale::Common::Singleton::Singleton<LevelManage
  private:
   void CutsceneEndHandler();
   void PlayerDiedHandler();
+  // The app went to the background: a level in play pauses, so that it comes back behind the pause
+  // screen.
+  void BackgroundHandler();
   int CurrentStage() const;
 
+  engine::Subscription background_{*this};
   engine::Subscription playerDied_{*this, PlayerEvents::OnPlayerDead, &LevelManager::PlayerDiedHandler};
   engine::Subscription cutsceneEnd_{*this, TimelineEvents::OnIntroTimelineEnd,
                                     &LevelManager::CutsceneEndHandler};
