@@ -25,29 +25,49 @@ namespace {
 
 using Bone = engine::HumanBodyBones;
 
+// A stance: the frame at which the foot came down, and how far it moved along the ground while it
+// stood.
+struct Stance {
+  size_t start = 0;
+  float spread = 0.0f;
+};
+
 // The stances in a run of an ankle's positions, one a frame: each run of frames with the foot at its
-// lowest (to 3 mm) that starts and ends inside the run, as how far the foot moved along the ground
-// while it stood. A foot that slid would show as a stance whose spots spread.
-std::vector<float> StanceSpreads(const std::vector<glm::vec3>& ankle) {
+// lowest (to 3 mm) that starts and ends inside the run. A foot that slid would show as a stance whose spots
+// spread. A rise of a frame or three within a stance (a hair over the 3 mm, as rounding may give on another
+// processor) does not split it in two: a step's swing is far longer.
+std::vector<Stance> Stances(const std::vector<glm::vec3>& ankle) {
+  constexpr size_t kLongestBlip = 3;
   const float lowest =
       std::min_element(ankle.begin(), ankle.end(), [](glm::vec3 a, glm::vec3 b) { return a.y < b.y; })->y;
-  std::vector<float> spreads;
+  auto down = [&](size_t frame) { return ankle[frame].y <= lowest + 0.003f; };
+  std::vector<Stance> stances;
   for (size_t start = 0; start < ankle.size();) {
-    if (ankle[start].y > lowest + 0.003f) {
+    if (!down(start)) {
       ++start;
       continue;
     }
     size_t end = start;
+    size_t last = start;
     float spread = 0.0f;
-    while (end < ankle.size() && ankle[end].y <= lowest + 0.003f) {
+    for (; end < ankle.size() && end - last <= kLongestBlip; ++end) {
+      if (!down(end)) continue;
       const glm::vec2 shift(ankle[end].x - ankle[start].x, ankle[end].z - ankle[start].z);
       spread = std::max(spread, glm::length(shift));
-      ++end;
+      last = end;
     }
-    if (end - start >= 4 && start > 0 && end < ankle.size()) spreads.push_back(spread);
-    start = end;
+    const bool endsInside = end < ankle.size();
+    if (last + 1 - start >= 4 && start > 0 && endsInside) stances.push_back({start, spread});
+    start = last + 1;
   }
-  return spreads;
+  return stances;
+}
+
+// Frames from one footfall of a foot to its next, on average over the stances.
+float StepPeriod(const std::vector<Stance>& stances) {
+  if (stances.size() < 2) return 0.0f;
+  return static_cast<float>(stances.back().start - stances.front().start) /
+         static_cast<float>(stances.size() - 1);
 }
 
 // Rex, the first character, standing on a floor whose top is at y = 0, driven by commands given to
@@ -105,10 +125,10 @@ TEST_F(CharacterAnimationTest, TheStanceFootKeepsItsPlaceAtAWalkARunAndASprint) 
       Walk(motor, gait.magnitude);
       ankle.push_back(bone(motor, Bone::LeftFoot).position());
     }
-    const std::vector<float> spreads = StanceSpreads(ankle);
-    for (float spread : spreads)
-      EXPECT_LT(spread, 0.02f);
-    EXPECT_GE(spreads.size(), 2u);
+    const std::vector<Stance> stances = Stances(ankle);
+    for (const Stance& stance : stances)
+      EXPECT_LT(stance.spread, 0.02f);
+    EXPECT_GE(stances.size(), 2u);
     engine::DestroyImmediate(motor.sceneObject());
   }
 }
@@ -244,7 +264,7 @@ constexpr const char* kRobots[] = {"Robot", "RobotHeavy", "Boss"};
 
 // Each walks on planted feet, and the bigger it is the fewer steps it takes a second.
 TEST_F(RobotAnimationTest, EachWalksOnPlantedFeetWithAHeavierGaitTheBiggerItIs) {
-  std::vector<size_t> stances;
+  std::vector<float> periods;
   for (const char* name : kRobots) {
     SCOPED_TRACE(name);
     engine::SceneObject& robot = Robot(name, {0, 0, 0});
@@ -254,15 +274,15 @@ TEST_F(RobotAnimationTest, EachWalksOnPlantedFeetWithAHeavierGaitTheBiggerItIs) 
       Drive(robot, 0.5f, robot.transform().position() + glm::vec3(0, 1.5f, 30));
       if (frame >= 120) ankle.push_back(foot.position());
     }
-    const std::vector<float> spreads = StanceSpreads(ankle);
-    for (float spread : spreads)
-      EXPECT_LT(spread, 0.02f);
-    stances.push_back(spreads.size());
+    const std::vector<Stance> stances = Stances(ankle);
+    for (const Stance& stance : stances)
+      EXPECT_LT(stance.spread, 0.02f);
+    EXPECT_GE(stances.size(), 3u);
+    periods.push_back(StepPeriod(stances));
     engine::DestroyImmediate(robot);
   }
-  EXPECT_GE(stances[2], 2u);
-  EXPECT_GT(stances[0], stances[1]);
-  EXPECT_GT(stances[1], stances[2]);
+  EXPECT_LT(periods[0], periods[1]);
+  EXPECT_LT(periods[1], periods[2]);
 }
 
 // Its upper body turns its gun (a pistol, a cannon arm) onto the aim, within 3 degrees, ahead, high,
