@@ -22,6 +22,7 @@
 #include "game/ThisGame/data/LevelData.hpp"
 #include "game/ThisGame/level/BotExplode.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/level/ControlsHint.hpp"
 #include "game/ThisGame/level/CutsceneController.hpp"
 #include "game/ThisGame/level/DestroyOnDeath.hpp"
 #include "game/ThisGame/level/EnemyEvents.hpp"
@@ -39,16 +40,21 @@
 #include "game/ThisGame/level/PauseMenu.hpp"
 #include "game/ThisGame/level/PlayerEvents.hpp"
 #include "game/ThisGame/level/PlayerInterface.hpp"
+#include "game/ThisGame/level/RunResults.hpp"
+#include "game/ThisGame/level/RunReward.hpp"
 #include "game/ThisGame/level/ScoreText.hpp"
 #include "game/ThisGame/level/SpaceShipHealth.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/level/TimelineEventTrigger.hpp"
 #include "game/ThisGame/level/TimelineEvents.hpp"
+#include "game/ThisGame/level/TouchControlsDisplay.hpp"
 #include "game/ThisGame/level/TowerHealth.hpp"
+#include "game/ThisGame/levels/LevelList.hpp"
 #include "game/ThisGame/levels/LevelNameDisplay.hpp"
 #include "game/ThisGame/levels/LevelSelectionUI.hpp"
 #include "game/ThisGame/menu/MenuInputButton.hpp"
 #include "game/ThisGame/menu/MenuNavigation.hpp"
+#include "game/ThisGame/menu/NoticeText.hpp"
 #include "game/ThisGame/menu/Turntable.hpp"
 #include "game/ThisGame/online/DisplayName.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
@@ -72,6 +78,8 @@
 #include "game/ThisGame/shop/CharacterSelectionUI.hpp"
 #include "game/ThisGame/shop/CharacterUpgradesUI.hpp"
 #include "game/ThisGame/shop/MoneyDisplay.hpp"
+#include "game/ThisGame/shop/PurchaseRefusalNotice.hpp"
+#include "game/ThisGame/shop/SelectedCharacterMark.hpp"
 #include "kits/shooter/ShooterTypes.hpp"
 #include "kits/touch/TouchTypes.hpp"
 
@@ -122,6 +130,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<MoneyDisplay>();
   registry.Register<LevelSelectionUI>();
   registry.Register<LevelNameDisplay>();
+  registry.Register<LevelList>();
+  registry.Register<NoticeText>();
+  registry.Register<PurchaseRefusalNotice>();
+  registry.Register<SelectedCharacterMark>();
 
   // Screens and the menu.
   registry.Register<PauseMenu>();
@@ -132,6 +144,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   registry.Register<FightHud>();
   registry.Register<GameplayObjectsController>();
   registry.Register<PlayerInterface>();
+  registry.Register<ControlsHint>();
+  registry.Register<RunReward>();
+  registry.Register<RunResults>();
+  registry.Register<TouchControlsDisplay>();
   registry.Register<MenuInterface>();
   registry.Register<MenuNavigation>();
   registry.Register<MenuInputButton>();

@@ -20,6 +20,7 @@
 #include "engine/content/HierarchyLoader.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTypes.hpp"
 #include "kits/touch/InputState.hpp"
@@ -40,7 +41,9 @@ constexpr const char* kMenu = R"({"objects": [
     {"name": "Play", "components": [{"type": "Button", "fields": {"onClick": [
       {"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]},
     {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false}}]},
-    {"name": "Name", "components": [{"type": "InputField", "fields": {"text": "Ada"}}]}
+    {"name": "Name", "components": [{"type": "InputField", "fields": {"text": "Ada"}}]},
+    {"name": "Question", "active": false, "components": [{"type": "Image", "fields": {"modal": true}}],
+     "children": [{"name": "Yes", "components": [{"type": "Button"}]}]}
   ]}
 ]})";
 
@@ -72,6 +75,14 @@ TEST_F(AutomationTest, ReadsFieldsAndTextsAndPressesNamedButtons) {
   Ask(R"({"op": "step", "frames": 2})");
   EXPECT_FALSE(input.GetButton("Jump"));
   EXPECT_EQ(automation.framesRun(), 3);
+  Ask(R"({"op": "cursor", "locked": false})");
+  Ask(R"({"op": "step"})");
+  EXPECT_FALSE(input.cursorLocked());
+  Ask(R"({"op": "tap", "button": "Reload"})");
+  Ask(R"({"op": "step"})");
+  EXPECT_TRUE(input.GetButton("Reload")) << "a tap is one press of the frame, held in it";
+  Ask(R"({"op": "step"})");
+  EXPECT_TRUE(input.GetButtonUp("Reload"));
 }
 
 // A registered operation is called as an event list calls it: on a component of the object, or on the
@@ -97,6 +108,17 @@ TEST_F(AutomationTest, TheLogAnswerHoldsTheLinesSinceTheLastOne) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], json({{"level", "warning"}, {"text", "first"}}));
   EXPECT_TRUE(Ask(R"({"op": "log"})")["lines"].empty());
+}
+
+// A click goes where a player's could: not to a button beneath a modal screen.
+TEST_F(AutomationTest, AClickBeneathAModalScreenIsRefusedAndOneOnItIsNot) {
+  Ask(R"({"op": "step"})");
+  world().FindAll<engine::Image>({.includeInactive = true}).front()->sceneObject().SetActive(true);
+  const json refused = Ask(R"({"op": "click", "path": "Canvas/Play"})");
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_NE(refused.value("error", "").find("beneath a modal screen"), std::string::npos) << refused.dump();
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "waiting");
+  EXPECT_EQ(Ask(R"({"op": "click", "path": "Canvas/Question/Yes"})")["ok"], true);
 }
 
 struct BadRequest {
@@ -128,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"NotAnObject", "[1, 2]", "JSON object"},
         BadRequest{"NoOp", R"({"path": "Canvas"})", "\"op\" must be a text"},
         BadRequest{"UnknownOp", R"({"op": "fly"})", "unknown op 'fly'"},
+        BadRequest{"CursorWithoutState", R"({"op": "cursor"})", "\"locked\" must be true or false"},
         BadRequest{"NoSuchObject", R"({"op": "click", "path": "Canvas/Quit"})", "no object at"},
         BadRequest{"EmptyPath", R"({"op": "text", "path": ""})", "no object at"},
         BadRequest{"NotAButton", R"({"op": "click", "path": "Canvas/Label"})", "has no Button"},
@@ -156,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"AxisNotANumber", R"({"op": "axis", "name": "Fire", "value": "full"})",
                    "must be a number"},
         BadRequest{"NoButtonName", R"({"op": "press", "button": ""})", "must name a button"},
+        BadRequest{"PressOfNoSuchButton", R"({"op": "press", "button": "Jupm"})", "has no button 'Jupm'"},
+        BadRequest{"TapOfNoSuchButton", R"({"op": "tap", "button": "reload"})", "has no button"},
+        BadRequest{"ReleaseOfNoSuchButton", R"({"op": "release", "button": "Fly"})", "has no button"},
         BadRequest{"ScreenshotNowhere", R"({"op": "screenshot", "path": "/no/such/folder/shot.png"})",
                    "could not be written"}),
     CaseName());
@@ -319,7 +345,7 @@ TEST_F(AutomationSession, ListsObjectsClicksAButtonStepsFramesAndReadsAText) {
     paths.push_back(object["path"]);
   EXPECT_EQ(list["scenes"][0]["scene"], "Menu");
   EXPECT_EQ(paths, (std::vector<std::string>{"Canvas", "Canvas/Label", "Canvas/Play", "Canvas/Locked",
-                                             "Canvas/Name"}));
+                                             "Canvas/Name", "Canvas/Question", "Canvas/Question/Yes"}));
 
   EXPECT_EQ(Parse(game.Ask(R"({"op": "text", "path": "Canvas/Label"})"))["text"], "waiting");
   EXPECT_EQ(Parse(game.Ask(R"({"op": "click", "path": "Canvas/Play"})"))["ok"], true);
@@ -428,7 +454,13 @@ TEST(AutomationOfTheGame, TheChallengeButtonStartsARunWhoseRobotsComeAndWhoseSco
     if (path.ends_with("/ChallengeModeButton")) button = path;
   }
   ASSERT_FALSE(button.empty()) << "the menu has a challenge button";
+  // The ad question of a first run covers the menu and takes the clicks until it is answered.
+  EXPECT_EQ(ask(R"({"op": "click", "path": ")" + button + R"("})")["ok"], false);
+  ASSERT_EQ(ask(R"({"op": "click", "path": "MenuCanvas/ConsentPanel/Decline"})")["ok"], true);
   ASSERT_EQ(ask(R"({"op": "click", "path": ")" + button + R"("})")["ok"], true);
+  // A first run shows the controls over the first level; any input dismisses them.
+  ASSERT_EQ(ask(R"({"op": "step", "frames": 30})")["ok"], true);
+  ASSERT_EQ(ask(R"({"op": "tap", "button": "Jump"})")["ok"], true);
 
   bool robots = false;
   for (int second = 0; second < 30 && !robots; ++second) {

@@ -143,7 +143,8 @@ class ProgramTest : public testing::Test {
 TEST_F(ProgramTest, ACleanRunEndsWithTheSummaryAfterTheTeardown) {
   const Run run = RunToTheEnd(WithData({"--headless", "--frames", "3"}));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.lastLine, "skirmish: 3 frames, 0.05 s of game time, scene Splash, 0 error lines")
+  // The splash loads the menu at once: three frames reach it.
+  EXPECT_EQ(run.lastLine, "skirmish: 3 frames, 0.05 s of game time, scene MainMenu, 0 error lines")
       << run.output;
   // The teardown closed the preference store: its write-ahead log is folded in and gone.
   EXPECT_TRUE(fs::exists(dataDir() / "preferences.sqlite"));
@@ -219,7 +220,9 @@ TEST_P(WithoutAWorkingWindowBackEnd, TheRunGoesOnHeadlessAfterOneWarning) {
   ASSERT_TRUE(child.started());
   EXPECT_EQ(child.Wait(), 0) << child.Output();
   const std::string output = child.Output();
-  EXPECT_EQ(child.LastLine(), "skirmish: 3 frames, 0.05 s of game time, scene Splash, 0 error lines")
+  // Which of the splash and the menu it ends in is the menu load's business, not the window's.
+  EXPECT_TRUE(child.LastLine().starts_with("skirmish: 3 frames, 0.05 s of game time, scene ") &&
+              child.LastLine().ends_with(", 0 error lines"))
       << output;
   EXPECT_NE(output.find(", headless;"), std::string::npos) << output;
   size_t warnings = 0;
@@ -318,6 +321,35 @@ TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOn
   EXPECT_EQ(summary["score_submitted"], false);
   EXPECT_EQ(summary["seed"], 3);
   EXPECT_EQ(summary["errors"], 0);
+}
+
+// In a window the autopilot plays the headless run, shown: the same frames and answers, so the
+// same summary over the same seed.
+TEST_F(ProgramTest, TheAutopilotInAWindowPlaysTheRunItPlaysHeadless) {
+  auto start = [&](const std::string& name, bool window) {
+    std::vector<std::string> arguments{
+        "--data-dir", (folder.path() / name).string(), "--autopilot", "--seed", "4", "--seconds", "16"};
+    Child::Variables variables;
+    if (window) {
+      // The offscreen driver is a window without a display; no frame cap, so the test takes no longer
+      // than the run. The OpenGL stack leaks a little at exit, which is not ours to report.
+      WriteFile(folder.path() / name / "settings.json", R"({"maxFramesPerSecond": 100000})");
+      variables = {
+          {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    } else {
+      arguments.push_back("--headless");
+    }
+    return std::make_unique<Child>(arguments, folder.path() / (name + ".txt"), folder.path() / "xdg",
+                                   variables);
+  };
+  const std::unique_ptr<Child> headless = start("headless", false);
+  const std::unique_ptr<Child> windowed = start("windowed", true);
+  ASSERT_EQ(headless->Wait(), 0) << headless->Output();
+  ASSERT_EQ(windowed->Wait(), 0) << windowed->Output();
+  ASSERT_NE(windowed->Output().find("in a window"), std::string::npos) << windowed->Output();
+  EXPECT_EQ(windowed->LastLine(), headless->LastLine()) << windowed->Output() << headless->Output();
+  const nlohmann::json summary = nlohmann::json::parse(headless->LastLine().substr(13), nullptr, false);
+  EXPECT_GT(summary.value("kills", 0), 0) << "it turned and fired";
 }
 
 // As on a phone: OpenGL ES, in a window (SDL's offscreen driver), the autopilot fighting in the

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/GameTypes.hpp"
+#include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
 #include "game/ThisGame/data/EconomyData.hpp"
@@ -39,6 +40,8 @@ class WholeGameTest : public ProgramWorld {
     ASSERT_NE(scenes.LoadSceneNow(scenes.NameAt(0)), nullptr);
     world->RunFor(6.0f);  // the splash, then the menu's load
     ASSERT_EQ(Active(), "MainMenu");
+    // The ad question of a first run covers the menu; the player answers it before anything else.
+    if (leveltest::Find(*world, "ConsentPanel").activeInHierarchy()) Click("ConsentPanel/Decline");
   }
   void Stop() override {
     input.reset();
@@ -53,6 +56,16 @@ class WholeGameTest : public ProgramWorld {
     world->Tick(1.0f / 60);
   }
   std::string Active() { return world->Get<engine::Scenes>().activeSceneName(); }
+  // A full-screen ad owns the screen until it is closed, once it may be, as a player does.
+  void CloseTheAd() {
+    for (auto* view : world->FindAll<Harrowdale::HeyzapMediation::HouseAdView>()) {
+      for (int frame = 0; frame < 60 * 30 && view->showingAd(); ++frame) {
+        if (view->closeButton()->isActiveAndEnabled()) view->closeButton()->Click();
+        world->Tick(1.0f / 60);
+      }
+      EXPECT_FALSE(view->showingAd());
+    }
+  }
 
   std::unique_ptr<touch::ScriptedInput> input;
 };
@@ -62,6 +75,7 @@ TEST_F(WholeGameTest, AChallengeRunStartedFromTheMenuPutsItsScoreOnTheBundledBac
   ASSERT_TRUE(TickUntil([] { return PlayFabManager::isLoggedIn; }));
   Click("ChallengeModeButton");
   ASSERT_EQ(Active(), "ChallengeMode");
+  Press("Jump");  // a first run shows the controls; any input dismisses them
 
   world->RunFor(10.0f);  // the first ship crosses the arena and drops three robots
   EXPECT_EQ(leveltest::KillAll(*world), 3u);
@@ -111,6 +125,7 @@ TEST_F(WholeGameTest, WhatThePlayerBuysInTheShopIsThereInTheNextRunAndTheLevelsS
   EXPECT_EQ(bought.upgrades[0].currentUpgrade(), 1);
 
   Click("LevelSelectionButton");
+  CloseTheAd();  // the level screen's interstitial
   Press("LoadSelectedLevel");
   world->RunFor(0.2f);
   EXPECT_EQ(Active(), "1");

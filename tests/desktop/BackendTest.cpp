@@ -23,9 +23,11 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PointLight.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/Screen.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/render/Sky.hpp"
 #include "engine/scene/TypeRegistry.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "kits/touch/InputState.hpp"
@@ -55,6 +57,7 @@ class BackendTest : public WorldTest {
     options.hidden = true;
     options.audio = false;
     options.vsync = false;
+    options.size = windowSize;
     backend_ = &world().ReplaceSubsystem<platform::SdlBackend>(world());
     std::string error;
     ASSERT_TRUE(backend_->Start(options, error)) << error;
@@ -62,6 +65,8 @@ class BackendTest : public WorldTest {
   }
 
   platform::SdlBackend& backend() { return *backend_; }
+
+  glm::ivec2 windowSize{1280, 720};
 
   // A camera at the origin looking along +z, a sun and a green ground below.
   void MakeStage() {
@@ -366,6 +371,67 @@ TEST_F(BackendTest, AButtonClickedAtItsCentreRunsItsEventListAndAClickBesideItDo
   EXPECT_EQ(label.text(), "clicked");
 }
 
+// Mouse look ends with Escape; the very next click, with no motion before it, presses the button
+// under the pointer instead of locking the cursor again.
+TEST_F(BackendTest, TheFirstClickOnAFreedPointerPressesWhatIsUnderIt) {
+  Load(R"({"objects": [
+    {"name": "Rig", "components": [{"type": "InputRig"}]},
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting",
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [300, 40]}}}]},
+    {"name": "Resume", "components": [{"type": "Button", "fields": {
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 80]},
+      "onClick": [{"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]}
+  ]})");
+  const auto& label = *world().FindFirst<engine::Text>();
+  const touch::InputState& input = world().Get<touch::InputState>();
+  Tick();
+  Click(640, 500);  // into the game: mouse look
+  Tick();
+  ASSERT_TRUE(input.cursorLocked());
+  Key(SDLK_ESCAPE, true);
+  Tick();
+  Key(SDLK_ESCAPE, false);
+  Tick(2);
+  ASSERT_FALSE(input.cursorLocked());
+  Mouse(SDL_MOUSEBUTTONDOWN, 200, 140);  // no motion since the cursor was freed
+  Tick();
+  Mouse(SDL_MOUSEBUTTONUP, 200, 140);
+  Tick(2);
+  EXPECT_EQ(label.text(), "clicked");
+  EXPECT_FALSE(input.cursorLocked()) << "the click went to the button, not to the game";
+}
+
+// A modal screen stops every press beneath it; an element that only blocks input stops those on it.
+TEST_F(BackendTest, AClickOverAModalOrBlockingElementReachesNothingBeneath) {
+  Load(R"({"objects": [
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting",
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [300, 40]}}}]},
+    {"name": "Under", "components": [{"type": "Button", "fields": {
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 80]},
+      "onClick": [{"object": "label", "component": "Text", "call": "SetText", "argument": "under"}]}}]},
+    {"id": "strip", "name": "Strip", "components": [{"type": "Image", "fields": {"blocksInput": true,
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [100, 80]}}}]},
+    {"id": "modal", "name": "Modal", "active": false, "components": [{"type": "Image", "fields": {"modal": true,
+      "color": "#00000080", "layout": {"anchor": [0, 0], "pivot": [0, 0], "position": [600, 400], "size": [100, 100]}}}]}
+  ]})");
+  auto& label = *world().FindFirst<engine::Text>();
+  Tick();
+  Click(150, 140);  // on the strip over the button's left half
+  EXPECT_EQ(label.text(), "waiting");
+  Click(250, 140);  // the right half is free
+  EXPECT_EQ(label.text(), "under");
+  label.SetText("waiting");
+  engine::SceneObject* modal = nullptr;
+  for (engine::Image* image : world().FindAll<engine::Image>({.includeInactive = true})) {
+    if (image->modal) modal = &image->sceneObject();
+  }
+  ASSERT_NE(modal, nullptr);
+  modal->SetActive(true);
+  Tick();
+  Click(250, 140);  // outside the modal's own rectangle: a modal screen covers everything beneath
+  EXPECT_EQ(label.text(), "waiting");
+}
+
 TEST_F(BackendTest, AnInputFieldIsTypedIntoAndEndsItsEditOnEnter) {
   Load(R"({"objects": [
     {"id": "label", "name": "Label", "components": [{"type": "Text"}]},
@@ -413,6 +479,38 @@ TEST_F(BackendTest, ImagesAndSlidersAreDrawnAtTheirRectanglesAndASliderIsDragged
   Mouse(SDL_MOUSEBUTTONUP, 400, 420);
   Tick();
   EXPECT_NEAR(world().FindFirst<engine::Slider>()->value(), 7.5f, 0.05f);
+}
+
+// A menu's opaque backdrop over the whole window hides the scene, which is then not drawn; one that
+// lets anything through (see-through, part filled, or smaller than the window) leaves it drawn.
+TEST_F(BackendTest, TheSceneIsDrawnUnlessAnOpaquePanelCoversTheWholeWindow) {
+  struct Backdrop {
+    std::string fields;
+    bool sceneDrawn;
+  };
+  MakeStage();
+  engine::SceneObject& box = world().CreateObject("Box");
+  box.transform().SetPosition(glm::vec3(0.0f, 0.0f, 4.0f));
+  box.AddComponent<engine::MeshRenderer>();
+  const engine::Color navy{0.1f, 0.1f, 0.3f, 1.0f};
+  const std::string whole = R"("layout": {"anchor": [0, 0], "pivot": [0, 0], "size": [4000, 4000]}, )";
+  for (const Backdrop& backdrop :
+       {Backdrop{whole + R"("color": "#1a1a4d80")", true}, Backdrop{whole + R"("color": "#1a1a4dff")", false},
+        Backdrop{whole + R"("color": "#1a1a4dff", "fillAmount": 0.5)", true},
+        Backdrop{R"("color": "#1a1a4dff", "layout": {"anchor": [0, 0], "pivot": [0, 0], "size": [640, 720]})",
+                 true}}) {
+    SCOPED_TRACE(backdrop.fields);
+    Load((R"({"objects": [{"name": "Backdrop", "components": [{"type": "Image", "fields": {)" +
+          backdrop.fields + "}}]}]}")
+             .c_str());
+    Tick(2);
+    EXPECT_EQ(backend().drawCalls() > 0, backdrop.sceneDrawn);
+    if (!backdrop.sceneDrawn) {
+      EXPECT_TRUE(Near(Pixel(engine::ScreenCapture::Capture(world()), 640, 360), navy))
+          << "the backdrop shows";
+    }
+    world().DestroyImmediate(world().FindFirst<engine::Image>()->sceneObject());
+  }
 }
 
 TEST_F(BackendTest, LosingTheFocusMutesAndClosingTheWindowAsksToQuit) {
@@ -477,6 +575,60 @@ TEST_F(BackendTest, ACaptureFileAppearsWholeUnderItsNameAndShowsTheFrame) {
   const glm::ivec3 top(pixels[0], pixels[1], pixels[2]);
   stbi_image_free(pixels);
   EXPECT_TRUE(Near(top, kSky));
+}
+
+// White text over a white sky still shows: its outline is dark.
+TEST_F(BackendTest, TextIsOutlinedSoItReadsOverAnyBackground) {
+  Load(R"({"objects": [
+    {"name": "Sky", "components": [{"type": "Image", "fields": {"color": "#ffffffff",
+      "layout": {"anchor": [0.5, 0.5], "size": [1280, 720]}}}]},
+    {"name": "Title", "components": [{"type": "Text", "fields": {"text": "HHHH", "fontSize": 72,
+      "color": "#ffffffff", "alignment": "MiddleCenter",
+      "layout": {"anchor": [0.5, 0.5], "size": [600, 120]}}}]}
+  ]})");
+  Tick();
+  engine::FrameImage frame;
+  ASSERT_TRUE(world().Get<engine::Screen>().ReadLastFrame(frame));
+  int dark = 0;
+  for (int y = 300; y < 420; ++y) {
+    for (int x = 340; x < 940; ++x)
+      dark += Pixel(frame, x, y).x < 80 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 500) << "the letters' edges";
+  EXPECT_TRUE(Near(Pixel(frame, 100, 100), {1, 1, 1, 1})) << "and nothing dark away from them";
+}
+
+// A portrait window shows the landscape game letterboxed: the view is the window's width and 16:9
+// high, the interface laid out in it as on a landscape screen, and what covers the view (the hurt
+// flash) covers all of it.
+class PortraitBackendTest : public BackendTest {
+ protected:
+  PortraitBackendTest() { windowSize = {360, 640}; }
+};
+
+TEST_F(PortraitBackendTest, TheGameIsLetterboxedAndItsViewAndClicksStayLandscape) {
+  Load(R"({"objects": [
+    {"id": "label", "name": "Label", "components": [{"type": "Text", "fields": {"text": "waiting",
+      "layout": {"anchor": [1, 0], "pivot": [1, 0], "size": [300, 40]}}}]},
+    {"name": "Flash", "components": [{"type": "Image", "fields": {"color": "#ff0000ff",
+      "layout": {"anchor": [0.5, 0.5], "size": [2600, 1500]}}}]},
+    {"name": "Corner", "components": [{"type": "Button", "fields": {
+      "layout": {"anchor": [0, 0], "pivot": [0, 0], "size": [200, 100]},
+      "onClick": [{"object": "label", "component": "Text", "call": "SetText", "argument": "clicked"}]}}]}
+  ]})");
+  Tick();
+  EXPECT_EQ(world().Get<engine::Screen>().size(), glm::ivec2(360, 202));
+  engine::FrameImage frame;
+  ASSERT_TRUE(world().Get<engine::Screen>().ReadLastFrame(frame));
+  EXPECT_EQ(glm::ivec2(frame.width, frame.height), glm::ivec2(360, 202));
+  for (const glm::ivec2 at :
+       {glm::ivec2(150, 40), glm::ivec2(180, 101), glm::ivec2(2, 199), glm::ivec2(357, 199)})
+    EXPECT_TRUE(Near(Pixel(frame, at.x, at.y), {1, 0, 0, 1})) << at.x << "," << at.y;
+  // The view's upper-left corner lies (640 - 202) / 2 = 219 pixels down the window.
+  Click(20, 10);  // a black bar
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "waiting");
+  Click(20, 230);
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "clicked");
 }
 
 }  // namespace

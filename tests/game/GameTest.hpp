@@ -3,8 +3,10 @@
 #include "engine/input/DeviceEvent.hpp"
 #include "engine/input/InputDevices.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/platform/Preferences.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "game/GameTypes.hpp"
+#include "game/ThisGame/level/ControlsHint.hpp"
 #include "kits/touch/InputState.hpp"
 #include "services/gameanalytics/Analytics.hpp"
 #include "services/gameanalytics/RecordingClient.hpp"
@@ -15,8 +17,9 @@
 #include "support/ContentTest.hpp"
 #include "support/WorldTest.hpp"
 
-// The game's types registered, the analytics and backend clients and the share sheet recording, and
-// the addresses the game opens recorded instead of opened, over a world of the given kind.
+// The game's types registered, the analytics and backend clients and the share sheet recording, the
+// addresses the game opens recorded instead of opened, and the first run's controls hint seen, over
+// a world of the given kind.
 template <class Base>
 class GameTestOf : public Base {
  protected:
@@ -41,7 +44,7 @@ class GameTestOf : public Base {
     return this->world().template Get<engine::Platform>().openedAddresses();
   }
   // A key of the keyboard pressed in one frame and let go in the next, through the shipped key
-  // bindings, as the platform reports it ("Return", "Page Down", "H").
+  // bindings, as the platform reports it ("Return", "PageDown", "H").
   void PressKey(const char* name) {
     this->world().template Get<touch::InputState>();  // takes the devices in from the next frame on
     engine::DeviceEvent event;
@@ -68,6 +71,8 @@ class GameTestOf : public Base {
     this->world().template Get<sharesheet::Sharing>().Use(
         std::make_unique<sharesheet::RecordingShareSheet>());
     this->world().template Get<engine::Platform>().SetRecordOpenedAddresses(true);
+    // A player who has seen the controls once: the first run's hint would hold every level still.
+    this->world().template Get<engine::Preferences>().SetInt(ControlsHint::K_SHOWN, 1);
   }
 };
 

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "engine/content/ContentContext.hpp"
+#include "engine/content/Resources.hpp"
+#include "engine/core/Text.hpp"
 #include "engine/reflect/OperationInfo.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/SceneObject.hpp"
@@ -16,6 +18,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UIOrder.hpp"
+#include "kits/touch/InputBindings.hpp"
 #include "kits/touch/ScriptedInput.hpp"
 #include "protocol/JsonReader.hpp"
 
@@ -176,6 +180,10 @@ json Automation::Handle(const json& request) {
   if (op == "press" || op == "release" || op == "tap") {
     const std::string button = Text(request, "button");
     if (button.empty()) throw Refusal("\"button\" must name a button");
+    if (!KnownButton(button))
+      throw Refusal("the input rig has no button " + engine::Quoted(button) +
+                    " (the buttons are the ones content/Resources/" +
+                    std::string(touch::InputBindings::PATH) + ".json feeds)");
     if (op == "press") input_->Press(button);
     if (op == "release") input_->Release(button);
     if (op == "tap") input_->Tap(button);
@@ -188,6 +196,12 @@ json Automation::Handle(const json& request) {
     input_->SetAxis(name, static_cast<float>(value));
     return json::object();
   }
+  if (op == "cursor") {
+    // Looking needs the cursor locked, as a window's mouse look does (headless it is, as on a touch
+    // screen); a script in a window says so to look around.
+    input_->SetCursorLocked(Member(request, "locked", json::value_t::boolean, "true or false").get<bool>());
+    return json::object();
+  }
   if (op == "click") return Click(request);
   if (op == "call") return Call(request);
   if (op == "step") return Step(request);
@@ -197,8 +211,16 @@ json Automation::Handle(const json& request) {
     quit_ = true;
     return json::object();
   }
-  throw Refusal("unknown op '" + op +
-                "' (list, get, text, press, release, tap, axis, click, call, step, log, screenshot, quit)");
+  throw Refusal(
+      "unknown op '" + op +
+      "' (list, get, text, press, release, tap, axis, cursor, click, call, step, log, screenshot, quit)");
+}
+
+bool Automation::KnownButton(const std::string& name) const {
+  const auto bindings =
+      std::static_pointer_cast<touch::InputBindings>(world_.Get<engine::Resources>().LoadDataAsset(
+          touch::InputBindings::PATH, engine::TypeOf<touch::InputBindings>()));
+  return bindings && bindings->FeedsButton(name);
 }
 
 json Automation::List() const {
@@ -246,6 +268,8 @@ json Automation::Click(const json& request) const {
   engine::SceneObject& object = Find(world_, request);
   auto* button = object.GetComponent<engine::Button>();
   if (button == nullptr) throw Refusal("'" + PathOf(object) + "' has no Button");
+  if (engine::UIOrder::Beneath(object))
+    throw Refusal("the button '" + PathOf(object) + "' is beneath a modal screen, which takes the clicks");
   if (!button->Click())
     throw Refusal("the button '" + PathOf(object) +
                   "' cannot be clicked now (inactive, disabled or not interactable)");

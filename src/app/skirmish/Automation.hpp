@@ -25,8 +25,9 @@ namespace app {
 //   list                         the objects of every scene, with their paths and components
 //   get    path component field  a field's value as content writes it
 //   text   path                  the text of a Text or InputField
-//   press / release / tap button a named button of the input rig
+//   press / release / tap button a named button of the input rig (refused for a name it has not)
 //   axis   name value            a named axis
+//   cursor locked                the cursor locked (mouse look) or free, as the rig reads it
 //   click  path                  clicks the Button at path
 //   call   path component call argument  calls a registered operation, as an event list does
 //   step   frames                runs frames (1 to 100000) of 1/60 s
@@ -51,6 +52,9 @@ class Automation {
 
  private:
   nlohmann::json Handle(const nlohmann::json& request);
+  // A button of the input rig: one the key bindings feed (the on-screen controls and the menus'
+  // buttons feed the same names).
+  bool KnownButton(const std::string& name) const;
   nlohmann::json List() const;
   nlohmann::json Get(const nlohmann::json& request) const;
   nlohmann::json TextOf(const nlohmann::json& request) const;

@@ -48,6 +48,7 @@ constexpr std::array kFlags{
          "pose, to compare runs across machines"},
     Flag{"--seed", "N", "a whole number from 0 to 18446744073709551615",
          "the seed of the game's random numbers and of the autopilot (default 24301)"},
+    Flag{"--verbose", "", "", "show the debug lines of the log too"},
     Flag{"--version", "", "",
          "print the version, the commit the program was built from and its content pack's SHA-256, and stop"},
     Flag{"--help", "", "", "print this and stop"},
@@ -163,6 +164,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--headless") headless_ = true;
     if (name == "--automation") automation_ = true;
     if (name == "--autopilot") autopilot_ = true;
+    if (name == "--verbose") verbose_ = true;
     if (name == "--gles") gles_ = true;
     if (name == "--help") help_ = true;
     if (name == "--version") version_ = true;
@@ -214,7 +216,7 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation | --autopilot] [--gles] [--seed N] [--trace FILE]\n"
+      "[--backend URL] [--automation | --autopilot] [--gles] [--seed N] [--trace FILE] [--verbose]\n"
       "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);

@@ -42,6 +42,8 @@ class CommandLine {
   // Where a headless run writes its per-frame trace (see StateTrace); empty for none.
   const std::filesystem::path& trace() const { return trace_; }
   bool help() const { return help_; }
+  // The log's debug lines go to standard error too.
+  bool verbose() const { return verbose_; }
   bool version() const { return version_; }
   // The game backend's address from --backend; over the settings file's.
   const std::optional<std::string>& backend() const { return backend_; }
@@ -62,6 +64,7 @@ class CommandLine {
   bool framesGiven_ = false;
   bool secondsGiven_ = false;
   bool help_ = false;
+  bool verbose_ = false;
   bool version_ = false;
   std::optional<std::string> backend_;
 };

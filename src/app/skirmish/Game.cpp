@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "app/skirmish/Automation.hpp"
 #include "app/skirmish/BuildInfo.hpp"
@@ -53,6 +54,7 @@ std::string RunSummary(const Autopilot::Report& pilot, const std::string& scene,
       {"score", pilot.score},
       {"score_submitted", pilot.scoreSubmitted},
       {"grenades", pilot.grenadesThrown},
+      {"earned", pilot.earned},
       {"level_seconds", std::round(pilot.levelSeconds * 100.0) / 100.0},
       {"seconds", std::round(seconds * 100.0) / 100.0},
       {"frames", frames},
@@ -169,9 +171,9 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   options.contentOverlay = content.overlay;
   options.dataDir = dataDir;
   options.seed = line_.seed();
-  // A game shown in real time lets a scene load in the background; runs that step frames keep
-  // every run the same.
-  options.deterministicLoading = !wantWindow || line_.automation();
+  // A game shown in real time lets a scene load in the background; runs that step frames (headless,
+  // automation, the autopilot) keep every run the same.
+  options.deterministicLoading = !wantWindow || line_.automation() || line_.autopilot();
   engine::Settings settings = ReadSettings(dataDir);
   if (line_.gles()) settings.Set(engine::RenderSettings::kRendererSetting, std::string("gles"));
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
@@ -261,6 +263,8 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
                     "; closing it, SIGINT or SIGTERM ends the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
   if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  const std::chrono::duration<double> framePeriod(
+      1.0 / FrameCap(window.refreshRate(), world.Get<engine::Settings>()));
   Clock::time_point last = Clock::now();
   auto more = [&] {
     if (window.quitRequested()) return false;
@@ -277,8 +281,17 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
       continue;
     }
     const Clock::time_point now = Clock::now();
-    world.Tick(std::chrono::duration<float>(now - last).count());
+    if (pilot) {
+      // The autopilot plays the headless run, shown: the same frames, the same answers, the same
+      // summary over the same seed.
+      if (!AnswersIn(world)) break;
+      world.Tick(kFrameSeconds);
+    } else {
+      world.Tick(std::chrono::duration<float>(now - last).count());
+    }
     last = now;
+    // No faster than the display shows frames (else 60 a second), so that a menu does not spin.
+    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(framePeriod));
     if (++outcome.frames == 1) {
       const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
       engine::Log::Info("skirmish: first frame shown " + std::to_string(shown.count()) +
@@ -286,6 +299,20 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
     }
   }
   if (pilot) outcome.autopilot = pilot->report();
+}
+
+double Game::FrameCap(int displayRefreshRate, const engine::Settings& settings) {
+  double cap = displayRefreshRate > 0 ? displayRefreshRate : kDefaultFrameCap;
+  if (const std::optional<double> wanted = settings.GetNumber(kFrameCapSetting)) {
+    if (std::isfinite(*wanted) && *wanted >= kLowestFrameCap) {
+      cap = *wanted;
+    } else {
+      engine::Log::Error("settings: " + std::string(kFrameCapSetting) + " should be a number of at least " +
+                         std::to_string(static_cast<int>(kLowestFrameCap)) + "; frames stay at " +
+                         std::to_string(static_cast<int>(cap)) + " a second");
+    }
+  }
+  return cap;
 }
 
 void Game::RunAutomation(engine::World& world, Outcome& outcome) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/skirmish/CommandLine.hpp"
 #include "app/skirmish/Identity.hpp"
@@ -23,7 +24,8 @@ namespace app {
 // first scene, the frame loop, the teardown and the summary line, which comes last. With a display
 // (and without --headless) the frames are shown in a window and run in real time until the window
 // is closed; without one they run headless with a fixed frame time. With --automation the frames
-// run when a request asks for them; with --autopilot a bot plays until its level is over.
+// run when a request asks for them; with --autopilot a bot plays until its level is over, in a
+// window with the headless run's fixed frames, so that it plays the same run.
 //
 // A headless run depends on nothing but its flags and seed: before each frame it waits for the
 // answers of the requests under way, so that every answer of an outside service comes in the frame
@@ -35,6 +37,12 @@ class Game {
   static constexpr int kAutopilotFrames = 60 * 60 * CommandLine::kFramesPerSecond;
 
   using Clock = std::chrono::steady_clock;
+
+  // Frames a second in a window: at most the display's refresh rate, else this, unless the setting
+  // names another cap (at least kLowestFrameCap).
+  static constexpr double kDefaultFrameCap = 60.0;
+  static constexpr double kLowestFrameCap = 30.0;
+  static constexpr std::string_view kFrameCapSetting = "maxFramesPerSecond";
 
   // `started` is when the program started, for the line that says how long the first frame took.
   explicit Game(CommandLine line, Clock::time_point started = Clock::now())
@@ -49,6 +57,9 @@ class Game {
   static engine::Settings ReadSettings(const std::filesystem::path& dataDir);
   // Whether a window can be opened: an X or Wayland display, or a video driver named for SDL.
   static bool HasDisplay();
+  // A windowed run's frames a second at most, for a display of this refresh rate (0: not known);
+  // a setting that cannot be a cap is an error line and leaves the default.
+  static double FrameCap(int displayRefreshRate, const engine::Settings& settings);
   // What --version prints: the version, the build id, the commit, the content pack's SHA-256 and
   // where this program finds its content.
   static std::string VersionText();

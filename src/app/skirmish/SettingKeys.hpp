@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/skirmish/Game.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/RenderSettings.hpp"
@@ -17,6 +18,8 @@ namespace app {
 // reported as unknown. A service that reads a setting adds its key here.
 inline constexpr std::array kSettingKeys{
     engine::Settings::Key{engine::Platform::kPackageIdSetting, engine::Settings::Kind::Text},
+    // Frames a second at most in a window (default: the display's refresh rate, else 60).
+    engine::Settings::Key{Game::kFrameCapSetting, engine::Settings::Kind::Number},
     // How much the renderer draws: low, medium or high.
     engine::Settings::Key{engine::RenderSettings::kSetting, engine::Settings::Kind::Text},
     // The graphics API: gl, or gles as on a phone.

@@ -39,6 +39,8 @@ class WindowBackEnd {
   // Takes in what the devices did without running a frame (while paused by a lost focus), waiting
   // up to `milliseconds` for something to happen.
   virtual void WaitForEvents(int milliseconds) = 0;
+  // The display's refresh rate in frames a second, 0 when it is not known.
+  virtual int refreshRate() const = 0;
 };
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/skirmish/Game.hpp"
 #include "app/skirmish/QuitSignals.hpp"
 #include "engine/core/AllocatorPolicy.hpp"
+#include "engine/core/Log.hpp"
 
 int main(int argc, char** argv) {
   const app::Game::Clock::time_point started = app::Game::Clock::now();
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     std::printf("%s", app::Game::VersionText().c_str());
     return 0;
   }
+  engine::Log::SetVerbose(line->verbose());
   const app::QuitSignals quitSignals;
   return app::Game(std::move(*line), started).Run();
 }

@@ -14,6 +14,7 @@ class SdlWindow final : public WindowBackEnd {
   bool quitRequested() const override { return backend_.quitRequested(); }
   bool focused() const override { return backend_.focused(); }
   void WaitForEvents(int milliseconds) override { backend_.WaitForEvents(milliseconds); }
+  int refreshRate() const override { return backend_.refreshRate(); }
 
  private:
   platform::SdlBackend& backend_;

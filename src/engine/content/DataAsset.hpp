@@ -20,6 +20,10 @@ class DataAsset {
   const std::string& path() const { return path_; }
   const TypeInfo& type() const { return *type_; }
 
+  // Called once its fields are read from the file: checks the values that cannot be used, reporting
+  // each through `context` (which names the file and the field path) and mending it.
+  virtual void CheckFields(LoadContext& context);
+
   static void Describe(TypeBuilder<DataAsset>&) {}
 
  private:

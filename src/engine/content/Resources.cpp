@@ -131,6 +131,7 @@ std::shared_ptr<DataAsset> Resources::LoadDataAsset(std::string_view path, const
   LoadingGuard guard(loading_, std::string(path));
   if (document->contains("fields"))
     type->ReadFields(dynamic_cast<void*>(asset.get()), (*document)["fields"], context);
+  asset->CheckFields(context);
   assets_.emplace(std::string(path), asset);
   return asset;
 }

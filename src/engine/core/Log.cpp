@@ -12,6 +12,7 @@ struct Sinks {
   std::mutex mutex;
   std::vector<Log::Capture*> captures;
   bool echo = true;
+  bool verbose = false;
 };
 
 Sinks& TheSinks() {
@@ -21,6 +22,9 @@ Sinks& TheSinks() {
 
 }  // namespace
 
+void Log::Debug(std::string_view text) {
+  Write(Level::Debug, text);
+}
 void Log::Info(std::string_view text) {
   Write(Level::Info, text);
 }
@@ -33,6 +37,8 @@ void Log::Error(std::string_view text) {
 
 std::string_view Log::LevelName(Level level) {
   switch (level) {
+    case Level::Debug:
+      return "debug";
     case Level::Info:
       return "info";
     case Level::Warning:
@@ -46,7 +52,7 @@ std::string_view Log::LevelName(Level level) {
 void Log::Write(Level level, std::string_view text) {
   Sinks& sinks = TheSinks();
   std::lock_guard lock(sinks.mutex);
-  if (sinks.echo) {
+  if (sinks.echo && (level != Level::Debug || sinks.verbose)) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LevelName(level).size()), LevelName(level).data(),
                  static_cast<int>(text.size()), text.data());
   }
@@ -64,6 +70,18 @@ bool Log::echo() {
   Sinks& sinks = TheSinks();
   std::lock_guard lock(sinks.mutex);
   return sinks.echo;
+}
+
+void Log::SetVerbose(bool verbose) {
+  Sinks& sinks = TheSinks();
+  std::lock_guard lock(sinks.mutex);
+  sinks.verbose = verbose;
+}
+
+bool Log::verbose() {
+  Sinks& sinks = TheSinks();
+  std::lock_guard lock(sinks.mutex);
+  return sinks.verbose;
 }
 
 Log::Capture::Capture() {

@@ -19,8 +19,20 @@ class Time {
   // over, so that "every 3 seconds" at 60 frames a second is exactly every 180 frames.
   static constexpr double kTolerance = 1e-5;
 
-  float timeScale() const { return timeScale_; }
+  // 0 while the game is suspended, whatever scale was set.
+  float timeScale() const { return suspended() ? 0.0f : timeScale_; }
+  // While suspended the scale is kept and applies once the suspension ends.
   void SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+
+  // The game stands still while something covers the screen that is not the game's own flow (a
+  // full-screen ad, as the ad activity pauses the game on a phone; the controls shown on a first
+  // run): game time does not advance, and the time scale set before or meanwhile holds again once
+  // every suspension has ended. Each Suspend is ended by one Resume.
+  bool suspended() const { return suspensions_ > 0; }
+  void Suspend() { ++suspensions_; }
+  void Resume() {
+    if (suspensions_ > 0) --suspensions_;
+  }
 
   float deltaTime() const { return deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -35,13 +47,14 @@ class Time {
     const float real = std::isfinite(realSeconds) ? std::max(0.0f, realSeconds) : 0.0f;
     ++frameCount_;
     unscaledDeltaTime_ = real;
-    deltaTime_ = std::min(real, kMaximumDeltaTime) * timeScale_;
+    deltaTime_ = std::min(real, kMaximumDeltaTime) * timeScale();
     unscaledTime_ += real;
     time_ += deltaTime_;
   }
 
  private:
   float timeScale_ = 1.0f;
+  int suspensions_ = 0;
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
   double time_ = 0.0;

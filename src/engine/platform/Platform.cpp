@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +156,7 @@ void Platform::SetAudioVolume(float volume) {
   audioVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
-bool Platform::OpenAddress(std::string_view address) {
+bool Platform::OpenAddress(std::string_view address, Failed failed) {
   if (address.empty()) {
     Log::Error("OpenAddress: the address is empty");
     return false;
@@ -176,11 +177,11 @@ bool Platform::OpenAddress(std::string_view address) {
   }
 
   return StartProgram({sources_.opener, std::string(address)}, "OpenAddress",
-                      "OpenAddress: " + sources_.opener + " could not open the address");
+                      "OpenAddress: " + sources_.opener + " could not open the address", std::move(failed));
 }
 
 bool Platform::StartProgram(const std::vector<std::string>& arguments, std::string_view operation,
-                            std::string failure) {
+                            std::string failure, Failed failed) {
   if (arguments.empty() || arguments.front().empty()) {
     Log::Error(std::string(operation) + ": no program to start");
     return false;
@@ -195,13 +196,27 @@ bool Platform::StartProgram(const std::vector<std::string>& arguments, std::stri
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  const int result = posix_spawnp(&child, owned.front().c_str(), &actions, nullptr, vector.data(), environ);
+  // Looked for first: where the C library cannot report a failed exec to the parent (a spawn by
+  // fork, as under an emulator), a missing program would look started and only fail in the child.
+  const int result = !FindsProgram(owned.front()) ? ENOENT
+                                                  : posix_spawnp(&child, owned.front().c_str(), &actions,
+                                                                 nullptr, vector.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (result != 0) {
+  if (result == ENOENT) {
+    const std::string text = std::string(operation) + ": " + owned.front() + " is not installed";
+    if (missingPrograms_.insert(owned.front()).second) {
+      Log::Warning(text + "; what needs it is not done in this run");
+    } else {
+      Log::Debug(text);
+    }
+  } else if (result != 0) {
     Log::Error(std::string(operation) + ": cannot start " + owned.front() + ": " + std::strerror(result));
+  }
+  if (result != 0) {
+    if (failed) failed();
     return false;
   }
-  openers_.push_back({child, std::move(failure)});
+  openers_.push_back({child, std::move(failure), std::move(failed)});
   return true;
 }
 
@@ -234,6 +249,7 @@ void Platform::ReapOpeners() {
     if (finished == 0) return false;
     if (finished == started.child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
       Log::Warning(started.failure + " (" + std::string(ExitMeaning(WEXITSTATUS(status))) + ")");
+      if (started.failed) started.failed();
     }
     return true;  // finished, or no longer ours to wait for
   });

@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,10 +60,15 @@ class Platform : public Subsystem {
   float AudioVolume() const { return audioVolume_; }
   void SetAudioVolume(float volume);
 
+  // Called on the main thread when a program could not do its work: it could not be started, or it
+  // exited with a failure.
+  using Failed = std::function<void()>;
+
   // Starts the opener on the address without waiting for it. False, with an error line, when the
-  // address is empty, starts with "-" (the opener would read it as an option), holds control
-  // characters, or the opener cannot be started.
-  bool OpenAddress(std::string_view address);
+  // address is empty, starts with "-" (the opener would read it as an option) or holds control
+  // characters; false as well when the opener cannot be started (see StartProgram). `failed` is
+  // called when the opener cannot be started or fails, so that the caller can show the address.
+  bool OpenAddress(std::string_view address, Failed failed = {});
   // While on, OpenAddress checks the address and records it instead of starting anything.
   void SetRecordOpenedAddresses(bool record) { recordOpenedAddresses_ = record; }
   const std::vector<std::string>& openedAddresses() const { return openedAddresses_; }
@@ -71,10 +78,12 @@ class Platform : public Subsystem {
   // Starts arguments[0] (looked up on the PATH when it holds no "/") with `arguments` as its argument
   // vector, never through a shell, and without waiting for it; its standard input and output are
   // /dev/null, since they may be the automation channel. It is collected once it finishes, and when it
-  // exits with a failure `failure` is written as a warning with what its exit status means. False,
-  // with an error line beginning with `operation`, when it cannot be started.
+  // exits with a failure `failure` is written as a warning with what its exit status means. False
+  // when it cannot be started: a program that is not installed is one warning per run and program
+  // (a desktop without the helper is no fault of the game), any other cause an error line beginning
+  // with `operation`. `failed` is called in both cases of failure.
   bool StartProgram(const std::vector<std::string>& arguments, std::string_view operation,
-                    std::string failure);
+                    std::string failure, Failed failed = {});
   // Whether StartProgram would find `name`: a path to an executable file, or an executable file of
   // that name in a folder of the PATH.
   static bool FindsProgram(std::string_view name);
@@ -98,8 +107,11 @@ class Platform : public Subsystem {
   struct Started {
     pid_t child;
     std::string failure;
+    Failed failed;
   };
   std::vector<Started> openers_;
+  // Programs found missing in this run, each said once.
+  std::set<std::string> missingPrograms_;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@ namespace engine {
 
 void UIElement::Describe(TypeBuilder<UIElement, Behaviour>& t) {
   t.Field("layout", &UIElement::layout);
+  t.Field("blocksInput", &UIElement::blocksInput);
+  t.Field("modal", &UIElement::modal);
 }
 
 Rect UIElement::ScreenRect(glm::vec2 screenSize, glm::vec2 referenceResolution) const {

@@ -25,6 +25,12 @@ class UIElement : public Behaviour {
   static constexpr glm::vec2 kReferenceResolution{1280.0f, 720.0f};
 
   RectLayout layout;
+  // Pointer presses within the element's rectangle stop at it: nothing drawn beneath it is hit
+  // there (a banner, a panel that only shows).
+  bool blocksInput = false;
+  // A modal screen (a question, an ad, the pause and end screens): while it is live, clicks
+  // anywhere and keys reach only it and what is drawn over it (UIOrder).
+  bool modal = false;
 
   // The element's rectangle on a screen of `screenSize` pixels: placed within the rectangle of the
   // nearest object above it that carries a UI element, or within the whole screen.

@@ -31,14 +31,16 @@ class ThirdPersonCamera : public engine::Behaviour {
   // Written by the driver from the character's recoil each frame.
   float HorizontalRecoil = 0.0f;
   float VerticalRecoil = 0.0f;
-  // The standing state, the crouching state, and aiming.
+  // The standing state, the crouching state, and aiming. The offsets put the camera over the right
+  // shoulder, far enough aside that the character never covers the middle of the view, where the
+  // shots go.
   float PivotHeight = 1.6f;
-  glm::vec3 Offset{0.7f, 0.25f, -3.2f};
+  glm::vec3 Offset{1.1f, 0.35f, -3.4f};
   float FieldOfView = 60.0f;
   float CrouchPivotHeight = 1.1f;
-  glm::vec3 CrouchOffset{0.7f, 0.3f, -2.8f};
+  glm::vec3 CrouchOffset{1.0f, 0.4f, -3.0f};
   float CrouchFieldOfView = 60.0f;
-  glm::vec3 ZoomOffset{0.55f, 0.15f, -1.5f};
+  glm::vec3 ZoomOffset{0.85f, 0.2f, -1.8f};
   float ZoomFieldOfView = 40.0f;
   // How quickly the view follows a change of state (a smoothing rate), how far it keeps from walls,
   // and how far an aim target may lie.

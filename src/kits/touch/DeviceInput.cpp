@@ -8,6 +8,7 @@
 #include "engine/input/InputDevices.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/UIOrder.hpp"
 #include "kits/touch/InputBindings.hpp"
 #include "kits/touch/InputRig.hpp"
 #include "kits/touch/InputState.hpp"
@@ -43,7 +44,17 @@ const InputBindings& DeviceInput::Bindings(engine::World& world) {
 void DeviceInput::Apply(engine::World& world, const std::vector<engine::DeviceEvent>& events,
                         InputState& input) {
   const InputBindings& bindings = Bindings(world);
-  for (const engine::DeviceEvent& event : events) {
+  std::vector<engine::DeviceEvent> step;
+  step.swap(heldOver_);
+  step.insert(step.end(), events.begin(), events.end());
+  downThisStep_.clear();
+  pointersDownThisStep_.clear();
+  for (const engine::DeviceEvent& event : step) {
+    if (LetGoTooSoon(event)) {
+      heldOver_.push_back(event);
+      continue;
+    }
+    NoteWentDown(event);
     switch (event.kind) {
       case Kind::KeyDown:
         Key(event, true, input);
@@ -88,7 +99,28 @@ void DeviceInput::Apply(engine::World& world, const std::vector<engine::DeviceEv
   for (TouchControl* control : world.FindAll<TouchControl>()) {
     if (control->isActiveAndEnabled()) control->EndInputStep(input);
   }
-  if (mouseLocked_ && !RigIsLive(world)) world.Get<engine::InputDevices>().RequestCursorLock(false);
+  // The pointer is free while a modal screen is up, for the player to answer it.
+  if (mouseLocked_ && (!RigIsLive(world) || engine::UIOrder::TopModal(world) != nullptr))
+    world.Get<engine::InputDevices>().RequestCursorLock(false);
+}
+
+bool DeviceInput::LetGoTooSoon(const engine::DeviceEvent& event) const {
+  switch (event.kind) {
+    case Kind::KeyUp:
+      return downThisStep_.contains("key " + event.name);
+    case Kind::MouseButtonUp:
+      return downThisStep_.contains("mouse " + event.name);
+    case Kind::PointerUp:
+      return pointersDownThisStep_.contains(event.pointer);
+    default:
+      return false;
+  }
+}
+
+void DeviceInput::NoteWentDown(const engine::DeviceEvent& event) {
+  if (event.kind == Kind::KeyDown) downThisStep_.insert("key " + event.name);
+  if (event.kind == Kind::MouseButtonDown) downThisStep_.insert("mouse " + event.name);
+  if (event.kind == Kind::PointerDown) pointersDownThisStep_.insert(event.pointer);
 }
 
 void DeviceInput::Key(const engine::DeviceEvent& event, bool down, InputState& input) {
@@ -164,20 +196,22 @@ void DeviceInput::Pointer(engine::World& world, const engine::DeviceEvent& event
     fingerSeen_ = true;
     input.ReportCursorLocked(true);
   }
-  // The control drawn last is on top.
+  // What is drawn on top at the point takes it: a free control, or the interface (a button, a
+  // blocking element, a modal screen), which the renderer's own hit test serves.
   const bool mouse = event.pointer == engine::DeviceEvent::kMousePointer;
-  const std::vector<TouchControl*> controls = world.FindAll<TouchControl>();
-  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-    TouchControl& control = **it;
-    const engine::Rect rect = control.ScreenRect(screen);
-    if (!control.isActiveAndEnabled() || control.held() || (mouse && !control.takesMouse()) ||
-        !rect.Contains(event.position))
-      continue;
-    pointers_[event.pointer] = control;
-    control.PointerDown(input, event.position, rect, scale);
+  engine::UIElement* top =
+      engine::UIOrder::TopAt(world, event.position, screen, [mouse](const engine::UIElement& element) {
+        if (const auto* control = dynamic_cast<const TouchControl*>(&element))
+          return !control->held() && (!mouse || control->takesMouse());
+        return engine::UIOrder::InterfaceItem(element);
+      });
+  if (auto* control = dynamic_cast<TouchControl*>(top)) {
+    pointers_[event.pointer] = *control;
+    control->PointerDown(input, event.position, control->ScreenRect(screen), scale);
     return;
   }
-  if (mouse && !mouseLocked_ && RigIsLive(world)) world.Get<engine::InputDevices>().RequestCursorLock(true);
+  if (top == nullptr && mouse && !mouseLocked_ && RigIsLive(world))
+    world.Get<engine::InputDevices>().RequestCursorLock(true);
 }
 
 void DeviceInput::Lock(bool locked, InputState& input) {

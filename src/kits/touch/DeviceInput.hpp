@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ class TouchControl;
 // mouse movement into the look axes, pointers into the on-screen controls they go down on. A click
 // on no control while the rig is live asks for the cursor to be locked for mouse look; the unlock key
 // (and the rig going away) frees it.
+//
+// A key, mouse button or pointer let go in the same input step it went down in is let go in the next
+// one, so that the quick tap counts for one frame: as a held button, as its axis, as a press of the
+// on-screen control.
 class DeviceInput {
  public:
   DeviceInput();
@@ -46,6 +51,10 @@ class DeviceInput {
   void Lock(bool locked, InputState& input);
   void ReleaseMouseButtons(InputState& input);
   void ReportLook(const InputBindings& bindings, InputState& input);
+  // Whether `event` lets go of something that went down in this input step: it is then kept for the
+  // next one.
+  bool LetGoTooSoon(const engine::DeviceEvent& event) const;
+  void NoteWentDown(const engine::DeviceEvent& event);
 
   std::shared_ptr<InputBindings> bindings_;
   // Per axis, what each held key or button adds.
@@ -56,6 +65,11 @@ class DeviceInput {
   // Per held key, the bindings its press fed, so that its release lets go of exactly those.
   engine::StringMap<std::vector<size_t>> heldKeys_;
   std::map<int, engine::Ref<TouchControl>> pointers_;
+  // What went down in this input step (keys and mouse buttons by name, pointers by number), and the
+  // releases held over to the next step.
+  engine::StringSet downThisStep_;
+  std::set<int> pointersDownThisStep_;
+  std::vector<engine::DeviceEvent> heldOver_;
   glm::vec2 mouseMotion_{0.0f};
   bool lookReported_ = false;
   bool mouseLocked_ = false;

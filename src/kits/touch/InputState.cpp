@@ -1,5 +1,6 @@
 #include "kits/touch/InputState.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/InputDevices.hpp"
@@ -47,6 +48,14 @@ bool InputState::GetKeyDown(int keyCode) const {
 bool InputState::GetKeyUp(int keyCode) const {
   const Switch* key = FindKey(keyCode);
   return key != nullptr && key->up;
+}
+
+bool InputState::AnyInput(float dead) const {
+  const auto wentDown = [](const auto& each) { return each.second.down; };
+  return std::any_of(buttons_.begin(), buttons_.end(), wentDown) ||
+         std::any_of(keys_.begin(), keys_.end(), wentDown) || scrollDelta_ != 0.0f ||
+         std::any_of(axes_.begin(), axes_.end(),
+                     [dead](const auto& axis) { return std::abs(axis.second) > dead; });
 }
 
 const InputState::Switch* InputState::FindButton(std::string_view name) const {
@@ -104,6 +113,7 @@ void InputState::ResetAxes() {
 void InputState::ResetButtons() {
   buttons_.clear();
   keys_.clear();
+  lateReleases_.clear();
   scrollDelta_ = 0.0f;
   std::erase_if(pending_, [](const Report& report) {
     return report.kind != Report::Kind::Axis && report.kind != Report::Kind::CursorLock;
@@ -120,9 +130,17 @@ void InputState::UpdateInput(engine::World& world) {
     devices_->Apply(world, devices->TakeEvents(), *this);
   }
   claims_.clear();
+  TakeInLateReleases();
   std::vector<Report> arrived;
   arrived.swap(pending_);
   for (const Report& report : arrived)
+    TakeIn(report);
+}
+
+void InputState::TakeInLateReleases() {
+  std::vector<Report> due;
+  due.swap(lateReleases_);
+  for (const Report& report : due)
     TakeIn(report);
 }
 
@@ -136,19 +154,38 @@ void InputState::ClearEdges() {
 void InputState::TakeIn(const Report& report) {
   switch (report.kind) {
     case Report::Kind::Press:
+      // A press after a release held over in the same frame: the button stays held.
+      std::erase_if(lateReleases_, [&](const Report& late) {
+        return late.kind == Report::Kind::Release && late.name == report.name;
+      });
       Press(buttons_[report.name]);
       break;
     case Report::Kind::Release:
-      if (auto it = buttons_.find(report.name); it != buttons_.end()) Release(it->second);
+      if (auto it = buttons_.find(report.name); it != buttons_.end()) {
+        if (it->second.down) {
+          lateReleases_.push_back(report);
+        } else {
+          Release(it->second);
+        }
+      }
       break;
     case Report::Kind::Axis:
       axes_[report.name] = report.value;
       break;
     case Report::Kind::KeyDown:
+      std::erase_if(lateReleases_, [&](const Report& late) {
+        return late.kind == Report::Kind::KeyUp && late.keyCode == report.keyCode;
+      });
       Press(keys_[report.keyCode]);
       break;
     case Report::Kind::KeyUp:
-      if (auto it = keys_.find(report.keyCode); it != keys_.end()) Release(it->second);
+      if (auto it = keys_.find(report.keyCode); it != keys_.end()) {
+        if (it->second.down) {
+          lateReleases_.push_back(report);
+        } else {
+          Release(it->second);
+        }
+      }
       break;
     case Report::Kind::Scroll:
       scrollDelta_ += report.value;

@@ -26,8 +26,9 @@ class DeviceInput;
 // controls, which the input step takes from the platform's input devices where there are any) report
 // changes whenever they happen through the Report operations; nothing they report is visible until
 // the input step of the next frame takes it in, in the order it was reported. So a button counts as
-// gone down for exactly the one frame after its press, and a press and release that arrive before
-// the same frame show as both down and up in that frame while the button is not held.
+// gone down for exactly the one frame after its press. A press and a release that arrive before the
+// same frame are one press of that frame: the button reads down and held in it, and its release comes
+// in the next frame, so that a reader of "held" (reload, a grenade) sees a quick tap as well.
 //
 // One world has one, made on first use by world.Get<touch::InputState>(); game code reads it
 // through touch::Input. Main thread only.
@@ -45,6 +46,9 @@ class InputState final : public engine::Subsystem {
   bool GetKeyDown(int keyCode) const;
   bool GetKeyUp(int keyCode) const;
   float scrollDelta() const { return scrollDelta_; }
+  // Whether the player did anything at all this frame: a button or key went down, the scroll
+  // turned, or an axis left its rest (beyond `dead`).
+  bool AnyInput(float dead = 0.1f) const;
   // Looking around is allowed only while the cursor is locked; a touch screen has no cursor to
   // free, so it starts locked.
   bool cursorLocked() const { return cursorLocked_; }
@@ -103,6 +107,8 @@ class InputState final : public engine::Subsystem {
   const Switch* FindKey(int keyCode) const;
   void TakeIn(const Report& report);
   void ClearEdges();
+  // Releases of buttons and keys that went down in the frame they were let go in.
+  void TakeInLateReleases();
 
   ByName<float> axes_;
   ByName<Switch> buttons_;
@@ -110,6 +116,8 @@ class InputState final : public engine::Subsystem {
   float scrollDelta_ = 0.0f;
   bool cursorLocked_ = true;
   std::vector<Report> pending_;
+  // Releases held over to the next input step.
+  std::vector<Report> lateReleases_;
   engine::StringHashSet claims_;
   std::unique_ptr<DeviceInput> devices_;  // made when the platform has input devices
 };

@@ -376,6 +376,17 @@ void SceneRenderer::DrawParticles(const engine::RenderList& list, const glm::mat
   }
 }
 
+void SceneRenderer::Clear(GLuint framebuffer, int width, int height) {
+  drawCalls_ = 0;
+  triangles_ = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void SceneRenderer::Draw(const engine::RenderList& list, GLuint framebuffer, int width, int height) {
   drawCalls_ = 0;
   triangles_ = 0;

@@ -34,6 +34,9 @@ class SceneRenderer {
   void Forget();
   // `framebuffer` is the target, of `width` by `height` pixels.
   void Draw(const engine::RenderList& list, GLuint framebuffer, int width, int height);
+  // A frame with no scene in it (hidden behind an opaque interface): the target cleared to black, and
+  // no draw calls or triangles counted.
+  void Clear(GLuint framebuffer, int width, int height);
   // The picture on the graphics card, uploaded on first use; a white texel for none.
   GLuint TextureOf(const std::shared_ptr<const engine::Picture>& picture);
   // Draw calls and triangles of the last frame (the shadow pass's included), and the bytes the

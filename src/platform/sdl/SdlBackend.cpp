@@ -36,8 +36,12 @@ namespace {
 
 using engine::DeviceEvent;
 
-// The interface's font at the reference resolution, in pixels.
+// The interface's font at the reference resolution, in pixels: the size ImGui's own items use, and
+// the sizes the atlas holds so that every text is drawn from one at or above its own size.
 constexpr float kFontSize = 28.0f;
+constexpr std::array kFontSizes{18.0f, kFontSize, 44.0f, 72.0f, 110.0f};
+// A glyph this large is drawn scaled up from the largest size rather than baked.
+constexpr float kLargestBakedFont = 220.0f;
 
 const char* MouseButtonName(Uint8 button) {
   switch (button) {
@@ -185,7 +189,7 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   io.KeyMap[ImGuiKey_Y] = SDL_SCANCODE_Y;
   io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
   ImGui::StyleColorsDark();
-  const glm::ivec2 size = window.drawableSize();
+  const glm::ivec2 size = window.view().size;
   world.Get<engine::Screen>().SetSize(size);
   // The font first: starting the interface's renderer uploads its atlas.
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
@@ -283,21 +287,30 @@ void SdlBackend::Parts::FitFont(float scale) {
     fontRead = true;
     fontBytes = engine::ContentFile::ReadBytes(options.font, error);
   }
+  std::vector<ImFont*> sizes;
   if (fontBytes && fontBytes->size() <= static_cast<size_t>(INT_MAX)) {
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;  // fontBytes keeps them
-    font = io.Fonts->AddFontFromMemoryTTF(fontBytes->data(), static_cast<int>(fontBytes->size()),
-                                          std::round(kFontSize * scale), &config);
+    for (const float size : kFontSizes) {
+      ImFontConfig config;
+      config.FontDataOwnedByAtlas = false;  // fontBytes keeps them
+      const float pixels = std::min(std::round(size * scale), kLargestBakedFont);
+      ImFont* made = io.Fonts->AddFontFromMemoryTTF(fontBytes->data(), static_cast<int>(fontBytes->size()),
+                                                    pixels, &config);
+      if (made == nullptr) continue;
+      sizes.push_back(made);
+      if (size == kFontSize) font = made;
+    }
   }
   if (font == nullptr) {
+    sizes.clear();
     engine::Log::Warning("the interface font " + options.font.string() + " cannot be read" +
                          (error.empty() ? std::string() : " (" + error + ")") +
                          "; the built-in font is used");
     ImFontConfig config;
     config.SizePixels = std::round(13.0f * std::max(1.0f, scale * 1.5f));
     font = io.Fonts->AddFontDefault(&config);
+    sizes.push_back(font);
   }
-  painter.SetFont(font);
+  painter.SetFonts(std::move(sizes), font);
   if (running) interface.UploadFonts();
 }
 
@@ -307,13 +320,21 @@ glm::vec2 SdlBackend::Parts::ToPixels(int x, int y) const {
   SDL_GetWindowSize(window.handle(), &width, &height);
   const glm::vec2 scale =
       glm::vec2(window.drawableSize()) / glm::max(glm::vec2(width, height), glm::vec2(1.0f));
-  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+  return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale - glm::vec2(window.view().origin);
 }
 
 void SdlBackend::Parts::SetCursorLocked(bool locked) {
   if (locked == cursorLocked) return;
   cursorLocked = locked;
   SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  if (!locked) {
+    // The interface sees the pointer where it is at once, before it moves.
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const glm::vec2 at = ToPixels(x, y);
+    ImGui::GetIO().MousePos = ImVec2(at.x, at.y);
+  }
   DeviceEvent event;
   event.kind = DeviceEvent::Kind::CursorLocked;
   event.locked = locked;
@@ -362,7 +383,11 @@ void SdlBackend::Parts::HandleMouseButton(const SDL_MouseButtonEvent& button, bo
     return;
   }
   if (button.button != SDL_BUTTON_LEFT) return;
-  if (down && painter.pointerTaken()) return;
+  // Asked at the press itself: the painting before it may have seen no pointer (a cursor freed a
+  // moment ago, with no motion since).
+  if (down && UiPainter::TakesPointerAt(world, ToPixels(button.x, button.y),
+                                        glm::vec2(world.Get<engine::Screen>().size())))
+    return;
   event.kind = down ? DeviceEvent::Kind::PointerDown : DeviceEvent::Kind::PointerUp;
   event.pointer = DeviceEvent::kMousePointer;
   event.position = ToPixels(button.x, button.y);
@@ -383,7 +408,7 @@ void SdlBackend::Parts::HandleFinger(const SDL_TouchFingerEvent& finger, DeviceE
   DeviceEvent event;
   event.kind = kind;
   event.pointer = found->second;
-  event.position = glm::vec2(finger.x, finger.y) * size;
+  event.position = glm::vec2(finger.x, finger.y) * size - glm::vec2(window.view().origin);
   devices().Report(event);
   if (kind == DeviceEvent::Kind::PointerUp) fingers.erase(found);
 }
@@ -483,14 +508,20 @@ void SdlBackend::Parts::Pump(int waitMilliseconds) {
 void SdlBackend::Parts::Draw() {
   RebuildWhenLost();
   if (!running) return;
-  const glm::ivec2 size = window.drawableSize();
+  // The game's view: the window, or its 16:9 band when the window is narrower (letterboxed).
+  const glm::ivec2 size = window.view().size;
   engine::Screen& screen = world.Get<engine::Screen>();
   screen.SetSize(size);
   FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
 
-  engine::RenderCollector::Collect(world, screen.aspect(), list);
   const GLuint framebuffer = window.BeginFrame();
-  scene.Draw(list, framebuffer, size.x, size.y);
+  if (UiPainter::CoversTheScreen(world, glm::vec2(size))) {
+    // A menu's opaque backdrop hides the scene: drawing it would cost a frame's worth for nothing.
+    scene.Clear(framebuffer, size.x, size.y);
+  } else {
+    engine::RenderCollector::Collect(world, screen.aspect(), list);
+    scene.Draw(list, framebuffer, size.x, size.y);
+  }
 
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
@@ -559,6 +590,13 @@ std::string SdlBackend::graphicsVersion() const {
 
 void SdlBackend::WaitForEvents(int milliseconds) {
   if (parts_->running) parts_->Pump(milliseconds);
+}
+
+int SdlBackend::refreshRate() const {
+  if (!parts_->running) return 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(parts_->window.handle(), &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 size_t SdlBackend::drawCalls() const {

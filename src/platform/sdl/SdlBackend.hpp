@@ -64,6 +64,8 @@ class SdlBackend final : public engine::Subsystem {
   // Takes in what the devices did without running a frame (while paused by a lost focus), waiting
   // up to `milliseconds` for something to happen.
   void WaitForEvents(int milliseconds);
+  // The refresh rate of the display the window is on, in frames a second; 0 when it is not known.
+  int refreshRate() const;
   // Draw calls, triangles and OpenGL errors of the last frame, and the bytes of the scene's
   // textures on the graphics card, for tests and benchmarks.
   size_t drawCalls() const;

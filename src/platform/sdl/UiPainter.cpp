@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UIOrder.hpp"
 
 namespace platform {
 namespace {
@@ -46,9 +47,35 @@ bool Hit(const void* id, const engine::Rect& rect) {
 UiPainter::UiPainter(TextureOf textureOf)
     : textureOf_(std::move(textureOf)), click_(engine::AudioSynth::Make("Click")) {}
 
+bool UiPainter::CoversTheScreen(engine::World& world, glm::vec2 screen) {
+  for (const engine::Image* image : world.FindAll<engine::Image>()) {
+    if (!image->isActiveAndEnabled() || image->color.a < 1.0f || image->fillAmount() < 1.0f) continue;
+    if (image->picture && (!image->picture->plainColour() || image->picture->colour().a < 1.0f)) continue;
+    const engine::Rect rect = image->ScreenRect(screen);
+    if (rect.min.x <= 0.0f && rect.min.y <= 0.0f && rect.max().x >= screen.x && rect.max().y >= screen.y)
+      return true;
+  }
+  return false;
+}
+
+bool UiPainter::TakesPointerAt(engine::World& world, glm::vec2 point, glm::vec2 screen) {
+  const engine::UIElement* top =
+      engine::UIOrder::TopAt(world, point, screen, &engine::UIOrder::InterfaceItem);
+  return top != nullptr && (engine::UIOrder::InterfaceItem(*top) || top->blocksInput || top->modal);
+}
+
+bool UiPainter::Targeted(const engine::UIElement& element) const {
+  return &element == target_ || held_.Get() == &element;
+}
+
 void UiPainter::Paint(engine::World& world, glm::vec2 screen) {
   screen_ = screen;
   scale_ = engine::RectLayout::ScaleFor(screen, engine::UIElement::kReferenceResolution);
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  target_ = ImGui::IsMousePosValid(&mouse) ? engine::UIOrder::TopAt(world, glm::vec2(mouse.x, mouse.y),
+                                                                    screen, &engine::UIOrder::InterfaceItem)
+                                           : nullptr;
+  if (!ImGui::IsAnyItemActive()) held_ = nullptr;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(Im(screen));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -66,7 +93,8 @@ void UiPainter::Paint(engine::World& world, glm::vec2 screen) {
   }
   for (size_t r = 0; r < world.persistentScene().rootCount(); ++r)
     PaintObject(world.persistentScene().root(r));
-  pointerTaken_ = ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive();
+  pointerTaken_ = ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive() ||
+                  (target_ != nullptr && (target_->blocksInput || target_->modal));
   if (font_ != nullptr) ImGui::PopFont();
   ImGui::End();
   ImGui::PopStyleVar(2);
@@ -120,21 +148,40 @@ void UiPainter::PaintImage(const engine::Image& image, const engine::Rect& rect)
   draw_->AddRectFilled(Im(rect.min), Im(max), Colour(colour));
 }
 
+void UiPainter::SetFonts(std::vector<ImFont*> fonts, ImFont* base) {
+  std::sort(fonts.begin(), fonts.end(),
+            [](const ImFont* a, const ImFont* b) { return a->FontSize < b->FontSize; });
+  fonts_ = std::move(fonts);
+  font_ = base;
+}
+
+ImFont* UiPainter::FontFor(float size) const {
+  for (ImFont* font : fonts_) {
+    if (font->FontSize >= size * 0.95f) return font;
+  }
+  return fonts_.empty() ? ImGui::GetFont() : fonts_.back();
+}
+
+glm::vec2 UiPainter::TextExtent(const std::string& text, float size) const {
+  const ImVec2 extent = FontFor(size)->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  return {extent.x, extent.y};
+}
+
 void UiPainter::Label(const std::string& text, glm::vec2 at, float size, uint32_t colour) {
-  ImFont* font = ImGui::GetFont();
-  // A soft shadow keeps light text readable over a bright sky.
-  draw_->AddText(font, size, ImVec2(at.x + std::max(1.0f, size * 0.06f), at.y + std::max(1.0f, size * 0.06f)),
-                 Colour(0, 0, 0, 0.55f * static_cast<float>((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f),
-                 text.c_str());
+  ImFont* font = FontFor(size);
+  // A dark outline keeps any text readable, over a bright sky as over a dark wall.
+  const float alpha = static_cast<float>((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+  const uint32_t edge = Colour(0.02f, 0.03f, 0.05f, 0.8f * alpha);
+  const float width = std::max(1.0f, std::round(size / 22.0f));
+  for (const glm::vec2 step : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)})
+    draw_->AddText(font, size, Im(at + step * width), edge, text.c_str());
   draw_->AddText(font, size, Im(at), colour, text.c_str());
 }
 
 void UiPainter::PaintText(const engine::Text& text, const engine::Rect& rect) {
   if (text.text().empty()) return;
   const float size = text.fontSize() * scale_;
-  ImFont* font = ImGui::GetFont();
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.text().c_str());
-  const glm::vec2 free = rect.size - glm::vec2(extent.x, extent.y);
+  const glm::vec2 free = rect.size - TextExtent(text.text(), size);
   const glm::vec2 at = rect.min + free * engine::AlignmentPoint(text.alignment);
   draw_->PushClipRect(Im(rect.min - glm::vec2(size)), Im(rect.max() + glm::vec2(size)), true);
   Label(text.text(), at, size, Colour(text.color));
@@ -142,9 +189,11 @@ void UiPainter::PaintText(const engine::Text& text, const engine::Rect& rect) {
 }
 
 void UiPainter::PaintButton(engine::Button& button, const engine::Rect& rect) {
-  const bool clicked = Hit(&button, rect);
-  const bool hovered = ImGui::IsItemHovered();
-  const bool held = ImGui::IsItemActive();
+  const bool targeted = Targeted(button);
+  const bool clicked = targeted && Hit(&button, rect);
+  const bool hovered = targeted && ImGui::IsItemHovered();
+  const bool held = targeted && ImGui::IsItemActive();
+  if (held) held_ = engine::Ref<engine::UIElement>(button);
   const float rounding = 10.0f * scale_;
   const bool ownLook = button.sceneObject().GetComponent<engine::Image>() != nullptr;
   const float dim = button.interactable ? 1.0f : 0.45f;
@@ -173,8 +222,9 @@ void UiPainter::PaintButton(engine::Button& button, const engine::Rect& rect) {
 }
 
 void UiPainter::PaintSlider(engine::Slider& slider, const engine::Rect& rect) {
-  if (slider.interactable) {
+  if (slider.interactable && Targeted(slider)) {
     Hit(&slider, rect);
+    if (ImGui::IsItemActive()) held_ = engine::Ref<engine::UIElement>(slider);
     if (ImGui::IsItemActive() && rect.size.x > 0.0f) {
       const float fraction = (ImGui::GetIO().MousePos.x - rect.min.x) / rect.size.x;
       actions_.push_back([target = engine::Ref<engine::Slider>(slider), fraction] {
@@ -202,6 +252,16 @@ void UiPainter::PaintInputField(engine::InputField& field, const engine::Rect& r
   const bool editingThis = editing_ == engine::Ref<engine::InputField>(field);
   if (!editingThis) editingText_.clear();
   std::string shown = editingThis ? editingText_ : field.text();
+  if (!editingThis && !Targeted(field)) {
+    // Not on top under the pointer: drawn as it looks, with no ImGui item that could take a press
+    // meant for what lies over it.
+    draw_->AddRectFilled(Im(rect.min), Im(rect.max()), Colour(0.05f, 0.06f, 0.09f, 0.85f), 6.0f * scale_);
+    const bool hint = shown.empty();
+    Label(hint ? field.placeholderText : shown,
+          glm::vec2(rect.min.x + 8.0f * scale_, rect.min.y + (rect.size.y - size) * 0.5f), size,
+          hint ? Colour(0.6f, 0.6f, 0.6f, 1.0f) : Colour(1.0f, 1.0f, 1.0f, 1.0f));
+    return;
+  }
   ImGui::PushID(&field);
   ImGui::SetCursorScreenPos(Im(rect.min));
   ImGui::SetWindowFontScale(fontScale);
@@ -246,8 +306,7 @@ void UiPainter::PaintShapes(const std::vector<engine::UIShape>& shapes) {
         draw_->AddRectFilled(Im(shape.min), Im(shape.max), Colour(shape.color), shape.radius);
         break;
       case engine::UIShape::Kind::Label: {
-        const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(shape.size, FLT_MAX, 0.0f, shape.text.c_str());
-        Label(shape.text, shape.centre - glm::vec2(extent.x, extent.y) * 0.5f, shape.size,
+        Label(shape.text, shape.centre - TextExtent(shape.text, shape.size) * 0.5f, shape.size,
               Colour(shape.color));
         break;
       }

@@ -126,18 +126,45 @@ void Window::MakeFramebuffer(glm::ivec2 size) {
   drawn_ = false;
 }
 
+Window::View Window::ViewOf(glm::ivec2 drawable) {
+  constexpr int kWide = 16;
+  constexpr int kHigh = 9;
+  View view{glm::ivec2(0), glm::max(drawable, glm::ivec2(1))};
+  if (view.size.x * kHigh < view.size.y * kWide) {
+    const int height = std::max(1, view.size.x * kHigh / kWide);
+    view.origin.y = (view.size.y - height) / 2;
+    view.size.y = height;
+  }
+  return view;
+}
+
+Window::View Window::view() const {
+  return ViewOf(drawableSize());
+}
+
 GLuint Window::BeginFrame() {
-  const glm::ivec2 size = drawableSize();
+  const glm::ivec2 size = view().size;
   if (size != framebufferSize_ || framebuffer_ == 0) MakeFramebuffer(size);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   return framebuffer_;
 }
 
 void Window::Present() {
+  const View shown = view();
+  const glm::ivec2 drawable = drawableSize();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, framebufferSize_.x, framebufferSize_.y, 0, 0, framebufferSize_.x,
-                    framebufferSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (shown.size != drawable) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // The window's pixels count rows from the bottom.
+  const int bottom = drawable.y - shown.origin.y - framebufferSize_.y;
+  glBlitFramebuffer(0, 0, framebufferSize_.x, framebufferSize_.y, shown.origin.x, bottom,
+                    shown.origin.x + framebufferSize_.x, bottom + framebufferSize_.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   SDL_GL_SwapWindow(window_);
   drawn_ = true;

@@ -19,6 +19,10 @@ namespace platform {
 // A phone may destroy the context while the game is in the background; SDL then makes a new one
 // current. ContextLost tells, and TakeNewContext adopts the context now current (or makes one) and
 // forgets every handle of the old one, so that whoever drew with it builds its resources again.
+//
+// The game is landscape: a window narrower than 16:9 (a portrait one, say) shows the view
+// letterboxed, as wide as the window and 16:9 high, centred between black bars, as a phone build
+// locks landscape.
 class Window {
  public:
   struct Options {
@@ -49,11 +53,19 @@ class Window {
 
   SDL_Window* handle() const { return window_; }
   glm::ivec2 drawableSize() const;
+  // Where the game's view lies in the drawable, in pixels from its upper-left corner.
+  struct View {
+    glm::ivec2 origin{0};
+    glm::ivec2 size{0};
+  };
+  View view() const;
+  // The view for a drawable of `drawable` pixels.
+  static View ViewOf(glm::ivec2 drawable);
   void ToggleFullscreen();
 
-  // Binds the frame's framebuffer, made again when the window changed size; returns it.
+  // Binds the frame's framebuffer, of the view's size, made again when that changed; returns it.
   GLuint BeginFrame();
-  // Copies the frame to the window and shows it.
+  // Copies the frame into the view of the window, the bars around it black, and shows it.
   void Present();
   bool ReadLastFrame(engine::FrameImage& out) const;
   // The first OpenGL error since the last call, or 0.

@@ -34,4 +34,24 @@ TEST(TimeTest, OnlyGameTimeIsCappedAfterAStall) {
   }
 }
 
+TEST(TimeTest, ASuspendedGameStandsStillAndKeepsTheScaleSetMeanwhile) {
+  engine::Time time;
+  time.SetTimeScale(0.5f);
+  time.Suspend();
+  time.Suspend();  // two things cover the game at once
+  time.BeginFrame(0.25f);
+  EXPECT_EQ(time.timeScale(), 0.0f);
+  EXPECT_EQ(time.deltaTime(), 0.0f);
+  EXPECT_EQ(time.unscaledDeltaTime(), 0.25f) << "real time goes on";
+  time.SetTimeScale(1.0f);  // the level changing state under the cover
+  EXPECT_EQ(time.timeScale(), 0.0f);
+  time.Resume();
+  EXPECT_EQ(time.timeScale(), 0.0f) << "one still covers it";
+  time.Resume();
+  time.Resume();  // one too many changes nothing
+  EXPECT_EQ(time.timeScale(), 1.0f);
+  time.BeginFrame(0.25f);
+  EXPECT_EQ(time.time(), 0.25);
+}
+
 }  // namespace

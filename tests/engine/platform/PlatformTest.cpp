@@ -203,16 +203,27 @@ TEST_F(OpenerTest, AddressReachesTheOpenerAsOneArgumentWithoutAShell) {
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
-TEST_F(OpenerTest, OpenerThatCannotStartOrFailsGivesALine) {
+// A desktop without the helper is no fault of the game: one warning in the run, however often the
+// player asks, and the caller hears of every failure so that it can show the address instead.
+TEST_F(OpenerTest, AMissingOpenerIsOneWarningPerRunAndAFailingOneAWarningEachTime) {
   auto& missing = PlatformStarting((machine.path() / "no-such-opener").string());
-  EXPECT_FALSE(missing.OpenAddress("https://a.example/"));
-  ASSERT_EQ(errors().size(), 1u);
-  EXPECT_NE(errors()[0].find("OpenAddress: cannot start"), std::string::npos) << errors()[0];
+  int failures = 0;
+  EXPECT_FALSE(missing.OpenAddress("https://a.example/", [&] { ++failures; }));
+  EXPECT_FALSE(missing.OpenAddress("https://b.example/", [&] { ++failures; }));
+  EXPECT_EQ(failures, 2);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  const std::vector<std::string> warnings = log.texts(engine::Log::Level::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("no-such-opener is not installed"), std::string::npos) << warnings[0];
 
+  log.Clear();
   auto& failing = PlatformStarting("false");
-  EXPECT_TRUE(failing.OpenAddress("https://a.example/"));
+  EXPECT_TRUE(failing.OpenAddress("https://a.example/", [&] { ++failures; }));
   ASSERT_TRUE(TickUntilOpenersFinish(failing));
+  EXPECT_EQ(failures, 3);
+  EXPECT_EQ(log.texts(engine::Log::Level::Warning).size(), 1u);
   EXPECT_TRUE(log.Contains("OpenAddress: false could not open the address"));
+  EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
 }  // namespace

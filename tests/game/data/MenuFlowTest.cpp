@@ -55,18 +55,18 @@ TEST_F(MenuFlowTest, WhatThePlayerBoughtSurvivesARestartAndTheStartingMoneyComes
   Press("UpgradeHealth");
   Press("SelectCharacter");
   EXPECT_FALSE(Nova().isLocked());
-  EXPECT_EQ(Money(), 150 + 2000 - 1000 - 120);
+  EXPECT_EQ(Money(), 150 + 2000 - 1000 - 30);
   EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacterIndex(), 1);
   EXPECT_EQ(ShopText("Health/Value"), "96");
 
   Restart();
   OpenMenu();
-  EXPECT_EQ(Money(), 1030) << "as left, not granted again";
-  EXPECT_EQ(ShopText("Money"), "1030");
+  EXPECT_EQ(Money(), 1120) << "as left, not granted again";
+  EXPECT_EQ(ShopText("Money"), "1120");
   EXPECT_FALSE(Nova().isLocked());
   EXPECT_EQ(Nova().upgrades[0].currentValue(), 96);
   EXPECT_EQ(Nova().upgrades[0].currentUpgrade(), 1);
-  EXPECT_EQ(Nova().upgrades[0].price(), 180);
+  EXPECT_EQ(Nova().upgrades[0].price(), 40);
   EXPECT_TRUE(DataHolder::GetCharacterData()->Characters()[2].isLocked());
   EXPECT_EQ(DataHolder::GetCharacterData()->SelectedCharacter().name, "Nova") << "the player's choice holds";
 

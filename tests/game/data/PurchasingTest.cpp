@@ -62,6 +62,8 @@ class PurchasingTest : public GameTest {
   }
 
   std::vector<std::string> errors() const { return log.texts(engine::Log::Level::Error); }
+  // What the player asked for and did not get: information, not a fault.
+  std::vector<std::string> refusals() const { return log.texts(engine::Log::Level::Info); }
   const Upgrade& health() const { return characters->Characters()[0].upgrades[0]; }
 
   // The worked example: health 100 of 200 in three steps at 50, each step 25 dearer, on Rex, whom
@@ -98,7 +100,8 @@ TEST_F(PurchasingTest, TheWorkedUpgradeExampleStepByStep) {
   log.Clear();
 
   upgradePurchaser.PurchaseShowingCharacterHealth();
-  EXPECT_EQ(errors(), std::vector<std::string>{"Upgrade not availableHealth"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Upgrade not availableHealth"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_TRUE(recorder.heard.empty()) << "no event";
   EXPECT_EQ(economy->GetMoney(), 775) << "no money taken";
   EXPECT_EQ(health().currentValue(), 200);
@@ -108,12 +111,12 @@ TEST_F(PurchasingTest, APurchaseLogsItsWalkOverTheUpgrades) {
   CharacterUpgrades upgrades(characters);
   economy->SetMoney(1000);
   upgradePurchaser.PurchaseShowingCharacterHealth();
-  EXPECT_EQ(log.texts(engine::Log::Level::Info),
+  EXPECT_EQ(log.texts(engine::Log::Level::Debug),
             (std::vector<std::string>{"PurchaseShowingCharacterHealth", "Character: 0", "Upgrade Health",
                                       "Purchase", "UpgradeHealth", "Character: 1", "Character: 2"}));
   log.Clear();
   upgradePurchaser.PurchaseShowingCharacterAttack();
-  EXPECT_EQ(log.texts(engine::Log::Level::Info),
+  EXPECT_EQ(log.texts(engine::Log::Level::Debug),
             (std::vector<std::string>{"Character: 0", "Character: 1", "Character: 2", "Upgrade Attack",
                                       "Purchase"}));
 }
@@ -154,7 +157,7 @@ TEST_F(PurchasingTest, ACharacterWithoutTheTypeIsWalkedAndNothingElse) {
   characters->Characters()[1].SetIsLocked(false);
   characters->SetShowingCharacterIndex(1);
   upgradePurchaser.PurchaseShowingCharacterHealth();
-  EXPECT_EQ(log.texts(engine::Log::Level::Info),
+  EXPECT_EQ(log.texts(engine::Log::Level::Debug),
             (std::vector<std::string>{"PurchaseShowingCharacterHealth", "Character: 0"}));
   EXPECT_TRUE(recorder.heard.empty());
   EXPECT_EQ(economy->GetMoney(), 1000);
@@ -164,7 +167,8 @@ TEST_F(PurchasingTest, ACharacterCostsExactlyItsPrice) {
   characters->Characters()[0].SetIsLocked(true);
   economy->SetMoney(99);
   characterPurchaser.PurchaseShowingCharacter();
-  EXPECT_EQ(errors(), std::vector<std::string>{"Not enough money"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Not enough money"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(recorder.heard, std::vector<std::string>{"CharacterFailed money=99 health=100"});
   EXPECT_TRUE(characters->isShowingCharacterLocked());
 
@@ -186,7 +190,8 @@ TEST_F(PurchasingTest, AFreeCharacterIsBoughtWithNoMoney) {
 TEST_F(PurchasingTest, AnUnlockedCharacterIsNotSoldAgain) {
   economy->SetMoney(500);
   characterPurchaser.PurchaseShowingCharacter();
-  EXPECT_EQ(errors(), std::vector<std::string>{"Character already unlocked: Rex"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Character already unlocked: Rex"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(economy->GetMoney(), 500);
   EXPECT_TRUE(recorder.heard.empty());
 }
@@ -196,7 +201,8 @@ TEST_F(PurchasingTest, NoStepOfALockedCharacterIsSold) {
   economy->SetMoney(1000);
   characters->SetShowingCharacterIndex(1);
   upgradePurchaser.PurchaseShowingCharacterSpeed();
-  EXPECT_EQ(errors(), std::vector<std::string>{"Character locked: Nova"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Character locked: Nova"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_TRUE(recorder.heard.empty()) << "no event";
   EXPECT_EQ(economy->GetMoney(), 1000);
   EXPECT_EQ(characters->ShowingCharacterCurrentSpeedUpgrade(), 0);
@@ -212,7 +218,7 @@ TEST_F(PurchasingTest, ACursorNamingNoCharacterBuysNothing) {
   EXPECT_EQ(economy->GetMoney(), 5000);
   EXPECT_TRUE(recorder.heard.empty());
   for (const std::string& error : errors())
-    EXPECT_TRUE(error == "Character index not found" || error == "Health upgrades are full.") << error;
+    EXPECT_EQ(error, "Character index not found");
 }
 
 TEST_F(PurchasingTest, AStepWhenFullIsRefusedWithItsMessage) {
@@ -221,8 +227,9 @@ TEST_F(PurchasingTest, AStepWhenFullIsRefusedWithItsMessage) {
   characters->SetShowingCharacterCurrentSpeedUpgrade(1);
   upgrades.UpgradeShowingCharacterSpeed();
   upgrades.UpgradeShowingCharacterAttack();
-  EXPECT_EQ(errors(), (std::vector<std::string>{"Speed upgrades are full.", "Character index not found",
-                                                "Character index not found", "Attack upgrades are full."}));
+  EXPECT_EQ(refusals(), (std::vector<std::string>{"Speed upgrades are full.", "Attack upgrades are full."}));
+  // Nova has no attack to read: that is a fault of the data, not of the player's asking.
+  EXPECT_EQ(errors(), (std::vector<std::string>{"Character index not found", "Character index not found"}));
   EXPECT_TRUE(recorder.heard.empty());
 }
 

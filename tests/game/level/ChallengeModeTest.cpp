@@ -109,6 +109,19 @@ TEST_F(ChallengeModeTest, NoShipComesWhileEnoughRobotsAreAliveAndTheNextOneTopsU
   EXPECT_EQ(challenge().enemiesDead, 1);
 }
 
+// A gentler first wave: the first ship created is firstSpaceShip, every later one spaceShip.
+TEST_F(ChallengeModeTest, TheFirstShipIsTheFirstWavesWhenSetAndTheRestTheUsualOne) {
+  WriteArena("FirstWave", "Templates/Ship", R"("firstSpaceShip": "Templates/EarlyShip")");
+  Write("build.json", R"({"scenes": ["FirstWave", "MainMenu"]})");
+  Load("FirstWave");
+  Tick();
+  world().RunFor(2.6f);
+  EXPECT_EQ(living(), 0u) << "the first ship dropped before the arena, as the early ship does";
+  world().RunFor(4.0f);  // the second ship's turn at 6 s
+  world().RunFor(2.6f);
+  EXPECT_EQ(living(), 3u) << "the usual ship after it";
+}
+
 TEST_F(ChallengeModeTest, DropsBeforeTheShipReachesTheArenaAreLost) {
   Load("EarlyArena");
   world().RunFor(5.0f);

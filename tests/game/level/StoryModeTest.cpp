@@ -120,6 +120,22 @@ TEST_F(StoryModeTest, EverySpawnPointAndTemplateIsDrawnTheLastOnesToo) {
   EXPECT_EQ(places, (std::set<float>{-10.0f, 10.0f}));
 }
 
+// A gentler first wave: the first spawns take firstEnemies in order, the later ones draw from enemies.
+TEST_F(StoryModeTest, TheFirstSpawnsAreTheFirstWavesInOrderAndTheRestTheUsualOnes) {
+  story.firstEnemies = {Template(world(), "Templates/RobotRookie"),
+                        Template(world(), "Templates/RobotHeavy")};
+  std::vector<std::string> spawned;
+  for (int round = 1; round <= 4; ++round) {
+    RunUntil(3.0 * round);
+    for (shooter::CharacterHealth* robot : LivingEnemies(world())) {
+      spawned.push_back(robot->sceneObject().name());
+      robot->Deal(10000.0f);
+    }
+  }
+  EXPECT_EQ(spawned, (std::vector<std::string>{"RobotRookie", "RobotHeavy", "Robot", "Robot"}));
+  EXPECT_EQ(story.enemiesSpawned, 4);
+}
+
 TEST_F(StoryModeTest, EveryDeathCountsSoAHandPlacedEnemyLetsMoreRobotsIn) {
   Template(world(), "Templates/Robot")
       .Instantiate({0, 0, 30}, engine::kIdentity)

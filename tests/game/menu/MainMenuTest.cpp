@@ -131,7 +131,7 @@ TEST_F(MainMenuTest, ReturnPressesTheLitButtonAloneAndOtherwiseDoesTheScreensOwn
   DataHolder::GetEconomyData()->AddMoney(1000);
   Click("MainPanel/ShopButton");
   Tick();
-  PressKey("Page Down");
+  PressKey("PageDown");
   PressKey("U");
   ASSERT_FALSE(characters->Characters()[1].isLocked()) << "Nova bought";
   PressKey("Down");
@@ -142,7 +142,7 @@ TEST_F(MainMenuTest, ReturnPressesTheLitButtonAloneAndOtherwiseDoesTheScreensOwn
   EXPECT_EQ(characters->SelectedCharacterIndex(), 0)
       << "and Nova, shown when Return went down, was not chosen";
 
-  PressKey("Page Down");
+  PressKey("PageDown");
   PressKey("Escape");
   ASSERT_FALSE(Shown("ShopPanel"));
   Click("MainPanel/ShopButton");
@@ -197,7 +197,7 @@ TEST_F(MainMenuTest, TheShopAndLevelScreensButtonsPressTheirNamedInputs) {
   EXPECT_TRUE(Shown("ShopPanel/Shop/Health/UpgradeHealth"));
   Click("ShopPanel/Shop/Health/UpgradeHealth");
   Tick();
-  EXPECT_EQ(Text("ShopPanel/Shop/Money"), "30");
+  EXPECT_EQ(Text("ShopPanel/Shop/Money"), "120");
   EXPECT_NE(world().FindAll<Turntable>().size(), 0u);
 
   Click("ShopPanel/BackButton");

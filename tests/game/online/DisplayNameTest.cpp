@@ -68,7 +68,9 @@ TEST_F(DisplayNameTest, ARefusedNameShowsTheBackendsMessageAndKeepsTheOldName) {
   EXPECT_EQ(status->text(), "Name not available");
   EXPECT_EQ(placeholder->text(), "Keeper");
   EXPECT_FALSE(spinner->activeSelf());
-  EXPECT_EQ(log.texts(engine::Log::Level::Error), std::vector<std::string>{"Name not available"});
+  EXPECT_EQ(log.texts(engine::Log::Level::Warning).back(), "Name not available")
+      << "after the manager's line on the call";
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
   EXPECT_EQ(Preferences().GetString("username"), "Keeper");
 }
 

@@ -78,7 +78,10 @@ TEST_F(LeaderboardTest, ABackendErrorHidesContentAndSpinnerAndLogsTheMessage) {
   Tick();
   EXPECT_FALSE(Content(board.sceneObject()).activeSelf());
   EXPECT_FALSE(board.spinner->activeSelf());
-  EXPECT_EQ(log.texts(engine::Log::Level::Error), std::vector<std::string>{"Bad ticket"});
+  EXPECT_EQ(log.texts(engine::Log::Level::Warning).back(), "Bad ticket")
+      << "after the manager's line on the call";
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u) << "the service failed, not the game";
 }
 
 TEST_F(LeaderboardTest, RefreshesOnEnableOnEveryLoginAttemptAndOnEveryConfirmedName) {
@@ -156,7 +159,8 @@ TEST_F(PlayerStatsTest, WhileLoggedOutItSaysSoByNameAndHidesItsContent) {
   FailLogin();
   log.Clear();
   PlayerStats& stats = MakeStats();
-  EXPECT_EQ(log.texts(engine::Log::Level::Info), std::vector<std::string>{"Own Stats: You r not logged in."});
+  EXPECT_EQ(log.texts(engine::Log::Level::Debug),
+            std::vector<std::string>{"Own Stats: You r not logged in."});
   EXPECT_FALSE(Content(stats.sceneObject()).activeSelf());
   EXPECT_EQ(Last("GetLeaderboardAroundPlayer"), -1);
 }
@@ -171,7 +175,7 @@ TEST_F(PlayerStatsTest, ABackendErrorHidesContentAndSpinnerAndADestroyedOneHears
   Tick();
   EXPECT_FALSE(Content(stats.sceneObject()).activeSelf());
   EXPECT_FALSE(stats.spinner->activeSelf());
-  EXPECT_EQ(log.texts(engine::Log::Level::Error), std::vector<std::string>{"Down"});
+  EXPECT_EQ(log.texts(engine::Log::Level::Warning).back(), "Down");
   engine::DestroyImmediate(stats.sceneObject());
   backend().Succeed(second, Board({Entry("Gone", 1, 0)}));
   Tick();

@@ -109,13 +109,14 @@ TEST_F(PlayFabManagerTest, AFailedLoginSaysSoInFourLinesRaisesFalseOnceAndNeverR
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].level, Log::Level::Warning);
   EXPECT_EQ(lines[0].text, "Something went wrong with your first API call.  :(");
-  EXPECT_EQ(lines[1].level, Log::Level::Error);
+  // The service's failure, not the game's: warnings, with the developer's lines at the debug level.
+  EXPECT_EQ(lines[1].level, Log::Level::Debug);
   EXPECT_EQ(lines[1].text, "Here's some debug information:");
-  EXPECT_EQ(lines[2].level, Log::Level::Error);
+  EXPECT_EQ(lines[2].level, Log::Level::Warning);
   EXPECT_EQ(lines[2].text, error.GenerateErrorReport());
   EXPECT_EQ(lines[2].text,
             "/Client/LoginWithAndroidDeviceID: Bad device (HTTP 401 Unauthorized, NotAuthorized 1089)");
-  EXPECT_EQ(lines[3].level, Log::Level::Info);
+  EXPECT_EQ(lines[3].level, Log::Level::Debug);
   EXPECT_EQ(lines[3].text, "401    NotAuthorized");
   EXPECT_EQ(listener.heard, std::vector<std::string>{"login false"});
   EXPECT_EQ(backend().names(), std::vector<std::string>{"LoginWithAndroidDeviceID"});
@@ -231,9 +232,9 @@ TEST_F(PlayFabManagerTest, AScoreGoesAsOneStatisticWithoutVersionAndItsOutcomeIs
   backend().Succeed(first, nlohmann::json::object());
   backend().Fail(first + 1, Error(protocol::ErrorCode::InvalidParams, 400, "Value is out of range"));
   Tick();
+  EXPECT_EQ(log.texts(Log::Level::Debug), std::vector<std::string>{"UpdatePlayerStatisticsResult {}"});
   EXPECT_EQ(log.texts(Log::Level::Info),
-            (std::vector<std::string>{"UpdatePlayerStatisticsResult {}",
-                                      "The score 7 for highscore is kept to send at the next login"}));
+            std::vector<std::string>{"The score 7 for highscore is kept to send at the next login"});
   EXPECT_EQ(log.texts(Log::Level::Warning),
             std::vector<std::string>{
                 "UpdatePlayerStatistics failed: Value is out of range (InvalidParams, HTTP 400)"});

@@ -79,13 +79,15 @@ TEST_F(ChallengeFightTest, AimingAtADroppedRobotAndFiringKillsItForAScoreOfOne) 
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
-TEST_F(ChallengeFightTest, ThePlayerStandingStillIsKilledByTheRobots) {
+// The first wave is gentle: standing still, a new player dies after about a minute, not before.
+TEST_F(ChallengeFightTest, ThePlayerStandingStillIsKilledByTheRobotsAfterAboutAMinute) {
   ASSERT_NE(world().Get<engine::Scenes>().LoadSceneNow("ChallengeMode"), nullptr);
   Tick();
-  for (int frame = 0; frame < 60 * 60 && LevelManager::Instance().currentState == LevelStates::GamePlay;
+  for (int frame = 0; frame < 90 * 60 && LevelManager::Instance().currentState == LevelStates::GamePlay;
        ++frame)
     Tick();
   EXPECT_EQ(LevelManager::Instance().currentState, LevelStates::GameOver);
+  EXPECT_GT(world().time().time(), 50.0) << "not in half a minute";
   EXPECT_TRUE(Find(world(), "GameOverPanel").activeSelf());
 }
 

@@ -273,7 +273,9 @@ TEST_F(PlayerInputTest, WithoutAnInventoryOnlyUnarmedCanBeChosen) {
 TEST_F(PlayerInputTest, BlockHoldsFromItsPressToItsRelease) {
   touches.Tap("Block");
   Tick();
-  EXPECT_FALSE(control.BlockInput) << "pressed and released in one frame";
+  EXPECT_TRUE(control.BlockInput) << "a tap is a press of its frame";
+  Tick();
+  EXPECT_FALSE(control.BlockInput) << "and its release comes in the next: the block is off again";
   touches.Press("Block");
   Tick(3);
   EXPECT_TRUE(control.BlockInput);
@@ -285,11 +287,13 @@ TEST_F(PlayerInputTest, BlockHoldsFromItsPressToItsRelease) {
 TEST_F(PlayerInputTest, AGrenadeIsTakenWhileHeldAndThrownOnRelease) {
   engine::SceneObject& original = world().CreateObjectIn(world().templateStore(), "Grenade");
   motor.Grenade = engine::TemplateRef(original);
-  motor.GrenadeCount = 2;
-  touches.Tap("Grenade");
+  motor.GrenadeCount = 0;
+  touches.Press("Grenade");
+  Tick(2);
+  touches.Release("Grenade");
   Tick();
-  EXPECT_EQ(motor.GrenadeCount, 2) << "a release without a grenade in hand throws nothing";
-  EXPECT_FALSE(motor.HasGrenadeInHand());
+  EXPECT_FALSE(motor.HasGrenadeInHand()) << "none to take";
+  motor.GrenadeCount = 2;
   touches.Press("Grenade");
   Tick(2);
   EXPECT_TRUE(motor.HasGrenadeInHand());
@@ -297,6 +301,9 @@ TEST_F(PlayerInputTest, AGrenadeIsTakenWhileHeldAndThrownOnRelease) {
   Tick();
   EXPECT_FALSE(motor.HasGrenadeInHand());
   EXPECT_EQ(motor.GrenadeCount, 1);
+  touches.Tap("Grenade");  // as a quick key or an automated tap: taken in its frame, thrown in the next
+  Tick(2);
+  EXPECT_EQ(motor.GrenadeCount, 0);
 }
 
 TEST_F(PlayerInputTest, JumpingGoesTheWayTheStickPoints) {

@@ -43,6 +43,8 @@ class ShopScreenTest : public GameTest {
     return *Part(attribute + "/Bar").GetComponent<engine::Slider>();
   }
   std::vector<std::string> errors() const { return log.texts(engine::Log::Level::Error); }
+  // What the player asked for and did not get: information lines, not faults.
+  std::vector<std::string> refusals() const { return log.texts(engine::Log::Level::Info); }
 
   // What the screen shows of an attribute: value, bar value / maximum, price (or "hidden"), button.
   std::string Attribute(const std::string& name) {
@@ -73,9 +75,9 @@ TEST_F(ShopScreenTest, OpensOnTheFirstCharacterWithTheStartingMoney) {
   EXPECT_EQ(TextOf("Money"), "150");
   EXPECT_TRUE(Shown("SelectCharacter"));
   EXPECT_FALSE(Shown("UnlockCharacter"));
-  EXPECT_EQ(Attribute("Health"), "100 100/200 100 button");
-  EXPECT_EQ(Attribute("Speed"), "5 5/10 80 button");
-  EXPECT_EQ(Attribute("Attack"), "10 10/30 120 button");
+  EXPECT_EQ(Attribute("Health"), "100 100/200 30 button");
+  EXPECT_EQ(Attribute("Speed"), "5 5/10 20 button");
+  EXPECT_EQ(Attribute("Attack"), "10 10/30 40 button");
   EXPECT_EQ(shop->GetComponentInChildren<CharacterDisplay>()->createdCharacters.size(), 4u);
   EXPECT_EQ(ModelsShown(), std::vector<std::string>{"Rex Model"});
   EXPECT_EQ(Part("Models/Rex Model").parent(), &Part("Models")) << "under the display's parent";
@@ -104,7 +106,8 @@ TEST_F(ShopScreenTest, ALockedCharacterCannotBeSelected) {
   OpenShop();
   Press("NextCharacter");
   Press("SelectCharacter");
-  EXPECT_EQ(errors(), std::vector<std::string>{"Cant select this character."});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Cant select this character."});
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(characters->SelectedCharacterIndex(), 0);
 }
 
@@ -112,17 +115,18 @@ TEST_F(ShopScreenTest, BuyingShowsTheReducedMoneyAndTheUpgradesOfTheCharacter) {
   OpenShop();
   Press("NextCharacter");
   Press("UnlockCharacter");
-  EXPECT_EQ(errors(), std::vector<std::string>{"Not enough money"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Not enough money"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_TRUE(Shown("UnlockCharacter"));
 
   economy->AddMoney(1500);  // as a rewarded ad pays
-  EXPECT_EQ(TextOf("Money"), "150") << "shows at the next purchase";
+  EXPECT_EQ(TextOf("Money"), "1650") << "shows at once";
   Press("UnlockCharacter");
   EXPECT_EQ(TextOf("Money"), "650");
   EXPECT_EQ(TextOf("Price"), "");
   EXPECT_FALSE(Shown("UnlockCharacter"));
   EXPECT_TRUE(Shown("SelectCharacter"));
-  EXPECT_EQ(Attribute("Health"), "80 80/180 120 button");
+  EXPECT_EQ(Attribute("Health"), "80 80/180 30 button");
 
   Press("SelectCharacter");
   EXPECT_EQ(characters->SelectedCharacterIndex(), 1);
@@ -130,13 +134,14 @@ TEST_F(ShopScreenTest, BuyingShowsTheReducedMoneyAndTheUpgradesOfTheCharacter) {
 
 TEST_F(ShopScreenTest, AnUpgradeRedrawsItsAttributeAndTheMoney) {
   OpenShop();
+  economy->SetMoney(40);
   Press("UpgradeHealth");
-  EXPECT_EQ(Attribute("Health"), "120 120/200 150 button");
-  EXPECT_EQ(Attribute("Speed"), "5 5/10 80 button") << "redrawn, unchanged";
-  EXPECT_EQ(TextOf("Money"), "50");
+  EXPECT_EQ(Attribute("Health"), "120 120/200 40 button");
+  EXPECT_EQ(Attribute("Speed"), "5 5/10 20 button") << "redrawn, unchanged";
+  EXPECT_EQ(TextOf("Money"), "10");
   Press("UpgradeSpeed");
-  EXPECT_EQ(Attribute("Speed"), "5 5/10 80 button") << "too dear";
-  EXPECT_EQ(TextOf("Money"), "50");
+  EXPECT_EQ(Attribute("Speed"), "5 5/10 20 button") << "too dear";
+  EXPECT_EQ(TextOf("Money"), "10");
 }
 
 // The keyboard reaches the shop's actions whether their buttons show or not: the purchase itself
@@ -144,12 +149,13 @@ TEST_F(ShopScreenTest, AnUpgradeRedrawsItsAttributeAndTheMoney) {
 TEST_F(ShopScreenTest, TheShopKeysBuyAndUpgradeOnlyWhatThePlayerMay) {
   OpenShop();
   economy->SetMoney(10000);
-  PressKey("Page Down");
+  PressKey("PageDown");
   ASSERT_EQ(TextOf("Name"), "Nova");
   for (const char* key : {"H", "J", "K", "Return"})
     PressKey(key);
-  EXPECT_EQ(errors(), (std::vector<std::string>{"Character locked: Nova", "Character locked: Nova",
-                                                "Character locked: Nova", "Cant select this character."}));
+  EXPECT_EQ(refusals(), (std::vector<std::string>{"Character locked: Nova", "Character locked: Nova",
+                                                  "Character locked: Nova", "Cant select this character."}));
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(economy->GetMoney(), 10000);
   EXPECT_EQ(Attribute("Health"), "80 80/180 hidden no-button");
   EXPECT_EQ(Attribute("Speed") + " / " + Attribute("Attack"),
@@ -159,12 +165,13 @@ TEST_F(ShopScreenTest, TheShopKeysBuyAndUpgradeOnlyWhatThePlayerMay) {
   log.Clear();
   PressKey("U");
   PressKey("U");
-  EXPECT_EQ(errors(), std::vector<std::string>{"Character already unlocked: Nova"});
+  EXPECT_EQ(refusals(), std::vector<std::string>{"Character already unlocked: Nova"});
+  EXPECT_TRUE(errors().empty());
   EXPECT_EQ(economy->GetMoney(), 9000) << "bought once";
   PressKey("H");
   PressKey("Return");
-  EXPECT_EQ(Attribute("Health"), "96 96/180 180 button");
-  EXPECT_EQ(economy->GetMoney(), 8880);
+  EXPECT_EQ(Attribute("Health"), "96 96/180 40 button");
+  EXPECT_EQ(economy->GetMoney(), 8970);
   EXPECT_EQ(characters->SelectedCharacterIndex(), 1);
 }
 
@@ -186,7 +193,7 @@ TEST_F(ShopScreenTest, AShopLeftAndEnteredAgainAppliesOneStepPerPurchase) {
   const Upgrade& health = characters->Characters()[0].upgrades[0];
   EXPECT_EQ(health.currentUpgrade(), 1);
   EXPECT_EQ(health.currentValue(), 120);
-  EXPECT_EQ(health.price(), 150);
+  EXPECT_EQ(health.price(), 40);
 }
 
 TEST_F(ShopScreenTest, ACharacterWithoutASelectionTemplateGetsNoModel) {

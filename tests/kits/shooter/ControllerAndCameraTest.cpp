@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Camera.hpp"
 #include "kits/shooter/ShooterTestKit.hpp"
 #include "kits/shooter/ThirdPersonCamera.hpp"
@@ -57,12 +60,45 @@ TEST_F(ControllerAndCameraTest, TheCameraFollowsTheTaggedCharacterFromBehindAtIt
   rig.HorizontalAngle = 0.0f;
   rig.VerticalAngle = 0.0f;
   rig.UpdatePosition();
-  ExpectNear(view.transform().position(), glm::vec3(0.7f, 1.85f, -3.2f), 1e-3f);
+  ExpectNear(view.transform().position(), glm::vec3(1.1f, 1.95f, -3.4f), 1e-3f);
   ExpectNear(view.transform().forward(), glm::vec3(0, 0, 1), 1e-4f);
 
   rig.VerticalAngle = 500.0f;
   rig.UpdatePosition();
   EXPECT_EQ(rig.VerticalAngle, rig.MaxVerticalAngle);
+}
+
+// Over the shoulder: the line of the shots (the middle of the view) passes beside the character,
+// standing or aiming, looking up or down, so a target is never hidden behind its head.
+TEST_F(ControllerAndCameraTest, TheMiddleOfTheViewIsClearOfTheCharacter) {
+  auto& input = controller(player);
+  Arm(player);
+  // The least angle, in degrees, between the middle of the view and the character's body (its
+  // upright capsule, 0.35 m round): how far from the crosshair the character begins on the screen.
+  auto clearance = [&] {
+    const glm::vec3 from = view.transform().position();
+    const glm::vec3 along = view.transform().forward();
+    float least = 180.0f;
+    for (float up = 0.0f; up <= 1.8f; up += 0.05f) {
+      const glm::vec3 toward = player.transform().position() + glm::vec3(0, up, 0) - from;
+      const float distance = glm::length(toward);
+      const float off = glm::degrees(std::acos(std::clamp(glm::dot(toward / distance, along), -1.0f, 1.0f)));
+      least = std::min(least, off - glm::degrees(std::asin(std::min(1.0f, 0.35f / distance))));
+    }
+    return least;
+  };
+  for (bool zooming : {false, true}) {
+    input.ZoomInput = zooming;
+    for (int frame = 0; frame < 120; ++frame) {
+      input.ManualUpdate();
+      Tick();
+    }
+    for (float pitch : {-30.0f, 0.0f, 10.0f, 30.0f}) {
+      rig.VerticalAngle = pitch;
+      rig.UpdatePosition();
+      EXPECT_GT(clearance(), 9.0f) << (zooming ? "aiming" : "standing") << " at " << pitch << " degrees";
+    }
+  }
 }
 
 TEST_F(ControllerAndCameraTest, TheCameraComesCloserRatherThanLookThroughAWall) {
@@ -78,13 +114,13 @@ TEST_F(ControllerAndCameraTest, TheAimTargetIsWhatTheViewMeetsWithOrWithoutRecoi
   Tick();
   rig.HorizontalAngle = rig.VerticalAngle = 0.0f;
   rig.UpdatePosition();
-  ExpectNear(rig.CalculateAimTarget(false), glm::vec3(0.7f, 1.85f, 19.5f), 1e-3f);
+  ExpectNear(rig.CalculateAimTarget(false), glm::vec3(1.1f, 1.95f, 19.5f), 1e-3f);
   rig.VerticalRecoil = 5.0f;
   rig.HorizontalRecoil = 3.0f;
   const glm::vec3 kicked = rig.CalculateAimTarget(true);
   EXPECT_NEAR(kicked.z, 19.5f, 1e-3f);
-  EXPECT_GT(kicked.y, 1.85f + 1.0f) << "thrown up";
-  EXPECT_GT(kicked.x, 0.7f + 0.5f) << "and aside";
+  EXPECT_GT(kicked.y, 1.95f + 1.0f) << "thrown up";
+  EXPECT_GT(kicked.x, 1.1f + 0.5f) << "and aside";
   wall.SetActive(false);
   EXPECT_NEAR(glm::distance(rig.CalculateAimTarget(false), view.transform().position()), rig.AimDistance,
               0.05f);

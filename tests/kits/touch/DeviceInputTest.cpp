@@ -305,7 +305,51 @@ TEST_F(DeviceInputTest, AFlyCameraLooksWithTheLockedMouseAndMovesWithTheKeys) {
   EXPECT_NEAR(camera.transform().position().y, 0.0f, 1e-5f) << "over the ground, not into it";
 }
 
+// A key tapped faster than a frame, as `xdotool key r` does: one press of that frame, for the button,
+// the axis and the on-screen control alike.
+TEST_F(DeviceInputTest, AKeyOrControlLetGoInTheFrameItWentDownCountsForThatFrame) {
+  MakeRig();
+  touch::TouchButton& fire = Control<touch::TouchButton>({100.0f, 100.0f}, {100.0f, 100.0f});
+  fire.button = "Melee";
+  fire.axis = "Fire";
+  Key("R", true, 'r');
+  Key("R", false, 'r');
+  Key("Escape", true);
+  Key("Escape", false);
+  Pointer(Kind::PointerDown, {150.0f, 150.0f});
+  Pointer(Kind::PointerUp, {150.0f, 150.0f});
+  Tick();
+  EXPECT_TRUE(Input::GetButton("Reload") && Input::GetButtonDown("Reload"));
+  EXPECT_TRUE(Input::GetKey('r'));
+  EXPECT_GT(Input::GetAxis("Pause"), 0.0f);
+  EXPECT_TRUE(Input::GetButton("Melee"));
+  EXPECT_GT(Input::GetAxis("Fire"), 0.0f);
+  Tick();
+  EXPECT_TRUE(!Input::GetButton("Reload") && Input::GetButtonUp("Reload"));
+  EXPECT_EQ(Input::GetAxis("Pause"), 0.0f);
+  EXPECT_TRUE(Input::GetButtonUp("Melee"));
+  EXPECT_EQ(Input::GetAxis("Fire"), 0.0f);
+}
+
 class MissingBindingsTest : public ContentTest {};
+
+TEST_F(MissingBindingsTest, AKeyThePlatformDoesNotNameIsAnErrorNamingTheEntry) {
+  Write("Resources/Input/Bindings.json", R"({"type": "InputBindings", "fields": {
+    "keys": [{"key": "Space", "button": "Jump"}, {"key": "Page Down", "button": "NextCharacter"}],
+    "mouseButtons": [{"key": "Wheel", "axis": "Fire"}], "unlockKey": "Esc"}})");
+  touch::RegisterTypes(world().Get<engine::TypeRegistry>());
+  world().Get<touch::InputState>();
+  world().Get<engine::InputDevices>().Report({DeviceEvent::Kind::KeyDown, "Space", ' '});
+  Tick();
+  const std::vector<std::string> errors = log.texts(engine::Log::Level::Error);
+  ASSERT_EQ(errors.size(), 3u) << testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("keys[1].key"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("'Page Down'"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("'PageDown'"), std::string::npos) << "the names it could be: " << errors[0];
+  EXPECT_NE(errors[1].find("mouseButtons[0].key"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("unlockKey"), std::string::npos) << errors[2];
+  EXPECT_TRUE(Input::GetButton("Jump")) << "the good entries work";
+}
 
 TEST_F(MissingBindingsTest, WithoutTheBindingsFileKeysDoNothingAfterOneErrorLine) {
   world().Get<touch::InputState>();

@@ -5,6 +5,7 @@
 
 #include "kits/touch/Input.hpp"
 #include "kits/touch/InputRig.hpp"
+#include "kits/touch/InputState.hpp"
 #include "kits/touch/ScriptedInput.hpp"
 #include "support/WorldTest.hpp"
 
@@ -45,19 +46,33 @@ TEST_F(InputStateTest, ButtonGoesDownForOneFrameStaysHeldAndGoesUpForOneFrame) {
   EXPECT_EQ(frames, (std::vector<std::string>{"---", "HD-", "H--", "H--", "--U", "---"}));
 }
 
-TEST_F(InputStateTest, PressAndReleaseBeforeOneFrameShowBothEdgesWithoutHolding) {
+// A quick tap is one press of its frame: held and down in it, up in the next, so that readers of
+// "held" (reload, taking a grenade) see it as well as readers of "down".
+TEST_F(InputStateTest, PressAndReleaseBeforeOneFrameAreOnePressOfThatFrame) {
+  auto& state = world().Get<touch::InputState>();
   input.Tap("Block");
   input.Release("Fire");  // never pressed: no edge
   input.Press("Melee");
   input.Release("Melee");
-  input.Press("Melee");
+  input.Press("Melee");  // down again before the frame: stays held
+  state.ReportKeyDown('r');
+  state.ReportKeyUp('r');
   Tick();
-  EXPECT_EQ(Button("Block"), "-DU");
+  EXPECT_EQ(Button("Block"), "HD-");
   EXPECT_EQ(Button("Fire"), "---");
-  EXPECT_EQ(Button("Melee"), "HDU");
+  EXPECT_EQ(Button("Melee"), "HD-");
+  EXPECT_TRUE(state.GetKey('r') && state.GetKeyDown('r'));
+  Tick();
+  EXPECT_EQ(Button("Block"), "--U");
+  EXPECT_EQ(Button("Melee"), "H--");
+  EXPECT_TRUE(!state.GetKey('r') && state.GetKeyUp('r'));
   Tick();
   EXPECT_EQ(Button("Block"), "---");
-  EXPECT_EQ(Button("Melee"), "H--");
+
+  input.Tap("Block");
+  state.ResetButtons();  // a reset drops the release held over with the press
+  Tick();
+  EXPECT_EQ(Button("Block"), "---");
 }
 
 TEST_F(InputStateTest, AxesKeepTheirLastValueAndUnknownNamesReadZero) {

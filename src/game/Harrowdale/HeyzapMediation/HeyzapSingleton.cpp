@@ -3,6 +3,7 @@
 #include "engine/content/Resources.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/World.hpp"
 #include "game/Harrowdale/HeyzapMediation/AdTags.hpp"
 #include "game/Harrowdale/HeyzapMediation/Constants.hpp"
 #include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
@@ -173,9 +174,28 @@ void HeyzapSingleton::SetVolume(float volume) {
   sceneObject().world().Get<engine::Platform>().SetAudioVolume(volume);
 }
 
+void HeyzapSingleton::SuspendTheGame(bool suspended) {
+  if (suspendedTheGame_ == suspended) return;
+  suspendedTheGame_ = suspended;
+  engine::Time& time = sceneObject().world().time();
+  if (suspended) {
+    time.Suspend();
+  } else {
+    time.Resume();
+  }
+}
+
+void HeyzapSingleton::OnDestroy() {
+  // A manager going away while its ad shows must not leave the game standing still.
+  SuspendTheGame(false);
+}
+
 void HeyzapSingleton::FullScreenAdStateHandler(const std::string& state, const std::string&) {
   if (state == AdState::kShow) {
     StartTimer();
+    SuspendTheGame(true);
+  } else if (state == AdState::kHide) {
+    SuspendTheGame(false);
   } else if (state == AdState::kAudioStarting) {
     SetVolume(0.0f);
   } else if (state == AdState::kAudioFinished) {
@@ -184,7 +204,11 @@ void HeyzapSingleton::FullScreenAdStateHandler(const std::string& state, const s
 }
 
 void HeyzapSingleton::RewardedAdStateHandler(const std::string& state, const std::string& tag) {
-  if (state == AdState::kAudioStarting) {
+  if (state == AdState::kShow) {
+    SuspendTheGame(true);
+  } else if (state == AdState::kHide) {
+    SuspendTheGame(false);
+  } else if (state == AdState::kAudioStarting) {
     SetVolume(0.0f);
   } else if (state == AdState::kAudioFinished) {
     SetVolume(1.0f);

@@ -18,6 +18,10 @@ namespace Harrowdale::HeyzapMediation {
 // two full-screen ads, mutes the game while an ad plays sound, and turns the outcome of a rewarded ad
 // into a static event. Ads removed by the player leave only the rewarded ones. Lives for the whole
 // run; with the local ad network it carries the views that draw the house ads over the game.
+//
+// While a full-screen ad (interstitial, video or rewarded) shows, the game is suspended (time scale
+// 0), as the ad's own activity pauses the game on a phone; the scale the level set holds again when
+// the ad is gone.
 class HeyzapSingleton : public Common::Singleton::SingletonPersistant<HeyzapSingleton> {
  public:
   std::shared_ptr<HeyzapData> heyzapData;
@@ -63,6 +67,7 @@ class HeyzapSingleton : public Common::Singleton::SingletonPersistant<HeyzapSing
   void OnEnable() override;
   void OnStart() override;
   void OnUpdate() override;
+  void OnDestroy() override;
 
  private:
   bool adsRemoved() const { return heyzapData->AdsRemoved(); }
@@ -72,9 +77,12 @@ class HeyzapSingleton : public Common::Singleton::SingletonPersistant<HeyzapSing
   void StartTimer();
   void ResetTimer();
   void SetVolume(float volume);
+  void SuspendTheGame(bool suspended);
 
   void FullScreenAdStateHandler(const std::string& state, const std::string& tag);
   void RewardedAdStateHandler(const std::string& state, const std::string& tag);
+
+  bool suspendedTheGame_ = false;
 };
 
 }  // namespace Harrowdale::HeyzapMediation

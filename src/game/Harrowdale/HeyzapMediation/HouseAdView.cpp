@@ -7,6 +7,8 @@
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Image.hpp"
+#include "game/ThisGame/menu/MenuNavigation.hpp"
+#include "kits/touch/Input.hpp"
 #include "services/mediation/LocalNetwork.hpp"
 #include "services/mediation/Mediation.hpp"
 
@@ -89,6 +91,7 @@ void HouseAdView::OnCreate() {
 
 void HouseAdView::BuildAd() {
   engine::SceneObject& ad = AdPanel(sceneObject(), "House Ad", FullScreen(), kShade);
+  ad.GetComponent<engine::Image>()->modal = true;
   ad_ = ad;
   engine::SceneObject& card = ad.world().CreateObject("Picture", &ad);
   auto& picture = card.AddComponent<engine::Button>();
@@ -118,12 +121,14 @@ void HouseAdView::BuildBanner() {
   engine::SceneObject& banner = AdPanel(
       sceneObject(), "Banner", AdLayout({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {1280.0f, 72.0f}), kStrip);
   AdLabel(banner, bannerText, 26.0f, AdLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1240.0f, 64.0f}));
+  banner.GetComponent<engine::Image>()->blocksInput = true;
   banner_ = banner;
   banner.SetActive(false);
 }
 
 void HouseAdView::BuildTestSuite() {
   engine::SceneObject& suite = AdPanel(sceneObject(), "Test Suite", FullScreen(), kCard);
+  suite.GetComponent<engine::Image>()->modal = true;
   testSuiteText_ =
       AdLabel(suite, "", 24.0f, AdLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1100.0f, 560.0f}));
   testSuiteText_->alignment = engine::TextAlignment::UpperLeft;
@@ -133,6 +138,20 @@ void HouseAdView::BuildTestSuite() {
   testSuiteCloseClick_.Follow(close.OnClick, &HouseAdView::TestSuiteCloseHandler);
   testSuite_ = suite;
   suite.SetActive(false);
+}
+
+void HouseAdView::OnUpdate() {
+  // Back closes what is on the screen once it may be closed; the key then does nothing else.
+  const bool closable = (close_ && close_->isActiveAndEnabled()) || showingTestSuite();
+  if (!closable) return;
+  if (touch::Input::GetButtonDown(MenuNavigation::kBack)) {
+    if (showingTestSuite()) {
+      TestSuiteCloseHandler();
+    } else {
+      CloseHandler();
+    }
+  }
+  touch::Input::Claim(MenuNavigation::kBack);
 }
 
 void HouseAdView::OnLateUpdate() {

@@ -28,6 +28,10 @@ namespace Harrowdale::HeyzapMediation {
 //
 // A video or rewarded ad plays its tune until it has played to its end. The ad manager turns the
 // game's sound down meanwhile, so the tune plays outside the global volume.
+//
+// The full-screen ad and the test screen are modal: clicks and keys reach only them, and Back
+// ("MenuBack", Escape) closes them once their close button shows. The banner blocks presses on its
+// strip.
 class HouseAdView : public engine::Behaviour {
  public:
   std::string title = "Harrowdale Games";
@@ -50,6 +54,7 @@ class HouseAdView : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
+  void OnUpdate() override;
   void OnLateUpdate() override;
   void OnDisable() override;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "engine/scene/RefCodec.hpp"
 #include "services/sharesheet/Sharing.hpp"
 
 namespace Harrowdale::Promo {
@@ -11,6 +12,7 @@ namespace Harrowdale::Promo {
 void PromoButton::Describe(engine::TypeBuilder<PromoButton, engine::Behaviour>& t) {
   t.Field("_buttonType", &PromoButton::_buttonType);
   t.Field("bundleIDOfOtherApp", &PromoButton::bundleIDOfOtherApp);
+  t.Field("linkNotice", &PromoButton::linkNotice);
 }
 
 void PromoButton::OnCreate() {
@@ -52,7 +54,10 @@ void PromoButton::ClickHandler() {
 }
 
 void PromoButton::Open(const std::string& address) {
-  sceneObject().world().Get<engine::Platform>().OpenAddress(address);
+  if (linkNotice) linkNotice->SetText("");
+  sceneObject().world().Get<engine::Platform>().OpenAddress(address, [notice = linkNotice, address] {
+    if (notice) notice->SetText(std::string(NOT_OPENED) + address);
+  });
 }
 
 void PromoButton::ShareTheApp() {

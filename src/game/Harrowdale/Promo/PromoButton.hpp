@@ -9,6 +9,7 @@
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/Subscription.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
 
 namespace Harrowdale::Promo {
@@ -16,7 +17,8 @@ namespace Harrowdale::Promo {
 // A menu button that leads out of the game: rating it, more games of the publisher, the social
 // network page, the privacy policy, recommending the game through the share sheet, or one other
 // game's store page. Links are plain concatenations, handed to the platform unchecked but for what
-// the platform itself refuses.
+// the platform itself refuses. An address the platform cannot open (no browser on this desktop) is
+// shown on `linkNotice`, so that the player can still reach it.
 class PromoButton : public engine::Behaviour {
  public:
   enum class ButtonType : int32_t {
@@ -35,6 +37,10 @@ class PromoButton : public engine::Behaviour {
   ButtonType _buttonType = ButtonType::RateMyGame;
   std::string bundleIDOfOtherApp;
   engine::Ref<engine::Button> _button;
+  // Optional: the line that shows an address that could not be opened.
+  engine::Ref<engine::Text> linkNotice;
+
+  static constexpr std::string_view NOT_OPENED = "No browser opened. The address: ";
 
   static void Describe(engine::TypeBuilder<PromoButton, engine::Behaviour>& t);
 

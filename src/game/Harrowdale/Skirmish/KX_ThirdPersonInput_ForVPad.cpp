@@ -8,6 +8,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/scene/RefCodec.hpp"
 #include "engine/scene/World.hpp"
+#include "engine/ui/UIOrder.hpp"
 #include "kits/shooter/CharacterInventory.hpp"
 #include "kits/shooter/CharacterMotor.hpp"
 #include "kits/shooter/Cover.hpp"
@@ -66,6 +67,8 @@ void KX_ThirdPersonInput_ForVPad::OnUpdate() {
   if (const engine::SceneObject* disabler = Disabler.Get(); disabler != nullptr && disabler->activeSelf())
     return;
   if (!_controller || !_motor) return;
+  // A modal screen over the level (an ad) owns the input, as Disabler would.
+  if (engine::UIOrder::Beneath(sceneObject())) return;
   UpdateCamera();
   UpdateTarget();
   UpdateMovement();

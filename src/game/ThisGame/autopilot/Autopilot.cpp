@@ -3,10 +3,13 @@
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/Harrowdale/HeyzapMediation/ConsentQuestion.hpp"
+#include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
 #include "game/ThisGame/autopilot/AutopilotControls.hpp"
 #include "game/ThisGame/level/ChallengeMode.hpp"
+#include "game/ThisGame/level/ControlsHint.hpp"
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "game/ThisGame/level/MenuInterface.hpp"
+#include "game/ThisGame/level/RunReward.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
 #include "kits/touch/ScriptedInput.hpp"
@@ -44,7 +47,10 @@ void Autopilot::Think() {
   if (thoughtAfterFrame_ == world_.time().frameCount()) return;
   thoughtAfterFrame_ = world_.time().frameCount();
   controls_->LetGo();
-  if (!finished_) {
+  // A touch player's thumbs: a touch screen has no cursor to free, so looking always works, in a
+  // window as headless.
+  input_->SetCursorLocked(true);
+  if (!finished_ && !WatchTheAd() && !ReadTheControls()) {
     if (world_.FindFirst<LevelManager>() != nullptr) {
       InLevel();
     } else if (MenuInterface* menu = world_.FindFirst<MenuInterface>()) {
@@ -69,6 +75,28 @@ void Autopilot::InMenu(MenuInterface& menu) {
   // Pressed once, as a player taps it: a second press would start a second load.
   if (engine::Button* button = menu.challengeModeButton.Get(); button != nullptr && button->Click())
     menuClicked_ = true;
+}
+
+bool Autopilot::ReadTheControls() {
+  for (ControlsHint* hint : world_.FindAll<ControlsHint>()) {
+    if (!hint->showing()) continue;
+    // Read, then a tap on it, as a new player does.
+    if (engine::Button* dismiss = hint->dismissButton.Get(); dismiss == nullptr || !dismiss->Click())
+      hint->Dismiss();
+    return true;
+  }
+  return false;
+}
+
+bool Autopilot::WatchTheAd() {
+  for (auto* view : world_.FindAll<Harrowdale::HeyzapMediation::HouseAdView>()) {
+    if (!view->showingAd()) continue;
+    // The game stands still under the ad; it is closed as soon as it offers its close.
+    if (engine::Button* close = view->closeButton(); close != nullptr && close->isActiveAndEnabled())
+      close->Click();
+    return true;
+  }
+  return false;
 }
 
 bool Autopilot::AnswerTheAdQuestion() {
@@ -105,6 +133,8 @@ void Autopilot::InLevel() {
     }
   }
   if (!over) report_.levelSeconds = world_.time().time() - levelStartedAt_;
+  if (const RunReward* reward = world_.FindFirst<RunReward>(); reward != nullptr && reward->paid)
+    report_.earned = reward->earned;
   if (level.currentState == LevelStates::GamePlay) fighter_->Think();
   if (over) AtTheEnd();
 }

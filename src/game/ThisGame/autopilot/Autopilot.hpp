@@ -20,8 +20,9 @@ class MenuInterface;
 
 // A bot that plays the game from wherever it starts as a player would: it waits out the splash,
 // presses the challenge button of the main menu, fights in the level through the touch rig (see
-// AutopilotFighter) and is done when the level is over: a story stage won or lost, or the challenge
-// lost and its score either on the backend or known not to get there.
+// AutopilotFighter), closes an ad as soon as it may, dismisses the first run's controls, and is done when the
+// level is over: a story stage won or lost, or the challenge lost and its score either on the backend or
+// known not to get there.
 //
 // Call Think before each frame: it looks at the world as the last frame left it and sets the controls
 // the next frame takes in (a second call before the same frame changes nothing). Everything it does follows
@@ -43,6 +44,8 @@ class Autopilot {
     // Game seconds from the level's first frame to its end (or to now).
     double levelSeconds = 0.0;
     int grenadesThrown = 0;
+    // The money the run paid (RunReward), 0 until the level ended.
+    int earned = 0;
   };
 
   Autopilot(engine::World& world, uint64_t seed, AutopilotFighter::Skill skill = {});
@@ -64,6 +67,10 @@ class Autopilot {
 
   void InMenu(MenuInterface& menu);
   bool AnswerTheAdQuestion();
+  // Whether a full-screen ad covers the game, which the autopilot then only closes, when it may.
+  bool WatchTheAd();
+  // Whether the first run's controls are up, which the autopilot then dismisses.
+  bool ReadTheControls();
   void InLevel();
   void AtTheEnd();
   void CheckScore();

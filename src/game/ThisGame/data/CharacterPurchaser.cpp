@@ -14,7 +14,7 @@ void CharacterPurchaser::PurchaseShowingCharacter() {
   // Selling it again would take the money for nothing: the screen hides the button, but a press
   // may come from elsewhere.
   if (!character->isLocked()) {
-    engine::Log::Error("Character already unlocked: " + character->name);
+    engine::Log::Info("Character already unlocked: " + character->name);
     return;
   }
   PurchaseCharacter(index, [this](bool success) { CharacterPurchaseCallback(success); });
@@ -26,7 +26,7 @@ void CharacterPurchaser::PurchaseCharacter(int32_t characterIndex, const Purchas
 
 void CharacterPurchaser::CharacterPurchaseCallback(bool success) {
   if (!success) {
-    engine::Log::Error("Not enough money");
+    engine::Log::Info("Not enough money");
     OnCharacterPurchaseFailed.Publish();
     return;
   }

@@ -82,7 +82,7 @@ bool CharacterUpgrades::CanUpgradeShowingCharacterAttack() const {
 }
 
 void CharacterUpgrades::UpgradeShowingCharacterHealth() {
-  engine::Log::Info("UpgradeHealth");
+  engine::Log::Debug("UpgradeHealth");
   ApplyStep(kHealth);
 }
 
@@ -101,7 +101,8 @@ bool CharacterUpgrades::CanUpgrade(const Attribute& attribute) const {
 
 void CharacterUpgrades::ApplyStep(const Attribute& attribute) {
   if (!CanUpgrade(attribute)) {
-    engine::Log::Error(attribute.fullMessage);
+    // All steps bought: the player asked for what is not there.
+    engine::Log::Info(attribute.fullMessage);
     return;
   }
   CharacterData& data = *_charData;

@@ -42,5 +42,7 @@ void EconomyData::InitializeData() {
 }
 
 void EconomyData::SetMoneyValue(int64_t amount) {
-  PreferenceStore().SetInt(Constants::K_MONEY, SaturatedInt32(amount));
+  const int32_t money = SaturatedInt32(amount);
+  PreferenceStore().SetInt(Constants::K_MONEY, money);
+  OnMoneyChanged.Publish(money);
 }

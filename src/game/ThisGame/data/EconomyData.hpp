@@ -3,12 +3,17 @@
 #include <cstdint>
 
 #include "engine/content/DataAsset.hpp"
+#include "engine/core/StaticEvent.hpp"
 
 // The player's money. It lives in the preference store under "M000" and every operation reads and
 // writes the store at once: there is no cached copy. The asset itself holds only the money of a
 // fresh game. Sums stop at the 32-bit limits instead of wrapping round.
 class EconomyData : public engine::DataAsset {
  public:
+  // After every change of the money, with the new amount: what the money displays redraw on, so that
+  // money paid by a run or an ad shows at once.
+  static inline engine::StaticEvent<EconomyData, int32_t> OnMoneyChanged;
+
   int32_t startingMoney = 0;
 
   // 0 while nothing is stored.

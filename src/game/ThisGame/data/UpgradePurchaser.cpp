@@ -10,7 +10,7 @@ UpgradePurchaser::UpgradePurchaser(std::shared_ptr<EconomyData> economyData,
     : Purchaser(std::move(economyData), std::move(characterData)) {}
 
 void UpgradePurchaser::PurchaseShowingCharacterHealth() {
-  engine::Log::Info("PurchaseShowingCharacterHealth");
+  engine::Log::Debug("PurchaseShowingCharacterHealth");
   PurchaseHealth(ShowingCharacterIndex(), [this](bool success) { HealthPurchaseHandler(success); });
 }
 
@@ -41,22 +41,22 @@ void UpgradePurchaser::PurchaseUpgrade(int32_t characterIndex, UpgradeType upgra
   // Steps belong to a character the player owns: the screen hides the buttons of a locked one, but
   // a key or an automated press may come from elsewhere.
   if (character->isLocked()) {
-    engine::Log::Error("Character locked: " + character->name);
+    engine::Log::Info("Character locked: " + character->name);
     return;
   }
   bool found = false;
   for (size_t i = 0; i < character->upgrades.size(); ++i) {
-    engine::Log::Info("Character: " + std::to_string(i));
+    engine::Log::Debug("Character: " + std::to_string(i));
     const Upgrade& upgrade = character->upgrades[i];
     // Only the first upgrade of a type counts, as in every lookup: a second one is never charged.
     if (upgrade.type != upgradeType || found) continue;
     found = true;
-    engine::Log::Info("Upgrade " + UpgradeTypeName(upgradeType));
+    engine::Log::Debug("Upgrade " + UpgradeTypeName(upgradeType));
     if (upgrade.currentUpgrade() < upgrade.totalUpgrades) {
-      engine::Log::Info("Purchase");
+      engine::Log::Debug("Purchase");
       Purchase(upgrade.price(), callback);
     } else {
-      engine::Log::Error("Upgrade not available" + UpgradeTypeName(upgradeType));
+      engine::Log::Info("Upgrade not available" + UpgradeTypeName(upgradeType));
     }
   }
 }

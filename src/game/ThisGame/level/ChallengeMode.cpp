@@ -10,6 +10,7 @@ void ChallengeMode::Describe(
     engine::TypeBuilder<ChallengeMode, Harrowdale::Common::Singleton::Singleton<ChallengeMode>>& t) {
   t.Field("shipSpawnInterval", &ChallengeMode::shipSpawnInterval);
   t.Field("spaceShip", &ChallengeMode::spaceShip);
+  t.Field("firstSpaceShip", &ChallengeMode::firstSpaceShip);
   t.Field("ship", &ChallengeMode::ship);
   t.Field("maxEnemiesAtATime", &ChallengeMode::maxEnemiesAtATime);
   t.Field("enemiesDead", &ChallengeMode::enemiesDead);
@@ -33,13 +34,15 @@ void ChallengeMode::CreateShip() {
   // Both counts come from content as well: worked out wider, so that no pair of them wraps round.
   const int64_t free = int64_t{maxEnemiesAtATime} - enemiesInScene;
   if (free < 1) return;
-  if (!spaceShip) {
+  const engine::TemplateRef& which = shipsCreated == 0 && firstSpaceShip ? firstSpaceShip : spaceShip;
+  if (!which) {
     engine::Log::Error("ChallengeMode on " + sceneObject().name() + ": spaceShip is not set; no ship comes");
     return;
   }
-  ship = spaceShip.Instantiate().GetComponent<EnemySpaceShip>();
+  ++shipsCreated;
+  ship = which.Instantiate().GetComponent<EnemySpaceShip>();
   if (!ship) {
-    engine::Log::Error("ChallengeMode: the ship template " + spaceShip.path() +
+    engine::Log::Error("ChallengeMode: the ship template " + which.path() +
                        " has no EnemySpaceShip on its root; it drops nothing");
     return;
   }

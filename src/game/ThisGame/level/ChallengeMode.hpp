@@ -22,6 +22,8 @@ class ChallengeMode : public Harrowdale::Common::Singleton::Singleton<ChallengeM
   float shipSpawnInterval = 15.0f;
   // Its root carries EnemySpaceShip.
   engine::TemplateRef spaceShip;
+  // The ship of the first wave, when set (gentler robots for a start); spaceShip otherwise.
+  engine::TemplateRef firstSpaceShip;
   // The most recently created ship.
   engine::Ref<EnemySpaceShip> ship;
   int maxEnemiesAtATime = 3;
@@ -29,6 +31,8 @@ class ChallengeMode : public Harrowdale::Common::Singleton::Singleton<ChallengeM
   int enemiesDead = 0;
   // Robots dropped minus enemy deaths; every death counts, so this can fall below 0.
   int enemiesInScene = 0;
+  // Ships created so far.
+  int shipsCreated = 0;
 
   void CreateShip();
 

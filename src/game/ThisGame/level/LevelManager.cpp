@@ -1,5 +1,6 @@
 #include "game/ThisGame/level/LevelManager.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "engine/ui/UIOrder.hpp"
 
 #include <string>
 
@@ -41,7 +42,9 @@ void LevelManager::OnStart() {
 }
 
 void LevelManager::OnUpdate() {
-  if (currentState == LevelStates::GamePlay && touch::Input::GetAxis("Pause") > 0.0f)
+  // Beneath a modal screen (an ad over the level) the pause key is that screen's.
+  if (currentState == LevelStates::GamePlay && touch::Input::GetAxis("Pause") > 0.0f &&
+      !engine::UIOrder::Beneath(sceneObject()))
     ChangeState(LevelStates::Pause);
 }
 

@@ -11,12 +11,14 @@ void StoryMode::Describe(
     engine::TypeBuilder<StoryMode, Harrowdale::Common::Singleton::Singleton<StoryMode>>& t) {
   t.Field("player", &StoryMode::player);
   t.Field("enemies", &StoryMode::enemies);
+  t.Field("firstEnemies", &StoryMode::firstEnemies);
   t.Field("spawnPositions", &StoryMode::spawnPositions);
   t.Field("boss", &StoryMode::boss);
   t.Field("bossSpawnPosition", &StoryMode::bossSpawnPosition);
   t.Field("maxEnemiesAtATime", &StoryMode::maxEnemiesAtATime);
   t.Field("enemiesDead", &StoryMode::enemiesDead);
   t.Field("enemiesInScene", &StoryMode::enemiesInScene);
+  t.Field("enemiesSpawned", &StoryMode::enemiesSpawned);
   t.Field("bossHealth", &StoryMode::bossHealth);
   t.Field("canSpawnEnemy", &StoryMode::canSpawnEnemy);
   t.Field("isTowerDestroyed", &StoryMode::isTowerDestroyed);
@@ -44,8 +46,7 @@ void StoryMode::SpawnEnemy() {
   engine::Random& random = sceneObject().world().random();
   const engine::Ref<engine::Transform>& point =
       spawnPositions[static_cast<size_t>(random.Range(0, static_cast<int>(spawnPositions.size())))];
-  const engine::TemplateRef& enemy =
-      enemies[static_cast<size_t>(random.Range(0, static_cast<int>(enemies.size())))];
+  const engine::TemplateRef& enemy = NextEnemy(random);
   if (!point || !enemy) {
     engine::Log::Error("StoryMode on " + sceneObject().name() +
                        ": an entry of spawnPositions or enemies is not set; no robot is spawned");
@@ -53,6 +54,13 @@ void StoryMode::SpawnEnemy() {
   }
   enemy.Instantiate(point->position(), point->rotation());
   ++enemiesInScene;
+  enemiesSpawned = SaturatedInt32(int64_t{enemiesSpawned} + 1);
+}
+
+const engine::TemplateRef& StoryMode::NextEnemy(engine::Random& random) const {
+  if (enemiesSpawned >= 0 && static_cast<size_t>(enemiesSpawned) < firstEnemies.size())
+    return firstEnemies[static_cast<size_t>(enemiesSpawned)];
+  return enemies[static_cast<size_t>(random.Range(0, static_cast<int>(enemies.size())))];
 }
 
 void StoryMode::OnLevelStateChangeHandler(LevelStates state) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/content/TemplateRef.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/StaticEvent.hpp"
 #include "engine/scene/Subscription.hpp"
@@ -35,6 +36,9 @@ class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
   // up when it is created.
   engine::Ref<engine::Transform> player;
   std::vector<engine::TemplateRef> enemies;
+  // The robots of the first spawns, one a spawn and in order (a gentler first wave); the spawns after
+  // them draw from enemies.
+  std::vector<engine::TemplateRef> firstEnemies;
   std::vector<engine::Ref<engine::Transform>> spawnPositions;
   engine::TemplateRef boss;
   engine::Ref<engine::Transform> bossSpawnPosition;
@@ -42,6 +46,7 @@ class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
   int enemiesDead = 0;
   // Spawned minus dead; every death counts, so this can fall below 0.
   int enemiesInScene = 0;
+  int enemiesSpawned = 0;
   engine::Ref<shooter::CharacterHealth> bossHealth;
   bool canSpawnEnemy = false;
   bool isTowerDestroyed = false;
@@ -59,6 +64,7 @@ class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
  private:
   engine::Routine CreateEnemies();
   void SpawnEnemy();
+  const engine::TemplateRef& NextEnemy(engine::Random& random) const;
   void OnLevelStateChangeHandler(LevelStates state);
   void TowerDestroyedHandler();
   void OnEnemyDeadHandler();

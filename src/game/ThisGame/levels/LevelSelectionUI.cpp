@@ -1,6 +1,7 @@
 #include "game/ThisGame/levels/LevelSelectionUI.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
+#include "engine/ui/UIOrder.hpp"
 
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
@@ -27,7 +28,8 @@ void LevelSelectionUI::OnStart() {
 }
 
 void LevelSelectionUI::OnUpdate() {
-  if (!levelSelection) return;
+  // Beneath a modal screen (the interstitial that opens with the screen) the keys are that screen's.
+  if (!levelSelection || engine::UIOrder::Beneath(sceneObject())) return;
   if (touch::Input::GetButtonDown("NextLevel")) levelSelection->GoToNextLevel();
   if (touch::Input::GetButtonDown("PreviousLevel")) levelSelection->GoToPreviousLevel();
   if (touch::Input::GetButtonDown("LoadSelectedLevel")) {

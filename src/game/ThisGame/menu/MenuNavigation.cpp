@@ -3,7 +3,7 @@
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 #include "engine/scene/World.hpp"
-#include "game/Harrowdale/HeyzapMediation/HouseAdView.hpp"
+#include "engine/ui/UIOrder.hpp"
 #include "kits/touch/Input.hpp"
 
 namespace {
@@ -25,12 +25,14 @@ engine::Button* MenuNavigation::highlighted() const {
 }
 
 bool MenuNavigation::OnTop() const {
+  if (engine::UIOrder::Beneath(sceneObject())) return false;
   const engine::World& world = sceneObject().world();
-  for (const auto* view : world.FindAll<Harrowdale::HeyzapMediation::HouseAdView>()) {
-    if (view->showingAd() || view->showingTestSuite()) return false;
-  }
   const std::vector<MenuNavigation*> live = world.FindAll<MenuNavigation>();
   return !live.empty() && live.back() == this;
+}
+
+void MenuNavigation::OnEnable() {
+  enabledAtFrame_ = sceneObject().world().time().frameCount();
 }
 
 void MenuNavigation::OnStart() {
@@ -41,7 +43,9 @@ void MenuNavigation::OnStart() {
 }
 
 void MenuNavigation::OnUpdate() {
-  if (!OnTop()) return;
+  // A key that went down in the frame the panel opened opened it (Escape pausing the level): it
+  // is not an answer to the panel.
+  if (!OnTop() || enabledAtFrame_ == sceneObject().world().time().frameCount()) return;
   // Submit first: it presses the button that was lit when the keys went down, the one the claim
   // below was made for, not one a key of this same frame moves to.
   if (touch::Input::GetButtonDown(kSubmit) && highlighted_ >= 0 &&

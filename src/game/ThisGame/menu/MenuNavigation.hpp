@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,8 @@
 // until the keyboard moves, so the mouse and the fingers meet the panel as it is drawn.
 //
 // Only the panel on top listens: of the live navigators, the one created last (the panels over the
-// main one come after it in the scene), and none while a house ad covers the screen.
+// main one come after it in the scene), and none beneath a modal screen (an ad, a question) that
+// is not its own.
 //
 // One key, one action: a key bound to a menu button and to a screen's own button as well (Return
 // is "MenuSubmit" and the shop's "SelectCharacter") does the menu's action alone while the panel on
@@ -37,6 +39,7 @@ class MenuNavigation : public engine::Behaviour {
 
  protected:
   void OnStart() override;
+  void OnEnable() override;
   void OnUpdate() override;
   void OnDisable() override;
 
@@ -48,4 +51,5 @@ class MenuNavigation : public engine::Behaviour {
   void Highlight(int index);
 
   int highlighted_ = -1;
+  int64_t enabledAtFrame_ = -1;
 };

@@ -48,7 +48,7 @@ void DisplayName::OnUpdateSuccess(const protocol::UpdateUserTitleDisplayNameResu
 }
 
 void DisplayName::OnUpdateFailure(const playfab::PlayFabError& error) {
-  engine::Log::Error(error.errorMessage);
+  engine::Log::Warning(error.errorMessage);
   SetPlaceholder(StoredName());
   ShowSpinner(false);
   SetStatus(error.errorMessage);

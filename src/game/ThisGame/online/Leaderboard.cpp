@@ -73,7 +73,7 @@ void Leaderboard::OnRequestSuccess(const protocol::GetLeaderboardResult& result)
 void Leaderboard::OnRequestFailed(const playfab::PlayFabError& error) {
   ShowSpinner(false);
   OnlineContent::Show(*this, false);
-  engine::Log::Error(error.errorMessage);
+  engine::Log::Warning(error.errorMessage);
 }
 
 void Leaderboard::ShowSpinner(bool shown) {

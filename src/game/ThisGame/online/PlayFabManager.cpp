@@ -89,9 +89,9 @@ void PlayFabManager::OnLoginSuccess() {
 void PlayFabManager::OnLoginFailure(const playfab::PlayFabError& error) {
   isLoggedIn = false;
   engine::Log::Warning("Something went wrong with your first API call.  :(");
-  engine::Log::Error("Here's some debug information:");
-  engine::Log::Error(error.GenerateErrorReport());
-  engine::Log::Info(std::to_string(error.httpCode) + "    " + error.ErrorName());
+  engine::Log::Debug("Here's some debug information:");
+  engine::Log::Warning(error.GenerateErrorReport());
+  engine::Log::Debug(std::to_string(error.httpCode) + "    " + error.ErrorName());
   OnPlayfabLogin.Publish(false);
 }
 
@@ -149,7 +149,7 @@ void PlayFabManager::SendScore(int score, const std::string& leaderboardName) {
   TheBackend().UpdatePlayerStatistics(
       request,
       [score, leaderboardName](const protocol::UpdatePlayerStatisticsResult& result) {
-        engine::Log::Info("UpdatePlayerStatisticsResult " + protocol::Dump(protocol::ToJson(result)));
+        engine::Log::Debug("UpdatePlayerStatisticsResult " + protocol::Dump(protocol::ToJson(result)));
         UnsentScores::Sent(leaderboardName, score);
       },
       Warned("UpdatePlayerStatistics", [score, leaderboardName](const playfab::PlayFabError&) {

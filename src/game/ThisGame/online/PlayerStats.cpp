@@ -27,7 +27,7 @@ void PlayerStats::RefreshLeaderboard(bool) {
 
 void PlayerStats::RefreshLeaderboard() {
   if (!PlayFabManager::isLoggedIn) {
-    engine::Log::Info(sceneObject().name() + std::string(NOT_LOGGED_IN));
+    engine::Log::Debug(sceneObject().name() + std::string(NOT_LOGGED_IN));
     OnlineContent::Show(*this, false);
     return;
   }
@@ -57,7 +57,7 @@ void PlayerStats::OnRequestSuccess(const protocol::GetLeaderboardAroundPlayerRes
 
 void PlayerStats::OnRequestFailed(const playfab::PlayFabError& error) {
   OnlineContent::Show(*this, false);
-  engine::Log::Error(error.errorMessage);
+  engine::Log::Warning(error.errorMessage);
   ShowSpinner(false);
 }
 

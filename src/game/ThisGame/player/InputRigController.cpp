@@ -12,12 +12,12 @@ void InputRigController::OnCreate() {
 
 void InputRigController::OnEnable() {
   Reset();
-  engine::Log::Info("OnEnable");
+  engine::Log::Debug("OnEnable");
 }
 
 void InputRigController::OnDisable() {
   Reset();
-  engine::Log::Info("OnDisable");
+  engine::Log::Debug("OnDisable");
 }
 
 void InputRigController::Reset() {

@@ -23,7 +23,7 @@ void CharacterSelection::GoToPreviousCharacter() {
 
 void CharacterSelection::SelectShowingCharacterIfUnlocked() {
   if (!CanSelectShowingCharacter()) {
-    engine::Log::Error("Cant select this character.");
+    engine::Log::Info("Cant select this character.");
     return;
   }
   _charData->SetSelectedCharacterIndex(_charData->ShowingCharacterIndex());

@@ -1,6 +1,7 @@
 #include "game/ThisGame/shop/CharacterSelectionUI.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
+#include "engine/ui/UIOrder.hpp"
 
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
@@ -29,7 +30,8 @@ void CharacterSelectionUI::OnStart() {
 }
 
 void CharacterSelectionUI::OnUpdate() {
-  if (!characterSelection) return;
+  // Beneath a modal screen the keys are that screen's.
+  if (!characterSelection || engine::UIOrder::Beneath(sceneObject())) return;
   if (touch::Input::GetButtonDown("NextCharacter")) characterSelection->GoToNextCharacter();
   if (touch::Input::GetButtonDown("PreviousCharacter")) characterSelection->GoToPreviousCharacter();
   if (touch::Input::GetButtonDown("SelectCharacter")) characterSelection->SelectShowingCharacterIfUnlocked();

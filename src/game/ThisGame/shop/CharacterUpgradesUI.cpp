@@ -1,5 +1,6 @@
 #include "game/ThisGame/shop/CharacterUpgradesUI.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
+#include "engine/ui/UIOrder.hpp"
 
 #include "game/ThisGame/data/CharacterData.hpp"
 #include "game/ThisGame/data/DataHolder.hpp"
@@ -25,7 +26,8 @@ void CharacterUpgradesUI::OnDestroy() {
 }
 
 void CharacterUpgradesUI::OnUpdate() {
-  if (!upgradePurchaser) return;
+  // Beneath a modal screen the keys are that screen's.
+  if (!upgradePurchaser || engine::UIOrder::Beneath(sceneObject())) return;
   if (touch::Input::GetButtonDown("UpgradeHealth")) upgradePurchaser->PurchaseShowingCharacterHealth();
   if (touch::Input::GetButtonDown("UpgradeAttack")) upgradePurchaser->PurchaseShowingCharacterAttack();
   if (touch::Input::GetButtonDown("UpgradeSpeed")) upgradePurchaser->PurchaseShowingCharacterSpeed();

@@ -5,15 +5,15 @@
 #include "engine/core/Ref.hpp"
 #include "engine/scene/Subscription.hpp"
 #include "game/ThisGame/data/CharacterPurchaser.hpp"
+#include "game/ThisGame/data/EconomyData.hpp"
 #include "game/ThisGame/data/UpgradePurchaser.hpp"
 
 namespace engine {
 class Text;
 }
-class EconomyData;
 
-// The player's money. It redraws before its first frame and after every successful purchase; money
-// added by other means shows at the next of those.
+// The player's money. It redraws before its first frame, after every successful purchase and on
+// every change of the money (a run's reward, a rewarded ad).
 class MoneyDisplay : public engine::Behaviour {
  public:
   std::shared_ptr<EconomyData> economyData;
@@ -34,4 +34,6 @@ class MoneyDisplay : public engine::Behaviour {
   engine::Subscription speed_{*this, UpgradePurchaser::OnSpeedUpgradePurchaseSuccess, &MoneyDisplay::Redraw};
   engine::Subscription health_{*this, UpgradePurchaser::OnHealthUpgradePurchaseSuccess,
                                &MoneyDisplay::Redraw};
+  engine::Subscription money_{*this, EconomyData::OnMoneyChanged, &MoneyDisplay::MoneyChangedHandler};
+  void MoneyChangedHandler(int32_t) { Redraw(); }
 };

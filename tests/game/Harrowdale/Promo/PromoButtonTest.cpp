@@ -4,6 +4,7 @@
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/GameTest.hpp"
 #include "game/Harrowdale/Essentials/BuildData.hpp"
 #include "game/Harrowdale/Promo/PromoButton.hpp"
@@ -95,6 +96,27 @@ TEST_F(PromoButtonTest, AddressesComeFromTheSettingsAndWhatThePlatformRefusesIsO
   facebook.data = std::make_shared<PromoData>();  // an asset that does not set the page
   facebook._button->Click();
   EXPECT_EQ(log.Count(engine::Log::Level::Error), 2u);
+}
+
+// On a desktop without a browser opener the player still learns where the link leads.
+TEST_F(PromoButtonTest, ALinkThatCannotBeOpenedShowsItsAddressAndIsOneWarning) {
+  engine::Platform::Sources sources;
+  sources.machineIdFiles = {};
+  sources.opener = (dataDir.path() / "no-browser-here").string();
+  world().ReplaceSubsystem<engine::Platform>(world(), sources);
+  auto& notice = world().CreateObject("Notice").AddComponent<engine::Text>();
+  PromoButton& privacy = Made(Type::PrivacyPolicy);
+  privacy.linkNotice = notice;
+  privacy._button->Click();
+  EXPECT_EQ(notice.text(),
+            std::string(PromoButton::NOT_OPENED) + "https://harrowdale.example/privacy-policy");
+  PromoButton& more = Made(Type::MoreGames);
+  more.linkNotice = notice;
+  more._button->Click();
+  EXPECT_EQ(notice.text(), std::string(PromoButton::NOT_OPENED) +
+                               "https://play.google.com/store/apps/developer?id=Harrowdale+Games");
+  EXPECT_EQ(log.Count(engine::Log::Level::Warning), 1u) << "one warning in the run";
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
 }
 
 TEST_F(PromoButtonTest, ABuildDescribesItselfWithItsDefaults) {

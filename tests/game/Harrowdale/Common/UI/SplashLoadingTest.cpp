@@ -27,8 +27,22 @@ class SplashLoadingTest : public GameTest {
   std::string active() { return world().Get<engine::Scenes>().activeSceneName(); }
 };
 
-TEST_F(SplashLoadingTest, TheSplashStaysFiveSecondsThenTheLoadingScreenReadsZeroUntilTheLoadSteps) {
+// The shipped splash: the studio and the title over the bar of the menu's load, which starts at once.
+TEST_F(SplashLoadingTest, TheShippedSplashShowsTheLoadOfTheMenuAndTheMenuComesOnceLoaded) {
   Load();
+  Tick();
+  EXPECT_TRUE(splash());
+  EXPECT_FALSE(loading());
+  EXPECT_TRUE(Find(world(), "ProgressBar").activeInHierarchy()) << "on the splash";
+  Tick(3);
+  EXPECT_EQ(active(), "MainMenu");
+  EXPECT_EQ(log.Count(engine::Log::Level::Error), 0u);
+}
+
+TEST_F(SplashLoadingTest, TheSplashStaysFiveSecondsThenTheLoadingScreenReadsZeroUntilTheLoadSteps) {
+  SplashLoading& splashLoading = Load();
+  splashLoading.skipScreen = SkipScreen::None;
+  splashLoading.splashScreenTime = 5.0f;
   Tick();
   EXPECT_TRUE(splash());
   EXPECT_FALSE(loading());
