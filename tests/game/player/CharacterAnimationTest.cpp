@@ -63,11 +63,26 @@ std::vector<Stance> Stances(const std::vector<glm::vec3>& ankle) {
   return stances;
 }
 
-// Frames from one footfall of a foot to its next, on average over the stances.
-float StepPeriod(const std::vector<Stance>& stances) {
-  if (stances.size() < 2) return 0.0f;
-  return static_cast<float>(stances.back().start - stances.front().start) /
-         static_cast<float>(stances.size() - 1);
+// Frames from one footfall of a foot to its next: the shortest shift of the ankle's height over the
+// run that lines it up with itself nearly as well as any (the height's own period, whatever the
+// rounding of one stance's last millimetres).
+float StepPeriod(const std::vector<glm::vec3>& ankle) {
+  double mean = 0.0;
+  for (glm::vec3 spot : ankle)
+    mean += spot.y;
+  mean /= static_cast<double>(ankle.size());
+  std::vector<double> match(ankle.size() / 2, 0.0);
+  double best = 0.0;
+  for (size_t shift = 10; shift < match.size(); ++shift) {
+    for (size_t i = 0; i + shift < ankle.size(); ++i)
+      match[shift] += (ankle[i].y - mean) * (ankle[i + shift].y - mean);
+    match[shift] /= static_cast<double>(ankle.size() - shift);
+    best = std::max(best, match[shift]);
+  }
+  for (size_t shift = 10; shift < match.size(); ++shift) {
+    if (match[shift] >= 0.9 * best) return static_cast<float>(shift);
+  }
+  return 0.0f;
 }
 
 // Rex, the first character, standing on a floor whose top is at y = 0, driven by commands given to
@@ -278,7 +293,7 @@ TEST_F(RobotAnimationTest, EachWalksOnPlantedFeetWithAHeavierGaitTheBiggerItIs) 
     for (const Stance& stance : stances)
       EXPECT_LT(stance.spread, 0.02f);
     EXPECT_GE(stances.size(), 3u);
-    periods.push_back(StepPeriod(stances));
+    periods.push_back(StepPeriod(ankle));
     engine::DestroyImmediate(robot);
   }
   EXPECT_LT(periods[0], periods[1]);
