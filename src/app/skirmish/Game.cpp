@@ -29,6 +29,7 @@
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Preferences.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/Screen.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
@@ -37,6 +38,22 @@
 
 namespace app {
 namespace {
+
+// The screen's density and notch from the settings; without them the window asks the display.
+void TakeScreenSettings(engine::World& world) {
+  const engine::Settings& settings = world.Get<engine::Settings>();
+  engine::Screen& screen = world.Get<engine::Screen>();
+  if (const std::optional<double> dpi = settings.GetNumber(engine::Screen::kDpiSetting)) {
+    if (!(*dpi > 0.0))
+      engine::Log::Warning("settings: screenDpi should be a positive number; the display's is used");
+    else
+      screen.SetDpi(static_cast<float>(*dpi));
+  }
+  if (const std::optional<double> notch = settings.GetNumber(engine::Screen::kNotchInsetSetting)) {
+    const auto side = static_cast<float>(*notch);
+    screen.SetSafeInsets(glm::vec4(side, 0.0f, side, 0.0f));
+  }
+}
 
 // A service that has not answered by then has failed under its own time limit (ten seconds by
 // default); the run goes on without waiting for it.
@@ -184,6 +201,7 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   outcome.contentMounted = world.Get<engine::ContentFileSystem>().mounted();
   if (!outcome.contentMounted) return outcome;
   world.ReplaceSubsystem<engine::Settings>(std::move(settings));
+  TakeScreenSettings(world);
   if (bundledBackend) bundledBackend->Connect(world);
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
