@@ -239,6 +239,12 @@ int Game::FrameLimit() const {
   return kAutopilotFrames;
 }
 
+std::unique_ptr<Autopilot> Game::MakeAutopilot(engine::World& world) const {
+  auto pilot = std::make_unique<Autopilot>(world, line_.seed());
+  if (line_.touch()) pilot->PlayWithFingers();
+  return pilot;
+}
+
 bool Game::AnotherFrame(const Outcome& outcome, Autopilot* pilot) const {
   if (QuitSignals::received() != 0 || outcome.frames >= FrameLimit()) return false;
   if (pilot == nullptr) return true;
@@ -252,7 +258,7 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
       (line_.autopilot() ? "the autopilot playing" : std::to_string(line_.frames()) + " frames") +
       ", headless; SIGINT or SIGTERM stops the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
-  if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  if (line_.autopilot()) pilot = MakeAutopilot(world);
   StateTrace trace;
   if (std::string error; !line_.trace().empty() && !trace.Open(line_.trace(), error))
     engine::Log::Error("skirmish: the trace " + line_.trace().string() + " cannot be written: " + error);
@@ -280,7 +286,7 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
                     (line_.autopilot() ? ", the autopilot playing" : "") +
                     "; closing it, SIGINT or SIGTERM ends the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
-  if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  if (line_.autopilot()) pilot = MakeAutopilot(world);
   const std::chrono::duration<double> framePeriod(
       1.0 / FrameCap(window.refreshRate(), world.Get<engine::Settings>()));
   Clock::time_point last = Clock::now();
