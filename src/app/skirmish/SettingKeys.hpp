@@ -29,6 +29,8 @@ inline constexpr std::array kSettingKeys{
     // pixels kept clear of a notch at each short side of the landscape screen.
     engine::Settings::Key{engine::Screen::kDpiSetting, engine::Settings::Kind::Number},
     engine::Settings::Key{engine::Screen::kNotchInsetSetting, engine::Settings::Kind::Number},
+    // The window's size, as "2400x1080" (default 1280x720).
+    engine::Settings::Key{engine::Screen::kWindowSizeSetting, engine::Settings::Kind::Text},
     // The game backend: an address, else a hosted title; neither starts the bundled one.
     engine::Settings::Key{playfab::Backend::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTitleIdSetting, engine::Settings::Kind::Text},

@@ -24,6 +24,8 @@ class Screen : public Subsystem {
   // notch at each short side of the landscape screen (a phone turned either way has it on either).
   static constexpr std::string_view kDpiSetting = "screenDpi";
   static constexpr std::string_view kNotchInsetSetting = "notchInset";
+  // The window's size on a desktop, as "WIDTHxHEIGHT" in pixels (a phone's screen, say).
+  static constexpr std::string_view kWindowSizeSetting = "windowSize";
   // The density assumed where nothing says otherwise: a phone's baseline.
   static constexpr float kBaselineDpi = 160.0f;
   using FrameReader = std::function<bool(FrameImage&)>;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -96,6 +97,8 @@ class SdlBackend::Parts {
   bool FingerOnTheInterface(const DeviceEvent& event);
   void SetCursorLocked(bool locked);
   void TakeGraphicsSetting();
+  // The window's size: the setting's, else `fallback`.
+  glm::ivec2 WindowSize(glm::ivec2 fallback) const;
   // The display's density, where no setting names one: touch targets are sized by it.
   void TakeDisplayDpi();
   bool WantsGles() const;
@@ -163,7 +166,7 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   sdlStarted = true;
   Window::Options windowOptions;
   windowOptions.title = options.title;
-  windowOptions.size = options.size;
+  windowOptions.size = WindowSize(options.size);
   windowOptions.hidden = options.hidden;
   windowOptions.vsync = options.vsync;
   windowOptions.gles = gles = options.gles || WantsGles();
@@ -237,6 +240,22 @@ void SdlBackend::Parts::TakeGraphicsSetting() {
     return;
   }
   engine::Log::Warning("settings: graphics '" + *wanted + "' is not low, medium or high; high is used");
+}
+
+glm::ivec2 SdlBackend::Parts::WindowSize(glm::ivec2 fallback) const {
+  const engine::Settings* settings = world.GetSubsystem<engine::Settings>();
+  const std::optional<std::string> wanted =
+      settings != nullptr ? settings->GetString(engine::Screen::kWindowSizeSetting) : std::nullopt;
+  if (!wanted) return fallback;
+  int width = 0;
+  int height = 0;
+  char end = 0;
+  if (std::sscanf(wanted->c_str(), "%dx%d%c", &width, &height, &end) == 2 && width >= 160 && height >= 120 &&
+      width <= 16384 && height <= 16384)
+    return {width, height};
+  engine::Log::Warning("settings: windowSize '" + *wanted + "' is not WIDTHxHEIGHT in pixels; " +
+                       std::to_string(fallback.x) + "x" + std::to_string(fallback.y) + " is used");
+  return fallback;
 }
 
 void SdlBackend::Parts::TakeDisplayDpi() {
