@@ -1,5 +1,7 @@
 // Figures for a fight: one frame of the shipped challenge arena with the player and 30 robots
-// hunting it, each robot looking, moving (capsule sweeps) and shooting (rays) every frame.
+// hunting it, each robot looking, moving (capsule sweeps) and shooting (rays) every frame, with the
+// robots' rigs playing their sets or, without their controllers, only holding the parameters (as
+// before the robots had bones that moved).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/Animator.hpp"
 #include "engine/content/Resources.hpp"
 #include "engine/content/Scenes.hpp"
 #include "engine/core/Log.hpp"
@@ -36,6 +39,7 @@ std::filesystem::path DataFolder() {
 
 void BM_ChallengeFrameWith30FightingRobots(benchmark::State& state) {
   engine::Log::SetEcho(false);
+  const bool playing = state.range(0) != 0;
   const std::filesystem::path data = DataFolder();
   engine::World::Options options;
   options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
@@ -60,6 +64,8 @@ void BM_ChallengeFrameWith30FightingRobots(benchmark::State& state) {
           center + glm::vec3(std::sin(angle), 0.0f, std::cos(angle)) * distance, engine::kIdentity);
       auto* health = made.GetComponent<shooter::CharacterHealth>();
       health->MaxHealth = health->Health = 1e12f;
+      auto* animator = made.GetComponent<engine::Animator>();
+      if (!playing && animator != nullptr) animator->controller.reset();
     }
     touch::ScriptedInput touches(world);
     touches.SetCursorLocked(true);
@@ -75,11 +81,13 @@ void BM_ChallengeFrameWith30FightingRobots(benchmark::State& state) {
     for (shooter::CharacterMotor* motor : world.FindAll<shooter::CharacterMotor>())
       living += motor->IsAlive() ? 1 : 0;
     state.counters["characters"] = living;
+    state.SetLabel(playing ? "robots animated" : "robots holding parameters only");
   }
   std::error_code ignored;
   std::filesystem::remove_all(data, ignored);
 }
 
-BENCHMARK(BM_ChallengeFrameWith30FightingRobots)->Unit(benchmark::kMillisecond);
+// Argument: whether the robots' rigs play.
+BENCHMARK(BM_ChallengeFrameWith30FightingRobots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

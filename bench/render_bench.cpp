@@ -249,7 +249,7 @@ double Luminance(const uint8_t* rgb) {
 // without the enemies (paused, shadows off, so nothing else changes), the pixels that differ are
 // the enemies', and their mean luminance is set against the mean luminance of what the second
 // frame shows in their place, as a contrast ratio ((brighter + 0.05) / (darker + 0.05): 1 is none,
-// 21 black on white). Also the share of the screen the enemies cover.
+// 21 black on white). Also the share of the screen the enemies cover, and the two luminances (0 to 1).
 void BM_EnemyContrast(benchmark::State& state, const char* stage) {
   engine::World::Options options;
   options.contentRoot = SKIRMISH_SOURCE_CONTENT_DIR;
@@ -266,6 +266,8 @@ void BM_EnemyContrast(benchmark::State& state, const char* stage) {
     light->shadows = false;
   double ratio = 0.0;
   double share = 0.0;
+  double enemyLuminance = 0.0;
+  double surroundLuminance = 0.0;
   for (auto _ : state) {
     world.Tick(kFrame);
     const engine::FrameImage with = engine::ScreenCapture::Capture(world);
@@ -302,9 +304,13 @@ void BM_EnemyContrast(benchmark::State& state, const char* stage) {
     const double ls = behind / static_cast<double>(pixels);
     ratio = (std::max(le, ls) + 0.05) / (std::min(le, ls) + 0.05);
     share = static_cast<double>(pixels) / static_cast<double>(with.rgba.size() / 4);
+    enemyLuminance = le;
+    surroundLuminance = ls;
   }
   state.counters["contrast"] = ratio;
   state.counters["enemy_screen_share"] = share;
+  state.counters["enemy_luminance"] = enemyLuminance;
+  state.counters["surround_luminance"] = surroundLuminance;
 }
 BENCHMARK_CAPTURE(BM_EnemyContrast, stage1, "1")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EnemyContrast, stage2, "2")->Iterations(1)->Unit(benchmark::kMillisecond);

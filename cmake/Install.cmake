@@ -89,5 +89,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${skirmish_depends}")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The operator dashboard of skirmish-backend draws its charts with Debian's Chart.js (without it, it
+# shows its figures alone).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libjs-chart.js")
 include(CPack)

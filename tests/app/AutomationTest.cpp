@@ -85,6 +85,23 @@ TEST_F(AutomationTest, ReadsFieldsAndTextsAndPressesNamedButtons) {
   EXPECT_TRUE(input.GetButtonUp("Reload"));
 }
 
+// A registered operation is called as an event list calls it: on a component of the object, or on the
+// object itself, with its argument read as content reads it.
+TEST_F(AutomationTest, CallsARegisteredOperationOfAnObjectOrItsComponent) {
+  EXPECT_EQ(Ask(R"({"op": "call", "path": "Canvas/Label", "component": "Text", "call": "SetText",
+                    "argument": "called"})")["ok"],
+            true);
+  EXPECT_EQ(world().FindFirst<engine::Text>()->text(), "called");
+  EXPECT_EQ(Ask(R"({"op": "call", "path": "Canvas/Locked", "call": "SetActive", "argument": false})")["ok"],
+            true);
+  const json listed = Ask(R"({"op": "list"})");
+  for (const json& object : listed["scenes"][0]["objects"]) {
+    if (object["path"] == "Canvas/Locked") {
+      EXPECT_EQ(object["active"], false);
+    }
+  }
+}
+
 TEST_F(AutomationTest, TheLogAnswerHoldsTheLinesSinceTheLastOne) {
   engine::Log::Warning("first");
   json lines = Ask(R"({"op": "log"})")["lines"];
@@ -139,6 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"NotAButton", R"({"op": "click", "path": "Canvas/Label"})", "has no Button"},
         BadRequest{"NotClickable", R"({"op": "click", "path": "Canvas/Locked"})", "cannot be clicked"},
         BadRequest{"NoText", R"({"op": "text", "path": "Canvas"})", "no Text"},
+        BadRequest{"NoSuchOperation",
+                   R"({"op": "call", "path": "Canvas/Label", "component": "Text", "call": "Fly"})",
+                   "has no Text with an operation 'Fly'"},
+        BadRequest{"NoArgument",
+                   R"({"op": "call", "path": "Canvas/Label", "component": "Text", "call": "SetText"})",
+                   "needs an \"argument\""},
+        BadRequest{"ArgumentOfTheWrongKind",
+                   R"({"op": "call", "path": "Canvas/Label", "call": "SetActive", "argument": "yes"})",
+                   "does not fit"},
+        BadRequest{
+            "ArgumentNotTaken",
+            R"({"op": "call", "path": "Canvas/Play", "component": "Button", "call": "Click", "argument": 1})",
+            "takes no argument"},
         BadRequest{"NoSuchField", R"({"op": "get", "path": "Canvas/Label", "field": "size"})",
                    "no component with a field 'size'"},
         BadRequest{"OtherScene", R"({"op": "text", "path": "Canvas/Name", "scene": "Elsewhere"})",

@@ -111,7 +111,7 @@ Reply AnalyticsCollector::Events(const Request& request) {
           {uuid != event.end() ? uuid->get<std::string>() : std::string(), protocol::Dump(event)});
     }
   }
-  if (!valid.empty() && !Stored(valid)) return Reply{503, ""};
+  if (!valid.empty() && !Stored(valid)) return Reply::Of(503, "");
   if (!rejected.empty()) return Reply::Json(400, rejected);
   return Reply::Json(200, nlohmann::json::object());
 }

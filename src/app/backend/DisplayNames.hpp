@@ -22,6 +22,9 @@ class DisplayNames {
   // "Ärger", "ÄRGER" and "A\u0308rger" are one name, and "Straße" is "STRASSE". Nothing for text
   // that is not valid UTF-8.
   static std::optional<std::string> Key(std::string_view name);
+  // Sorts after every key that begins with the same text, byte by byte (U+10FFFF in UTF-8, which no name
+  // holds): the keys beginning with a text are those from it up to it followed by this.
+  static constexpr std::string_view kAfterEveryKey = "\xF4\x8F\xBF\xBF";
 };
 
 }  // namespace backend

@@ -255,9 +255,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     keepAlive_ = keepAlive;
     const auto reason = http::obsolete_reason(static_cast<http::status>(reply.status));
     response_ = "HTTP/1.1 " + std::to_string(reply.status) + " " + Text(reason) +
-                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                "\r\nContent-Type: " + reply.contentType +
+                "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                 (keepAlive ? "\r\n" : "\r\nConnection: close\r\n") +
-                (reply.status == 503 ? "Retry-After: 1\r\n" : "") + "\r\n";
+                (reply.status == 503 ? "Retry-After: 1\r\n" : "");
+    for (const auto& [name, value] : reply.headers)
+      response_ += name + ": " + value + "\r\n";
+    response_ += "\r\n";
     body_ = std::move(reply.body);
     Socket().expires_after(shared_.limits.requestTime);
     Write(&Connection::OnSent);

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <span>
+#include <tuple>
 
 #include "app/backend/DisplayNames.hpp"
 #include "app/backend/PgTransaction.hpp"
@@ -29,8 +31,11 @@ constexpr int kLoginTries = 4;
 // may carry characters PostgreSQL's text cannot (NUL); so is the meta table's. Display names are
 // unique by their key (DisplayNames::Key). Among equal values the earlier reached ranks first: a
 // write's place is drawn from one sequence for every process. The board's index holds the player
-// too, so that a rank is counted on the index alone.
-constexpr std::array<const char*, 1> kMigrations{R"(
+// too, so that a rank is counted on the index alone. The dashboard's counters (tallies, per kind, day
+// and key; EventTally) are kept with the events they count, and its players with the days they were
+// active, so that a player counts once a day; names are found by their beginning on an index in
+// byte order.
+constexpr std::array<const char*, 2> kMigrations{R"(
 CREATE TABLE meta (key text PRIMARY KEY, value bytea NOT NULL);
 CREATE TABLE players (
   id text PRIMARY KEY,
@@ -62,7 +67,28 @@ CREATE TABLE analytics_events (
   event text NOT NULL,
   event_uuid bytea,
   UNIQUE (game_key, event_uuid));
+)",
+                                                 R"(
+CREATE TABLE tallies (
+  kind text NOT NULL,
+  day bigint NOT NULL,
+  key bytea NOT NULL,
+  count bigint NOT NULL,
+  PRIMARY KEY (kind, day, key));
+CREATE TABLE tally_players (user_id bytea PRIMARY KEY, first_day bigint NOT NULL);
+CREATE TABLE tally_player_days (user_id bytea NOT NULL, day bigint NOT NULL, PRIMARY KEY (user_id, day));
+CREATE TABLE call_counts (
+  minute bigint NOT NULL,
+  call text NOT NULL,
+  bucket integer NOT NULL,
+  count bigint NOT NULL,
+  PRIMARY KEY (minute, call, bucket));
+CREATE INDEX players_name_from ON players (name_key COLLATE "C");
+INSERT INTO tallies (kind, day, key, count)
+  SELECT 'accounts', created / 86400, ''::bytea, COUNT(*) FROM players GROUP BY created / 86400;
 )"};
+// The step after which the events stored before are counted (EventTally), once.
+constexpr size_t kTalliesStep = 1;
 
 // One process at a time brings a schema up to date; others wait, then find nothing left to do.
 constexpr const char* kBeginMigration =
@@ -173,6 +199,41 @@ const PgStatement kWriteData{
     "public = excluded.public, updated = excluded.updated"};
 const PgStatement kRemoveData{"data_remove", "DELETE FROM user_data WHERE player_id = $1 AND key = $2"};
 const PgStatement kCountData{"data_count", "SELECT COUNT(*) FROM user_data WHERE player_id = $1"};
+
+const PgStatement kTallyPlayer{
+    "tally_player", "INSERT INTO tally_players (user_id, first_day) VALUES ($1, $2) ON CONFLICT DO NOTHING"};
+const PgStatement kTallyActive{
+    "tally_active", "INSERT INTO tally_player_days (user_id, day) VALUES ($1, $2) ON CONFLICT DO NOTHING"};
+const PgStatement kTallyAdd{
+    "tally_add",
+    "INSERT INTO tallies (kind, day, key, count) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (kind, day, key) DO UPDATE SET count = tallies.count + excluded.count"};
+const PgStatement kTallies{
+    "tallies",
+    "SELECT kind, day, key, count FROM tallies WHERE kind = ANY ($1::text[]) AND day BETWEEN $2 AND $3 "
+    "UNION ALL SELECT kind, day, key, count FROM tallies WHERE kind = $5 AND day BETWEEN $2 AND $3 AND key "
+    "IN "
+    "(SELECT key FROM tallies WHERE kind = $5 AND day BETWEEN $2 AND $3 GROUP BY key "
+    "ORDER BY SUM(count) DESC, key LIMIT $4)"};
+const PgStatement kTallySum{"tally_sum", "SELECT COALESCE(SUM(count), 0) FROM tallies WHERE kind = $1"};
+
+const PgStatement kAddCalls{"calls_add",
+                            "INSERT INTO call_counts (minute, call, bucket, count) VALUES ($1, $2, $3, $4) "
+                            "ON CONFLICT (minute, call, bucket) DO UPDATE SET count = call_counts.count + "
+                            "excluded.count"};
+const PgStatement kCallsSince{"calls_since",
+                              "SELECT minute, call, bucket, count FROM call_counts WHERE minute >= $1"};
+// One step of the board's index per board rather than a scan of every value.
+const PgStatement kBoardNames{"board_names",
+                              "WITH RECURSIVE board (name) AS (SELECT MIN(name) FROM statistics UNION ALL "
+                              "SELECT (SELECT MIN(name) FROM statistics WHERE name > board.name) FROM board "
+                              "WHERE board.name IS NOT NULL) SELECT name FROM board WHERE name IS NOT NULL"};
+const PgStatement kNamedFrom{"named_from",
+                             "SELECT id, display_name FROM players WHERE name_key COLLATE \"C\" >= $1 AND "
+                             "name_key COLLATE \"C\" < $2 ORDER BY name_key COLLATE \"C\" LIMIT $3"};
+const PgStatement kOlderEvents{
+    "older_events",
+    "DECLARE older_events NO SCROLL CURSOR FOR SELECT event, received FROM analytics_events ORDER BY id"};
 
 const PgStatement kEventCount{"event_count", "SELECT COUNT(*) FROM analytics_events"};
 const PgStatement kEvents{"events", "SELECT event FROM analytics_events ORDER BY id"};
@@ -288,6 +349,7 @@ void PostgresStore::Migrate() {
                     false);
     for (; version < static_cast<int64_t>(kMigrations.size()); ++version) {
       connection.Exec(kMigrations[static_cast<size_t>(version)]);
+      if (version == kTalliesStep) TallyOlderEvents(connection);
       connection.Run(kSetVersion, {version + 1});
     }
     transaction.Commit();
@@ -334,8 +396,15 @@ std::optional<Store::Player> PostgresStore::LogIn(const Credential& credential, 
         return std::nullopt;
       }
       // Nothing made when another process made this credential's player at the same moment (or, once in
-      // a great while, the id is taken): then it is looked for again.
-      if (connection.Run(kCreatePlayer, {*id, stored, now}).rows() == 1) return Player{*id, true, 0};
+      // a great while, the id is taken): then it is looked for again. The account is counted with it.
+      PgTransaction transaction(connection);
+      if (connection.Run(kCreatePlayer, {*id, stored, now}).rows() == 1) {
+        EventTally tally;
+        tally.AddAccount(now);
+        KeepTally(connection, tally);
+        transaction.Commit();
+        return Player{*id, true, 0};
+      }
     }
     error = "no player could be made for the credential";
     return std::nullopt;
@@ -564,6 +633,7 @@ Store::Outcome PostgresStore::UpdateData(const std::string& playerId, const std:
 bool PostgresStore::AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now) {
   return Call([&](PgConnection& connection) {
     PgTransaction transaction(connection);
+    EventTally tally;
     for (size_t first = 0; first < events.size(); first += kEventsPerStatement) {
       const size_t end = std::min(events.size(), first + kEventsPerStatement);
       // Placeholders alone make the text; the events go as parameters.
@@ -576,10 +646,128 @@ bool PostgresStore::AddEvents(const std::string& gameKey, const std::vector<Even
         params.emplace_back(events[i].text);
         params.push_back(events[i].uuid.empty() ? PgParam::Null() : PgParam::Bytes(events[i].uuid));
       }
-      connection.RunText(sql + " ON CONFLICT (game_key, event_uuid) DO NOTHING", params);
+      PgConnection::Result stored = connection.RunText(
+          sql + " ON CONFLICT (game_key, event_uuid) DO NOTHING RETURNING event_uuid", params);
+      // Counted: each event without an id, and the first with each id that was not stored before.
+      std::multiset<std::string> storedIds;
+      for (int row = 0; row < stored.rows(); ++row) {
+        if (!stored.IsNull(row, 0)) storedIds.insert(stored.Bytes(row, 0));
+      }
+      for (size_t i = first; i < end; ++i) {
+        const auto found = storedIds.find(events[i].uuid);
+        if (!events[i].uuid.empty() && found == storedIds.end()) continue;
+        if (found != storedIds.end()) storedIds.erase(found);
+        tally.Add(events[i].text, now);
+      }
     }
+    KeepTally(connection, tally);
     transaction.Commit();
     return true;
+  });
+}
+
+void PostgresStore::KeepTally(PgConnection& connection, EventTally& tally) {
+  // In one order in every process, so that two of them counting the same players wait for each other
+  // rather than lock each other out.
+  std::vector<EventTally::Start> starts = tally.starts();
+  std::sort(starts.begin(), starts.end(), [](const EventTally::Start& a, const EventTally::Start& b) {
+    return std::tie(a.userId, a.day) < std::tie(b.userId, b.day);
+  });
+  for (const EventTally::Start& start : starts) {
+    if (connection.Run(kTallyPlayer, {PgParam::Bytes(start.userId), start.day}).affected() == 1)
+      tally.AddNewPlayer(start.day);
+    if (connection.Run(kTallyActive, {PgParam::Bytes(start.userId), start.day}).affected() == 1)
+      tally.AddActivePlayer(start.day);
+  }
+  for (const auto& [key, count] : tally.counts())
+    connection.Run(kTallyAdd, {std::get<0>(key), std::get<1>(key), PgParam::Bytes(std::get<2>(key)), count});
+}
+
+// The events a database of an older build holds, counted once, in the step of the schema that brings
+// the counters.
+void PostgresStore::TallyOlderEvents(PgConnection& connection) {
+  connection.Run(kOlderEvents);
+  const std::string fetch = "FETCH " + std::to_string(kRowsPerFetch) + " FROM older_events";
+  for (;;) {
+    PgConnection::Result rows = connection.RunText(fetch);
+    if (rows.rows() == 0) break;
+    EventTally tally;
+    for (int row = 0; row < rows.rows(); ++row)
+      tally.Add(rows.Text(row, 0), rows.Int(row, 1));
+    KeepTally(connection, tally);
+  }
+  connection.RunText("CLOSE older_events");
+}
+
+std::vector<EventTally::Counted> PostgresStore::Tallies(int64_t firstDay, int64_t lastDay,
+                                                        int32_t designIds) {
+  std::vector<std::string> kinds;
+  for (const std::string_view kind : EventTally::kWholeKinds)
+    kinds.emplace_back(kind);
+  return Call([&](PgConnection& connection) {
+    PgConnection::Result rows = connection.Run(
+        kTallies, {TextArray(kinds), firstDay, lastDay, designIds, std::string(EventTally::kDesign)});
+    std::vector<EventTally::Counted> counted;
+    for (int row = 0; row < rows.rows(); ++row)
+      counted.push_back({rows.Text(row, 0), rows.Int(row, 1), rows.Bytes(row, 2), rows.Int(row, 3)});
+    return counted;
+  });
+}
+
+int64_t PostgresStore::TalliedPlayers() {
+  return Call([](PgConnection& connection) {
+    return connection.Run(kTallySum, {std::string(EventTally::kNew)}).Int(0, 0);
+  });
+}
+
+int64_t PostgresStore::PlayerCount() {
+  return Call([](PgConnection& connection) {
+    return connection.Run(kTallySum, {std::string(EventTally::kAccounts)}).Int(0, 0);
+  });
+}
+
+void PostgresStore::AddCallCounts(const std::vector<CallMeter::Count>& counts) {
+  Call([&](PgConnection& connection) {
+    PgTransaction transaction(connection);
+    for (const CallMeter::Count& count : counts)
+      connection.Run(kAddCalls, {count.minute, count.call, int64_t{count.bucket}, count.count});
+    transaction.Commit();
+    return true;
+  });
+}
+
+std::vector<CallMeter::Count> PostgresStore::CallCountsSince(int64_t firstMinute) {
+  return Call([&](PgConnection& connection) {
+    PgConnection::Result rows = connection.Run(kCallsSince, {firstMinute});
+    std::vector<CallMeter::Count> counts;
+    for (int row = 0; row < rows.rows(); ++row)
+      counts.push_back(
+          {rows.Int(row, 0), rows.Text(row, 1), static_cast<int>(rows.Int(row, 2)), rows.Int(row, 3)});
+    return counts;
+  });
+}
+
+std::vector<std::string> PostgresStore::Boards() {
+  return Call([](PgConnection& connection) {
+    PgConnection::Result rows = connection.Run(kBoardNames);
+    std::vector<std::string> boards;
+    for (int row = 0; row < rows.rows(); ++row)
+      boards.push_back(rows.Text(row, 0));
+    return boards;
+  });
+}
+
+std::vector<std::pair<std::string, std::string>> PostgresStore::PlayersNamedFrom(const std::string& prefix,
+                                                                                 int32_t count) {
+  const std::optional<std::string> key = DisplayNames::Key(prefix);
+  if (!key || !CanName(*key)) return {};
+  return Call([&](PgConnection& connection) {
+    PgConnection::Result rows =
+        connection.Run(kNamedFrom, {*key, *key + std::string(DisplayNames::kAfterEveryKey), count});
+    std::vector<std::pair<std::string, std::string>> players;
+    for (int row = 0; row < rows.rows(); ++row)
+      players.emplace_back(rows.Text(row, 0), rows.Text(row, 1));
+    return players;
   });
 }
 

@@ -49,6 +49,14 @@ class PostgresStore final : public Store {
   bool AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now) override;
   int64_t EventCount() override;
   std::vector<std::string> Events() override;
+  std::vector<EventTally::Counted> Tallies(int64_t firstDay, int64_t lastDay, int32_t designIds) override;
+  int64_t TalliedPlayers() override;
+  int64_t PlayerCount() override;
+  void AddCallCounts(const std::vector<CallMeter::Count>& counts) override;
+  std::vector<CallMeter::Count> CallCountsSince(int64_t firstMinute) override;
+  std::vector<std::string> Boards() override;
+  std::vector<std::pair<std::string, std::string>> PlayersNamedFrom(const std::string& prefix,
+                                                                    int32_t count) override;
 
  private:
   PostgresStore(const std::string& location, Report report);
@@ -56,6 +64,9 @@ class PostgresStore final : public Store {
   template <class Work>
   auto Call(Work&& work) -> decltype(work(std::declval<PgConnection&>()));
   void Migrate();
+  // Inside the caller's transaction (EventTally).
+  static void KeepTally(PgConnection& connection, EventTally& tally);
+  static void TallyOlderEvents(PgConnection& connection);
   // The value kept under `key` in the meta table, made by `make` when there is none yet: the one every
   // process finds, whichever made it.
   std::optional<std::string> Kept(const std::string& key, const std::string& made);

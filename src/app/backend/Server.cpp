@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
 #include "app/backend/AnalyticsCollector.hpp"
+#include "app/backend/Dashboard.hpp"
 #include "app/backend/GameBackend.hpp"
 #include "app/backend/SqliteStore.hpp"
 #include "app/backend/Store.hpp"
@@ -77,7 +79,25 @@ bool IsCollector(const Route& route) {
 }
 
 size_t BodyLimit(std::string_view target) {
+  if (Dashboard::IsRoute(target)) return Dashboard::kMaxBodyBytes;
   return IsCollector(RouteOf(target)) ? AnalyticsCollector::kMaxBodyBytes : GameBackend::kMaxBodyBytes;
+}
+
+// The name the dashboard counts a request's answers under: the game's call, or the collector's route;
+// nothing for the rest (the health check, the dashboard itself, no route).
+std::string MeteredName(std::string_view target) {
+  const Route route = RouteOf(target);
+  switch (route.kind) {
+    case Route::Kind::Game:
+      return std::string(route.name);
+    case Route::Kind::Init:
+      return "analytics init";
+    case Route::Kind::Events:
+      return "analytics events";
+    case Route::Kind::None:
+      break;
+  }
+  return {};
 }
 
 // How a request refused before it was whole is answered, in the form of its route's service.
@@ -124,7 +144,9 @@ std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) 
   return inflated;
 }
 
-Reply Answer(GameBackend& game, AnalyticsCollector& analytics, const HttpRequest& request) {
+Reply Answer(GameBackend& game, AnalyticsCollector& analytics, Dashboard& dashboard,
+             const HttpRequest& request) {
+  if (Dashboard::IsRoute(request.target)) return dashboard.Answer(request);
   if (request.method == "GET" && request.target == "/health")
     return Reply::Json(200, {{"status", "serving"}});
   const Route route = RouteOf(request.target);
@@ -158,6 +180,7 @@ struct Server::Parts {
   std::unique_ptr<Store> store;
   std::unique_ptr<GameBackend> game;
   std::unique_ptr<AnalyticsCollector> analytics;
+  std::unique_ptr<Dashboard> dashboard;
   std::unique_ptr<HttpServer> http;  // destroyed first: its threads call the parts above
 };
 
@@ -180,11 +203,25 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   parts->analytics =
       std::make_unique<AnalyticsCollector>(*parts->store, o.analyticsGameKey, o.analyticsSecretKey, o.clock);
 
+  parts->dashboard = std::make_unique<Dashboard>(
+      *parts->store, *key,
+      Dashboard::Options{.operatorKey = o.operatorKey, .clock = o.clock, .tls = o.tls.has_value()});
+
   GameBackend& game = *parts->game;
   AnalyticsCollector& analytics = *parts->analytics;
-  HttpServer::Routes routes{
-      BodyLimit, [&game, &analytics](const HttpRequest& request) { return Answer(game, analytics, request); },
-      Refused};
+  Dashboard& dashboard = *parts->dashboard;
+  HttpServer::Routes routes{BodyLimit,
+                            [&game, &analytics, &dashboard](const HttpRequest& request) {
+                              const auto started = std::chrono::steady_clock::now();
+                              Reply reply = Answer(game, analytics, dashboard, request);
+                              if (const std::string call = MeteredName(request.target); !call.empty()) {
+                                dashboard.Record(call, reply.status,
+                                                 std::chrono::duration_cast<std::chrono::microseconds>(
+                                                     std::chrono::steady_clock::now() - started));
+                              }
+                              return reply;
+                            },
+                            Refused};
   parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error, o.tls);
   if (!parts->http) return nullptr;
   return std::unique_ptr<Server>(new Server(std::move(parts)));

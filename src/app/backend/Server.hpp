@@ -15,8 +15,9 @@ namespace backend {
 
 // The bundled local backend: the game backend's client calls and the analytics collector's routes
 // over HTTP, on one SQLite file or on PostgreSQL (with Redis for the boards' ranks), which any number
-// of these servers may share. GET /health answers 200 while it serves, for a proxy in front. Serves
-// on its own threads from Start until Stop (or destruction).
+// of these servers may share. GET /health answers 200 while it serves, for a proxy in front; /dashboard
+// is the operator's dashboard, once an operator key is set. Serves on its own threads from Start until
+// Stop (or destruction).
 class Server {
  public:
   struct Options {
@@ -36,6 +37,8 @@ class Server {
     std::function<int64_t()> clock;  // Unix seconds; the system's when empty
     // Gets each line about the store's troubles (Store::Report); standard error when empty.
     std::function<void(const std::string& line)> report;
+    // The operator dashboard's key (Dashboard); none: the dashboard is off. Never logged.
+    std::string operatorKey;
     // How `database` is opened; a SQLite file alone (SqliteStore) when empty.
     std::function<std::unique_ptr<Store>(const std::string& location, std::string& error,
                                          Store::Options options)>

@@ -28,7 +28,8 @@ constexpr size_t kSigningKeyBytes = 32;
 // each player's credential (StoredCredential): the column is older than the other kinds. The columns
 // after name_key and after event, and the tables after analytics_events, are added to an older file as
 // it opens. An event is stored once however often its client sends it: by its own id, where it has
-// one.
+// one. The dashboard's counters (tallies, per kind, day and key; EventTally) are kept with the events
+// they count, and its players with the days they were active, so that a player counts once a day.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS players (
@@ -63,7 +64,28 @@ CREATE TABLE IF NOT EXISTS user_data (
   public INTEGER NOT NULL,
   updated INTEGER NOT NULL,
   PRIMARY KEY (player_id, key)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS tallies (
+  kind TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  key TEXT NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (kind, day, key)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS tally_players (
+  user_id TEXT PRIMARY KEY NOT NULL,
+  first_day INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS tally_player_days (
+  user_id TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  PRIMARY KEY (user_id, day)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS call_counts (
+  minute INTEGER NOT NULL,
+  call TEXT NOT NULL,
+  bucket INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (minute, call, bucket)) WITHOUT ROWID;
 )";
+
+constexpr int64_t kEventsPerTally = 10000;
 
 using engine::sqlite::Statement;
 using engine::sqlite::Transaction;
@@ -103,7 +125,7 @@ SqliteStore::~SqliteStore() = default;
 // the sequence of reached values.
 bool SqliteStore::FillIn(std::string& why) {
   Transaction transaction(db_);
-  if (KeyUnkeyedNames() && StartReachedSequence() && transaction.Commit()) return true;
+  if (KeyUnkeyedNames() && StartReachedSequence() && TallyOlderEvents() && transaction.Commit()) return true;
   why = sqlite3_errmsg(db_);  // before the roll-back clears it
   return false;
 }
@@ -139,6 +161,61 @@ bool SqliteStore::StartReachedSequence() {
                   "INSERT INTO meta (key, value) SELECT 'last_reached', (SELECT COALESCE(MAX(reached), 0) "
                   "FROM statistics) WHERE NOT EXISTS (SELECT 1 FROM meta WHERE key = 'last_reached')");
   return start.Step() == SQLITE_DONE;
+}
+
+// The events and accounts a store of an older build holds, counted once, the first time a build that
+// counts opens it.
+bool SqliteStore::TallyOlderEvents() {
+  {
+    Statement done(db_, "SELECT 1 FROM meta WHERE key = 'events_tallied'");
+    if (done.Step() == SQLITE_ROW) return true;
+  }
+  EventTally tally;
+  Statement read(db_, "SELECT event, received FROM analytics_events ORDER BY id");
+  for (int64_t taken = 1; read.Step() == SQLITE_ROW; ++taken) {
+    tally.Add(read.Text(0), read.Int(1));
+    if (taken % kEventsPerTally == 0) {
+      if (!KeepTally(tally)) return false;
+      tally = EventTally();
+    }
+  }
+  Statement accounts(
+      db_,
+      "INSERT INTO tallies (kind, day, key, count) SELECT ?1, created / 86400, '', COUNT(*) "
+      "FROM players GROUP BY created / 86400 ON CONFLICT (kind, day, key) DO UPDATE SET count = "
+      "count + excluded.count");
+  accounts.Bind(1, std::string(EventTally::kAccounts));
+  Statement mark(db_, "INSERT INTO meta (key, value) VALUES ('events_tallied', 1)");
+  return KeepTally(tally) && accounts.Step() == SQLITE_DONE && mark.Step() == SQLITE_DONE;
+}
+
+// Inside the caller's transaction: each session start's player new, or active that day, when it is
+// the first of them; then every counter.
+bool SqliteStore::KeepTally(EventTally& tally) {
+  Statement player(db_,
+                   "INSERT INTO tally_players (user_id, first_day) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+  Statement active(db_,
+                   "INSERT INTO tally_player_days (user_id, day) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+  for (const EventTally::Start& start : tally.starts()) {
+    for (Statement* first : {&player, &active}) {
+      first->Bind(1, start.userId).Bind(2, start.day);
+      if (first->Step() != SQLITE_DONE) return false;
+      first->Reset();
+      if (sqlite3_changes(db_) == 1) {
+        if (first == &player) tally.AddNewPlayer(start.day);
+        if (first == &active) tally.AddActivePlayer(start.day);
+      }
+    }
+  }
+  Statement add(db_,
+                "INSERT INTO tallies (kind, day, key, count) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (kind, day, key) DO UPDATE SET count = count + excluded.count");
+  for (const auto& [key, count] : tally.counts()) {
+    add.Bind(1, std::get<0>(key)).Bind(2, std::get<1>(key)).Bind(3, std::get<2>(key)).Bind(4, count);
+    if (add.Step() != SQLITE_DONE) return false;
+    add.Reset();
+  }
+  return true;
 }
 
 std::optional<int64_t> SqliteStore::NextReached() {
@@ -206,6 +283,12 @@ std::optional<Store::Player> SqliteStore::LogIn(const Credential& credential, bo
     }
     player.id = *id;
     player.newlyCreated = true;
+    EventTally tally;
+    tally.AddAccount(now);
+    if (!KeepTally(tally)) {
+      error = sqlite3_errmsg(db_);
+      return std::nullopt;
+    }
   }
   Statement touch(db_, "UPDATE players SET last_login = ?1 WHERE id = ?2");
   touch.Bind(1, now).Bind(2, player.id);
@@ -424,12 +507,14 @@ bool SqliteStore::AddEvents(const std::string& gameKey, const std::vector<Event>
                    "INSERT INTO analytics_events (game_key, received, event, event_uuid) VALUES (?1, ?2, ?3, "
                    "NULLIF(?4, '')) "
                    "ON CONFLICT (game_key, event_uuid) DO NOTHING");
+  EventTally tally;
   for (const Event& event : events) {
     insert.Bind(1, gameKey).Bind(2, now).Bind(3, event.text).Bind(4, event.uuid);
     if (insert.Step() != SQLITE_DONE) return false;
     insert.Reset();
+    if (sqlite3_changes(db_) == 1) tally.Add(event.text, now);  // not one stored before
   }
-  return transaction.Commit();
+  return KeepTally(tally) && transaction.Commit();
 }
 
 int64_t SqliteStore::EventCount() {
@@ -445,6 +530,100 @@ std::vector<std::string> SqliteStore::Events() {
   while (query.Step() == SQLITE_ROW)
     events.push_back(query.Text(0));
   return events;
+}
+
+}  // namespace backend
+
+namespace backend {
+
+std::vector<EventTally::Counted> SqliteStore::Tallies(int64_t firstDay, int64_t lastDay, int32_t designIds) {
+  std::lock_guard lock(mutex_);
+  std::vector<EventTally::Counted> counted;
+  Statement whole(db_, "SELECT kind, day, key, count FROM tallies WHERE kind = ?1 AND day BETWEEN ?2 AND ?3");
+  for (const std::string_view kind : EventTally::kWholeKinds) {
+    whole.Bind(1, std::string(kind)).Bind(2, firstDay).Bind(3, lastDay);
+    while (whole.Step() == SQLITE_ROW)
+      counted.push_back({whole.Text(0), whole.Int(1), whole.Text(2), whole.Int(3)});
+    whole.Reset();
+  }
+  Statement design(
+      db_,
+      "SELECT kind, day, key, count FROM tallies WHERE kind = ?1 AND day BETWEEN ?2 AND ?3 AND key IN "
+      "(SELECT key FROM tallies WHERE kind = ?1 AND day BETWEEN ?2 AND ?3 GROUP BY key "
+      "ORDER BY SUM(count) DESC, key LIMIT ?4)");
+  design.Bind(1, std::string(EventTally::kDesign))
+      .Bind(2, firstDay)
+      .Bind(3, lastDay)
+      .Bind(4, int64_t{designIds});
+  while (design.Step() == SQLITE_ROW)
+    counted.push_back({design.Text(0), design.Int(1), design.Text(2), design.Int(3)});
+  return counted;
+}
+
+int64_t SqliteStore::TalliedPlayers() {
+  std::lock_guard lock(mutex_);
+  Statement sum(db_, "SELECT COALESCE(SUM(count), 0) FROM tallies WHERE kind = ?1");
+  sum.Bind(1, std::string(EventTally::kNew));
+  return sum.Step() == SQLITE_ROW ? sum.Int(0) : 0;
+}
+
+int64_t SqliteStore::PlayerCount() {
+  std::lock_guard lock(mutex_);
+  Statement sum(db_, "SELECT COALESCE(SUM(count), 0) FROM tallies WHERE kind = ?1");
+  sum.Bind(1, std::string(EventTally::kAccounts));
+  return sum.Step() == SQLITE_ROW ? sum.Int(0) : 0;
+}
+
+void SqliteStore::AddCallCounts(const std::vector<CallMeter::Count>& counts) {
+  std::lock_guard lock(mutex_);
+  Transaction transaction(db_);
+  Statement add(db_,
+                "INSERT INTO call_counts (minute, call, bucket, count) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (minute, call, bucket) DO UPDATE SET count = count + excluded.count");
+  for (const CallMeter::Count& count : counts) {
+    add.Bind(1, count.minute).Bind(2, count.call).Bind(3, int64_t{count.bucket}).Bind(4, count.count);
+    if (add.Step() != SQLITE_DONE) throw Failure(sqlite3_errmsg(db_), true);
+    add.Reset();
+  }
+  if (!transaction.Commit()) throw Failure(sqlite3_errmsg(db_), true);
+}
+
+std::vector<CallMeter::Count> SqliteStore::CallCountsSince(int64_t firstMinute) {
+  std::lock_guard lock(mutex_);
+  Statement query(db_, "SELECT minute, call, bucket, count FROM call_counts WHERE minute >= ?1");
+  query.Bind(1, firstMinute);
+  std::vector<CallMeter::Count> counts;
+  while (query.Step() == SQLITE_ROW)
+    counts.push_back({query.Int(0), query.Text(1), static_cast<int>(query.Int(2)), query.Int(3)});
+  return counts;
+}
+
+std::vector<std::string> SqliteStore::Boards() {
+  std::lock_guard lock(mutex_);
+  // One step of the board's index per board rather than a scan of every value.
+  Statement query(db_,
+                  "WITH RECURSIVE board (name) AS (SELECT MIN(name) FROM statistics UNION ALL "
+                  "SELECT (SELECT MIN(name) FROM statistics WHERE name > board.name) FROM board "
+                  "WHERE board.name IS NOT NULL) SELECT name FROM board WHERE name IS NOT NULL");
+  std::vector<std::string> boards;
+  while (query.Step() == SQLITE_ROW)
+    boards.push_back(query.Text(0));
+  return boards;
+}
+
+std::vector<std::pair<std::string, std::string>> SqliteStore::PlayersNamedFrom(const std::string& prefix,
+                                                                               int32_t count) {
+  const std::optional<std::string> key = DisplayNames::Key(prefix);
+  if (!key) return {};
+  std::lock_guard lock(mutex_);
+  Statement query(db_,
+                  "SELECT id, display_name FROM players WHERE name_key >= ?1 AND name_key < ?2 "
+                  "ORDER BY name_key LIMIT ?3");
+  query.Bind(1, *key).Bind(2, *key + std::string(DisplayNames::kAfterEveryKey)).Bind(3, int64_t{count});
+  std::vector<std::pair<std::string, std::string>> players;
+  while (query.Step() == SQLITE_ROW)
+    players.emplace_back(query.Text(0), query.Text(1));
+  return players;
 }
 
 }  // namespace backend

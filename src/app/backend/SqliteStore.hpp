@@ -45,6 +45,14 @@ class SqliteStore final : public Store {
   bool AddEvents(const std::string& gameKey, const std::vector<Event>& events, int64_t now) override;
   int64_t EventCount() override;
   std::vector<std::string> Events() override;
+  std::vector<EventTally::Counted> Tallies(int64_t firstDay, int64_t lastDay, int32_t designIds) override;
+  int64_t TalliedPlayers() override;
+  int64_t PlayerCount() override;
+  void AddCallCounts(const std::vector<CallMeter::Count>& counts) override;
+  std::vector<CallMeter::Count> CallCountsSince(int64_t firstMinute) override;
+  std::vector<std::string> Boards() override;
+  std::vector<std::pair<std::string, std::string>> PlayersNamedFrom(const std::string& prefix,
+                                                                    int32_t count) override;
 
  private:
   SqliteStore() = default;
@@ -52,6 +60,8 @@ class SqliteStore final : public Store {
   // Gives the names kept without a key theirs, the oldest first, where no other name has it.
   bool KeyUnkeyedNames();
   bool StartReachedSequence();
+  bool TallyOlderEvents();
+  bool KeepTally(EventTally& tally);
   // The next number of the store's sequence of written values, inside the caller's transaction.
   std::optional<int64_t> NextReached();
   std::vector<Entry> TopLocked(const std::string& name, int32_t start, int32_t count);

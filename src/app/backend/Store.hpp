@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/backend/Aggregation.hpp"
+#include "app/backend/CallMeter.hpp"
+#include "app/backend/EventTally.hpp"
 
 namespace backend {
 
@@ -162,6 +164,27 @@ class Store {
   virtual int64_t EventCount() = 0;
   // The stored events, oldest first (tests and tools).
   virtual std::vector<std::string> Events() = 0;
+
+  // For the operator's dashboard, all read from counters kept as events arrive (EventTally) and as
+  // calls are answered (CallMeter), or from indexes, so that none costs more with more players.
+  //
+  // Every counter of the kinds EventTally::kWholeKinds from `firstDay` to `lastDay`, and of design
+  // events those of the `designIds` ids counted most over those days.
+  virtual std::vector<EventTally::Counted> Tallies(int64_t firstDay, int64_t lastDay, int32_t designIds) = 0;
+  // The players the analytics events ever counted new.
+  virtual int64_t TalliedPlayers() = 0;
+  // The accounts, however they log in (counted as each is made).
+  virtual int64_t PlayerCount() = 0;
+  // Adds to the counts kept (every process's add up).
+  virtual void AddCallCounts(const std::vector<CallMeter::Count>& counts) = 0;
+  // The counts kept from `firstMinute` on, one per minute, call and bucket.
+  virtual std::vector<CallMeter::Count> CallCountsSince(int64_t firstMinute) = 0;
+  // The names of the statistics that have values, by name.
+  virtual std::vector<std::string> Boards() = 0;
+  // Up to `count` players (id and display name) whose names begin with `prefix`, compared as names
+  // are (DisplayNames::Key), by that key.
+  virtual std::vector<std::pair<std::string, std::string>> PlayersNamedFrom(const std::string& prefix,
+                                                                            int32_t count) = 0;
 
  protected:
   Store() = default;

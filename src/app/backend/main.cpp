@@ -2,8 +2,9 @@
 //   skirmish-backend --port P --db FILE|URL [--redis URL] [--title-id T] [--ga-game-key K --ga-secret S]
 //                    [--host H] [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key FILE]
 // The analytics secret may come from SKIRMISH_GA_SECRET instead, and the database and Redis addresses
-// from SKIRMISH_DB and SKIRMISH_REDIS, which other users cannot read in the process list. Prints one
-// line with its address once it answers; SIGINT or SIGTERM stop it.
+// from SKIRMISH_DB and SKIRMISH_REDIS, which other users cannot read in the process list. The operator
+// dashboard's key comes from SKIRMISH_OPERATOR_KEY alone, never a flag. Prints one line with its
+// address once it answers; SIGINT or SIGTERM stop it.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/backend/Dashboard.hpp"
 #include "app/backend/Server.hpp"
 #include "app/backend/Store.hpp"
 #include "app/backend/StoreOpener.hpp"
@@ -42,7 +44,9 @@ constexpr const char* kUsage =
     "  --statistic NAME=HOW\n"
     "                 how a statistic keeps its value (default Max for highscore, Last for others)\n"
     "  --tls-cert FILE, --tls-key FILE\n"
-    "                 serve HTTPS with this certificate (PEM, its chain after it) and private key (PEM)\n";
+    "                 serve HTTPS with this certificate (PEM, its chain after it) and private key (PEM)\n"
+    "The operator dashboard (/dashboard) is on when the environment variable SKIRMISH_OPERATOR_KEY holds\n"
+    "the key the operator signs in with.\n";
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "skirmish-backend: %s\n%s", why.c_str(), kUsage);
@@ -104,6 +108,7 @@ int main(int argc, char** argv) {
       return Refuse("unknown flag " + std::string(flag));
     }
   }
+  if (const char* key = std::getenv(backend::Dashboard::kOperatorKeyVariable)) options.operatorKey = key;
   if (options.analyticsSecretKey.empty()) {
     if (const char* secret = std::getenv("SKIRMISH_GA_SECRET")) options.analyticsSecretKey = secret;
   }
@@ -144,6 +149,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("skirmish-backend: listening on %s\n", server->address().c_str());
+  if (!options.operatorKey.empty())
+    std::printf("skirmish-backend: the operator dashboard is at %s/dashboard\n", server->address().c_str());
   std::fflush(stdout);
   int received = 0;
   sigwait(&stops, &received);

@@ -1,14 +1,19 @@
 #include "app/skirmish/Automation.hpp"
 
+#include <any>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "engine/content/ContentContext.hpp"
 #include "engine/content/Resources.hpp"
 #include "engine/core/Text.hpp"
+#include "engine/reflect/OperationInfo.hpp"
 #include "engine/render/ScreenCapture.hpp"
+#include "engine/scene/SceneObject.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/InputField.hpp"
@@ -113,6 +118,20 @@ engine::SceneObject& Find(engine::World& world, const json& request) {
   throw Refusal("no object at the path '" + path + "'");
 }
 
+// Reads a call's argument as content does, with what is wrong with it kept for the refusal rather
+// than written as an error line of the game.
+class ArgumentContext : public engine::ContentContext {
+ public:
+  using ContentContext::ContentContext;
+  void Fail(std::string_view problem) override {
+    if (problem_.empty()) problem_ = std::string(problem);
+  }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string problem_;
+};
+
 }  // namespace
 
 Automation::Automation(engine::World& world, std::function<bool()> stopRequested)
@@ -184,6 +203,7 @@ json Automation::Handle(const json& request) {
     return json::object();
   }
   if (op == "click") return Click(request);
+  if (op == "call") return Call(request);
   if (op == "step") return Step(request);
   if (op == "log") return LogLines();
   if (op == "screenshot") return Screenshot(request);
@@ -191,8 +211,9 @@ json Automation::Handle(const json& request) {
     quit_ = true;
     return json::object();
   }
-  throw Refusal("unknown op '" + op +
-                "' (list, get, text, press, release, tap, axis, cursor, click, step, log, screenshot, quit)");
+  throw Refusal(
+      "unknown op '" + op +
+      "' (list, get, text, press, release, tap, axis, cursor, click, call, step, log, screenshot, quit)");
 }
 
 bool Automation::KnownButton(const std::string& name) const {
@@ -252,6 +273,37 @@ json Automation::Click(const json& request) const {
   if (!button->Click())
     throw Refusal("the button '" + PathOf(object) +
                   "' cannot be clicked now (inactive, disabled or not interactable)");
+  return json::object();
+}
+
+json Automation::Call(const json& request) const {
+  engine::SceneObject& object = Find(world_, request);
+  const std::string name = Text(request, "call");
+  const std::string component = request.contains("component") ? Text(request, "component") : std::string();
+  // The object itself without a component named, else the first component of that type with it.
+  void* part = &object;
+  const engine::OperationInfo* operation =
+      component.empty() ? engine::TypeOf<engine::SceneObject>().FindOperation(name, part) : nullptr;
+  for (size_t i = 0; i < object.componentCount() && operation == nullptr && !component.empty(); ++i) {
+    engine::Component& each = object.component(i);
+    if (each.type().name() != component) continue;
+    part = dynamic_cast<void*>(&each);
+    operation = each.type().FindOperation(name, part);
+  }
+  if (operation == nullptr)
+    throw Refusal("'" + PathOf(object) + "' has no " + (component.empty() ? "" : component + " with an ") +
+                  "operation '" + name + "'");
+  std::any argument;
+  if (operation->takesArgument()) {
+    if (!request.contains("argument")) throw Refusal("'" + name + "' needs an \"argument\"");
+    ArgumentContext context(world_, "automation");
+    argument = operation->ReadArgument(request["argument"], context);
+    if (!argument.has_value())
+      throw Refusal("the argument of '" + name + "' does not fit: " + context.problem());
+  } else if (request.contains("argument")) {
+    throw Refusal("'" + name + "' takes no argument");
+  }
+  operation->Invoke(part, argument);
   return json::object();
 }
 

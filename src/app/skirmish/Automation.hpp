@@ -29,6 +29,7 @@ namespace app {
 //   axis   name value            a named axis
 //   cursor locked                the cursor locked (mouse look) or free, as the rig reads it
 //   click  path                  clicks the Button at path
+//   call   path component call argument  calls a registered operation, as an event list does
 //   step   frames                runs frames (1 to 100000) of 1/60 s
 //   log                          the log lines written since the last log request
 //   screenshot path              captures the screen as a PNG file
@@ -58,6 +59,7 @@ class Automation {
   nlohmann::json Get(const nlohmann::json& request) const;
   nlohmann::json TextOf(const nlohmann::json& request) const;
   nlohmann::json Click(const nlohmann::json& request) const;
+  nlohmann::json Call(const nlohmann::json& request) const;
   nlohmann::json Step(const nlohmann::json& request);
   nlohmann::json LogLines();
   nlohmann::json Screenshot(const nlohmann::json& request) const;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/backend/Dashboard.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/World.hpp"
 #include "services/gameanalytics/RestClient.hpp"
@@ -25,6 +26,7 @@ std::unique_ptr<BundledBackend> BundledBackend::Configure(engine::Settings& sett
   // The analytics routes take what the game's own keys sign, when it has them.
   options.analyticsGameKey = settings.GetString(gameanalytics::RestClient::kGameKeySetting).value_or("");
   options.analyticsSecretKey = settings.GetString(gameanalytics::RestClient::kSecretKeySetting).value_or("");
+  options.operatorKey = settings.GetString(backend::Dashboard::kOperatorKeySetting).value_or("");
   options.report = [](const std::string& said) { engine::Log::Error("backend: " + said); };
   settings.Set(playfab::Backend::kUrlSetting, std::string(kStandIn));
   settings.Set(playfab::Backend::kTitleIdSetting, std::string(kTitleId));
@@ -37,6 +39,7 @@ BundledBackend::BundledBackend(backend::Server::Options options, Starter start)
     : address_(promised_.get_future().share()) {
   thread_ = std::thread([this, options = std::move(options), start = std::move(start)]() mutable {
     std::string error;
+    const bool dashboard = !options.operatorKey.empty();
     server_ = start(std::move(options), error);
     if (!server_) {
       engine::Log::Error("backend: the bundled backend cannot start (" + error +
@@ -45,6 +48,8 @@ BundledBackend::BundledBackend(backend::Server::Options options, Starter start)
       return;
     }
     engine::Log::Info("backend: the bundled backend answers on " + server_->address());
+    if (dashboard)
+      engine::Log::Info("backend: its operator dashboard is at " + server_->address() + "/dashboard");
     promised_.set_value(server_->address());
   });
 }

@@ -202,6 +202,9 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   if (!outcome.contentMounted) return outcome;
   world.ReplaceSubsystem<engine::Settings>(std::move(settings));
   TakeScreenSettings(world);
+  // Made with the settings, before the store opens: it works out the device id meanwhile, which the
+  // first frame's clients ask for.
+  world.Get<engine::Platform>();
   if (bundledBackend) bundledBackend->Connect(world);
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/backend/Dashboard.hpp"
 #include "app/skirmish/Game.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
@@ -37,6 +38,8 @@ inline constexpr std::array kSettingKeys{
     engine::Settings::Key{playfab::Backend::kTimeoutSetting, engine::Settings::Kind::Number},
     // An authority to trust besides the system's, for a self-hosted backend serving HTTPS.
     engine::Settings::Key{net::Http::kExtraAuthoritySetting, engine::Settings::Kind::Text},
+    // The key that turns on the bundled backend's operator dashboard, and signs the operator in.
+    engine::Settings::Key{backend::Dashboard::kOperatorKeySetting, engine::Settings::Kind::Text},
     // The analytics collector and the game's keys there; without the keys events stay queued.
     engine::Settings::Key{gameanalytics::RestClient::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{gameanalytics::RestClient::kGameKeySetting, engine::Settings::Kind::Text},

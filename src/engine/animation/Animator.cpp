@@ -57,6 +57,8 @@ void Animator::Describe(TypeBuilder<Animator, Behaviour>& t) {
   t.Field("controller", &Animator::controller);
   t.Field("footIK", &Animator::footIK);
   t.Field("aimParameter", &Animator::aimParameter);
+  t.Field("supportParameter", &Animator::supportParameter);
+  t.Field("limpGirth", &Animator::limpGirth);
   t.Operation("Play", &Animator::PlayClip);
 }
 
@@ -114,6 +116,10 @@ bool Animator::GetTrigger(std::string_view name) const {
 void Animator::SetAim(Transform* weapon, glm::vec3 target) {
   aimWeapon_ = weapon != nullptr ? Ref<Transform>(*weapon) : Ref<Transform>();
   if (IsFinite(target)) aimTarget_ = target;
+}
+
+void Animator::SetSupportGrip(Transform* grip) {
+  grip_ = grip != nullptr ? Ref<Transform>(*grip) : Ref<Transform>();
 }
 
 // --- States
@@ -369,7 +375,7 @@ void Animator::Play(std::string_view clip, float fade) {
   const AnimatorLayer& layer = controller->layers[0];
   Playing next;
   if (clip.empty()) {
-    if (layer.states.empty()) return;
+    if (layer.states.empty() || run.current.state != kScripted) return;
     next.state = 0;
   } else {
     const int index = controller->FindClipIndex(clip);
@@ -382,6 +388,23 @@ void Animator::Play(std::string_view clip, float fade) {
     next.clip = index;
   }
   Enter(run, layer, std::move(next), fade);
+}
+
+void Animator::CrossFade(std::string_view state, float fade) {
+  if (!controller) return;
+  if (!begun_) Begin();
+  for (size_t i = 0; i < runs_.size(); ++i) {
+    const AnimatorLayer& layer = controller->layers[i];
+    for (size_t s = 0; s < layer.states.size(); ++s) {
+      if (layer.states[s].name != state) continue;
+      Playing next;
+      next.state = static_cast<int>(s);
+      Enter(runs_[i], layer, std::move(next), fade);
+      return;
+    }
+  }
+  Log::Warning("Animator of '" + sceneObject().name() + "' has no state '" + std::string(state) +
+               "' to go to");
 }
 
 // --- The frame
@@ -432,6 +455,9 @@ void Animator::Animate(float gameSeconds) {
           glm::normalize(bone.localRotation * glm::slerp(kIdentity, delta.rotations[slot], weight));
     }
   }
+  const float holding = grip_ ? std::clamp(GetFloat(supportParameter), 0.0f, 1.0f) : 0.0f;
+  gripWeight_ += (holding - gripWeight_) * std::min(1.0f, 12.0f * gameSeconds);
+  HoldGrip(gripWeight_);
   rig_.Write();
 }
 
@@ -526,19 +552,23 @@ void Animator::PlaceFeet(const BonePose& pose, float gameSeconds) {
   }
 }
 
+int Animator::BoneAbove(const Transform& held, Pose& below) const {
+  // Through frames that the animation does not move.
+  below = Pose{};
+  for (const Transform* up = &held; up != nullptr && up != &transform(); up = up->parent()) {
+    for (size_t i = 0; i < rig_.bones().size(); ++i) {
+      if (rig_.bones()[i].transform.Get() == up) return static_cast<int>(i);
+    }
+    below = Pose::Compose(up->localPose(), below);
+  }
+  return -1;
+}
+
 void Animator::Aim(float weight) {
   Transform* weapon = aimWeapon_.Get();
   if (!(weight > 0.001f) || weapon == nullptr) return;
-  // The weapon hangs below a bone, through frames that the animation does not move.
   Pose below;
-  int bone = -1;
-  for (Transform* up = weapon; up != nullptr && up != &transform(); up = up->parent()) {
-    for (size_t i = 0; i < rig_.bones().size() && bone < 0; ++i) {
-      if (rig_.bones()[i].transform.Get() == up) bone = static_cast<int>(i);
-    }
-    if (bone >= 0) break;
-    below = Pose::Compose(up->localPose(), below);
-  }
+  const int bone = BoneAbove(*weapon, below);
   if (bone < 0) return;
   const Pose root = transform().worldPose();
   const glm::vec3 target = (glm::inverse(root.rotation) * (aimTarget_ - root.position)) / root.scale;
@@ -571,12 +601,35 @@ void Animator::Aim(float weight) {
   }
 }
 
+void Animator::HoldGrip(float weight) {
+  Transform* grip = grip_.Get();
+  const int upper = rig_.IndexOf(HumanBodyBones::LeftUpperArm);
+  const int middle = rig_.IndexOf(HumanBodyBones::LeftLowerArm);
+  const int hand = rig_.IndexOf(HumanBodyBones::LeftHand);
+  if (!(weight > 0.001f) || grip == nullptr || upper < 0 || middle < 0 || hand < 0) return;
+  // Where the grip is once the upper body has turned and the added layers have moved the gun.
+  rig_.Compose();
+  Pose below;
+  const int holder = BoneAbove(*grip, below);
+  if (holder < 0 || holder == hand) return;
+  const Pose held = Pose::Compose(rig_.at(holder).model, below);
+  const TwoBoneIK turn = TwoBoneIK::Solve(rig_.at(upper).model.position, rig_.at(middle).model.position,
+                                          rig_.at(hand).model.position, held.position, -kUp);
+  const glm::quat upperTurn = glm::slerp(kIdentity, turn.upperTurn, weight);
+  const glm::quat middleTurn = glm::slerp(kIdentity, turn.middleTurn, weight);
+  const glm::quat keyedHand = middleTurn * rig_.at(hand).model.rotation;
+  rig_.SetModelRotation(upper, upperTurn * rig_.at(upper).model.rotation);
+  rig_.SetModelRotation(middle, middleTurn * rig_.at(middle).model.rotation);
+  rig_.SetModelRotation(hand, glm::slerp(keyedHand, glm::normalize(held.rotation), weight));
+}
+
 void Animator::GoLimp(glm::vec3 velocity, glm::vec3 push) {
   if (limp_ || !controller) return;
   if (!begun_) Begin();
   if (rig_.empty()) return;
   rig_.Compose();
-  limp_ = LimpBody::Make(rig_, transform().worldPose(), sceneObject(), velocity, push);
+  const float girth = std::isfinite(limpGirth) ? std::clamp(limpGirth, 0.1f, 10.0f) : 1.0f;
+  limp_ = LimpBody::Make(rig_, transform().worldPose(), sceneObject(), velocity, push, girth);
 }
 
 }  // namespace engine

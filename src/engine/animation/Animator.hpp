@@ -52,6 +52,10 @@ class Animator : public Behaviour {
   bool footIK = true;
   // The float parameter (0 to 1) by which the weapon set with SetAim is turned onto its target.
   std::string aimParameter = "Aim";
+  // The float parameter (0 to 1) by which the left hand holds the grip set with SetSupportGrip.
+  std::string supportParameter = "SupportHand";
+  // How much thicker than a person's the ragdoll's limbs and body are (bulky robots: more).
+  float limpGirth = 1.0f;
 
   Animator();
   ~Animator() override;
@@ -74,11 +78,18 @@ class Animator : public Behaviour {
 
   // The transform (a gun, below a hand) whose forward the upper body turns onto a world point.
   void SetAim(Transform* weapon, glm::vec3 target);
+  // The transform (the fore-end of a gun in the right hand) that the left hand reaches for and takes
+  // the turn of, after the aim and the layers that add to the pose; none lets go.
+  void SetSupportGrip(Transform* grip);
   // Plays a clip on the first layer in place of its states, fading over `fade` seconds (a cutscene
-  // moving a character); an empty name gives the layer back to its states.
+  // moving a character); an empty name gives the layer back to its states (from its first) when a
+  // clip holds it.
   void Play(std::string_view clip, float fade = 0.2f);
-  // Play for event lists and sequences: the clip, faded in over 0.2 s.
+  // Play for event lists: the clip, faded in over 0.2 s.
   void PlayClip(std::string clip) { Play(clip); }
+  // Changes the first layer that has a state of that name to it at once, fading over `fade` seconds
+  // (a cutscene handing a character back to a state of its own).
+  void CrossFade(std::string_view state, float fade = 0.2f);
   // Makes the rig a ragdoll, its parts moving at `velocity` plus `push` (m/s) on the chest.
   void GoLimp(glm::vec3 velocity, glm::vec3 push = glm::vec3(0.0f));
   bool isLimp() const { return limp_ != nullptr; }
@@ -141,6 +152,9 @@ class Animator : public Behaviour {
   float StateSpeed(const AnimatorState& state) const;
   glm::vec2 BlendAt(const BlendSpace& blend) const;
   void Aim(float weight);
+  void HoldGrip(float weight);
+  // The rig's bone that `held` hangs below (or is), and the fixed frames between them; -1 for none.
+  int BoneAbove(const Transform& held, Pose& below) const;
   void PlaceFeet(const BonePose& pose, float gameSeconds);
 
   template <class V>
@@ -157,6 +171,8 @@ class Animator : public Behaviour {
   Ref<Transform> aimWeapon_;
   glm::vec3 aimTarget_{0.0f};
   float aimWeight_ = 0.0f;
+  Ref<Transform> grip_;
+  float gripWeight_ = 0.0f;
   float pelvisDrop_ = 0.0f;
   // The ground under each foot's last goal, in world space, as the probe found it.
   struct Ground {

@@ -42,6 +42,7 @@ class AnimatorRig {
   Bone& at(int index) { return bones_[static_cast<size_t>(index)]; }
   const Bone& at(int index) const { return bones_[static_cast<size_t>(index)]; }
   std::vector<Bone>& bones() { return bones_; }
+  const std::vector<Bone>& bones() const { return bones_; }
 
   // Sets the local values from a pose relative to rest, then the root-frame poses.
   void Load(const BonePose& pose);

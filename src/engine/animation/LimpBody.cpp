@@ -45,7 +45,7 @@ glm::vec3 ToWorld(const Pose& root, glm::vec3 point) {
 }  // namespace
 
 std::unique_ptr<LimpBody> LimpBody::Make(const AnimatorRig& rig, const Pose& root, SceneObject& owner,
-                                         glm::vec3 velocity, glm::vec3 push) {
+                                         glm::vec3 velocity, glm::vec3 push, float girth) {
   auto limp = std::make_unique<LimpBody>();
   const float s = rig.measures().scale * root.scale.y;
   std::vector<RagdollPart> parts;
@@ -63,7 +63,7 @@ std::unique_ptr<LimpBody> LimpBody::Make(const AnimatorRig& rig, const Pose& roo
     part.rotation = glm::normalize(root.rotation * model.rotation);
     part.end = end == bone ? part.start + part.rotation * (kUp * plan.reach * s)
                            : ToWorld(root, rig.at(end).model.position);
-    part.radius = plan.radius * s;
+    part.radius = plan.radius * s * girth;
     part.mass = plan.mass * s * s * s;
     part.parent = plan.parent >= 0 ? partOf[static_cast<size_t>(plan.parent)] : -1;
     part.joint = plan.joint;

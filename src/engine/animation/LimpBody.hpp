@@ -17,8 +17,9 @@ class SceneObject;
 // beyond them keep their last local turn.
 class LimpBody {
  public:
+  // `girth` thickens every part against a person's.
   static std::unique_ptr<LimpBody> Make(const AnimatorRig& rig, const Pose& root, SceneObject& owner,
-                                        glm::vec3 velocity, glm::vec3 push);
+                                        glm::vec3 velocity, glm::vec3 push, float girth = 1.0f);
 
   void Step(float seconds) { ragdoll_->Step(seconds); }
   // Puts the rig's bones where the ragdoll's parts are, for the root standing at `root`.

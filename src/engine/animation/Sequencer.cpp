@@ -13,6 +13,7 @@ void Sequencer::Describe(TypeBuilder<Sequencer, Behaviour>& t) {
   t.Field("wrap", &Sequencer::wrap);
   t.Field("activationTracks", &Sequencer::activationTracks);
   t.Field("transformTracks", &Sequencer::transformTracks);
+  t.Field("animatorTracks", &Sequencer::animatorTracks);
 }
 
 void Sequencer::OnCreate() {
@@ -35,6 +36,10 @@ float Sequencer::length() const {
     for (const PoseKey& key : track.keys)
       last = std::max(last, key.time);
   }
+  for (const AnimatorTrack& track : animatorTracks) {
+    for (const AnimatorKey& key : track.keys)
+      last = std::max(last, key.time);
+  }
   return last;
 }
 
@@ -46,6 +51,11 @@ void Sequencer::SortByTime() {
   }
   for (TransformTrack& track : transformTracks)
     PoseKey::SortByTime(track.keys);
+  auto sooner = [](const AnimatorKey& a, const AnimatorKey& b) { return a.time < b.time; };
+  for (AnimatorTrack& track : animatorTracks) {
+    if (!std::is_sorted(track.keys.begin(), track.keys.end(), sooner))
+      std::stable_sort(track.keys.begin(), track.keys.end(), sooner);
+  }
 }
 
 void Sequencer::Restart() {
@@ -66,6 +76,10 @@ void Sequencer::PutTracksBeforeFirstKey() {
     const bool alive = StillAliveAfter(*this, [&] { target->SetActive(!track.keys.front().active); });
     if (!alive || restarts_ != restarts || !isActiveAndEnabled()) return;
   }
+  for (const AnimatorTrack& track : animatorTracks) {
+    if (Animator* target = track.target.Get(); target != nullptr && !track.keys.empty())
+      target->Play("", 0.0f);
+  }
 }
 
 void Sequencer::WritePoses(double time) {
@@ -81,6 +95,13 @@ void Sequencer::Collect(const ClipClock::Span& span, std::vector<Crossing>& cros
     const std::vector<ActivationKey>& keys = activationTracks[track].keys;
     for (size_t key = 0; key < keys.size(); ++key) {
       if (span.Contains(keys[key].time)) crossed.push_back({keys[key].time, track, key});
+    }
+  }
+  for (size_t track = 0; track < animatorTracks.size(); ++track) {
+    const std::vector<AnimatorKey>& keys = animatorTracks[track].keys;
+    for (size_t key = 0; key < keys.size(); ++key) {
+      if (span.Contains(keys[key].time))
+        crossed.push_back({keys[key].time, activationTracks.size() + track, key});
     }
   }
   // Listed track by track; a stable sort keeps that order for keys at the same moment.
@@ -118,6 +139,17 @@ bool Sequencer::Apply(const Crossing& crossing, uint64_t restarts) {
       SceneObject* target = track.target.Get();
       if (target != nullptr && crossing.key < track.keys.size())
         target->SetActive(track.keys[crossing.key].active);
+    } else if (crossing.track - activationTracks.size() < animatorTracks.size()) {
+      const AnimatorTrack& track = animatorTracks[crossing.track - activationTracks.size()];
+      Animator* target = track.target.Get();
+      if (target != nullptr && crossing.key < track.keys.size()) {
+        const AnimatorKey& key = track.keys[crossing.key];
+        if (key.state.empty()) {
+          target->Play(key.clip, key.fade);
+        } else {
+          target->CrossFade(key.state, key.fade);
+        }
+      }
     }
   });
   return alive && restarts_ == restarts && isActiveAndEnabled();

@@ -34,7 +34,9 @@ struct EnumNames<SequencerWrap> {
 // destroy the sequence, and the step then ends there.
 //
 // Transform tracks write their target's local position and rotation every step, as PoseKey::Sample
-// says.
+// says. Animator tracks play clips and states on characters as their keys are passed (after the
+// activation keys of the same moment); at every start each gives its character's first layer back
+// to its states.
 class Sequencer : public Behaviour {
  public:
   // Seconds; 0 or less takes the time of the last key of any track.
@@ -42,6 +44,7 @@ class Sequencer : public Behaviour {
   SequencerWrap wrap = SequencerWrap::Hold;
   std::vector<ActivationTrack> activationTracks;
   std::vector<TransformTrack> transformTracks;
+  std::vector<AnimatorTrack> animatorTracks;
 
   // Seconds since the sequence started (within the lap, with Loop).
   float time() const { return static_cast<float>(clock_.time()); }
@@ -60,8 +63,8 @@ class Sequencer : public Behaviour {
 
   struct Crossing {
     double moment;
-    size_t track;
-    size_t key;  // kLapStart: the reset that begins a lap
+    size_t track;  // an activation track's index, or an animator track's after them
+    size_t key;    // kLapStart: the reset that begins a lap
   };
   static constexpr size_t kLapStart = static_cast<size_t>(-1);
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "engine/animation/Animator.hpp"
 #include "engine/animation/PoseKey.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
@@ -44,6 +46,35 @@ struct TransformTrack {
   static void Describe(TypeBuilder<TransformTrack>& t) {
     t.Field("target", &TransformTrack::target);
     t.Field("keys", &TransformTrack::keys);
+  }
+};
+
+// A moment at which an animator track moves its character: it plays a clip of the character's
+// controller on its first layer, or (with `state`) changes the layer that has that state to it, fading
+// over `fade` seconds. An empty clip and state give the first layer back to its states.
+struct AnimatorKey {
+  float time = 0.0f;
+  std::string clip;
+  std::string state;
+  float fade = 0.2f;
+
+  static void Describe(TypeBuilder<AnimatorKey>& t) {
+    t.Field("time", &AnimatorKey::time);
+    t.Field("clip", &AnimatorKey::clip);
+    t.Field("state", &AnimatorKey::state);
+    t.Field("fade", &AnimatorKey::fade);
+  }
+};
+
+// Plays clips on a character (its Animator) as the sequence passes its keys. In content:
+//   {"target": "bossActor", "keys": [{"time": 2.8, "clip": "Fall"}, {"time": 6, "state": "Locomotion"}]}
+struct AnimatorTrack {
+  Ref<Animator> target;
+  std::vector<AnimatorKey> keys;
+
+  static void Describe(TypeBuilder<AnimatorTrack>& t) {
+    t.Field("target", &AnimatorTrack::target);
+    t.Field("keys", &AnimatorTrack::keys);
   }
 };
 

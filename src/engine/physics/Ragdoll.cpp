@@ -16,8 +16,10 @@ namespace {
 
 constexpr float kStep = 1.0f / 240.0f;
 constexpr int kMaxSteps = 16;
-// Slower than this (m/s, rad/s) for this long (s) counts as lying still.
+// Slower than this (m/s for a body the size of a person, rad/s) for this long (s) counts as lying
+// still.
 constexpr float kStillSpeed = 0.05f;
+constexpr float kPersonSize = 1.8f;
 constexpr float kStillTurn = 0.3f;
 constexpr float kStillSeconds = 0.5f;
 
@@ -69,6 +71,8 @@ std::unique_ptr<Ragdoll> Ragdoll::Create(World& world, std::span<const RagdollPa
   }
   const float size = glm::length(high - low);
   ragdoll->AddGround(world, ignore, (low + high) * 0.5f, size + 2.0f);
+  // A big body settles at speeds that scale with it.
+  ragdoll->stillSpeed_ = kStillSpeed * std::max(1.0f, size / kPersonSize);
 
   for (size_t i = 0; i < parts.size(); ++i) {
     const RagdollPart& given = parts[i];
@@ -170,8 +174,8 @@ void Ragdoll::AddGround(World& world, const SceneObject& ignore, glm::vec3 aroun
 void Ragdoll::Step(float seconds) {
   if (!(seconds > 0.0f) || parts_.empty() || resting_) return;
   world_->stepSimulation(seconds, kMaxSteps, kStep);
-  const bool still = std::all_of(parts_.begin(), parts_.end(), [](const Part& part) {
-    return part.body->getLinearVelocity().length() < kStillSpeed &&
+  const bool still = std::all_of(parts_.begin(), parts_.end(), [this](const Part& part) {
+    return part.body->getLinearVelocity().length() < stillSpeed_ &&
            part.body->getAngularVelocity().length() < kStillTurn;
   });
   stillFor_ = still ? stillFor_ + seconds : 0.0f;

@@ -94,6 +94,7 @@ class Ragdoll {
   std::vector<Part> parts_;
   std::vector<std::unique_ptr<btTypedConstraint>> joints_;
   std::vector<Fixed> fixed_;
+  float stillSpeed_ = 0.05f;
   float stillFor_ = 0.0f;
   bool resting_ = false;
 };

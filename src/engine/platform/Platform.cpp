@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -92,7 +93,10 @@ Platform::Platform(World& world, Sources sources)
     : sources_(std::move(sources)),
       dataFolder_(world.options().dataDir),
       packageId_(world.Get<Settings>().GetString(kPackageIdSetting).value_or("")),
-      build_(world.Get<Settings>().GetString(kBuildSetting).value_or("")) {}
+      build_(world.Get<Settings>().GetString(kBuildSetting).value_or("")),
+      // On a thread of its own, or on the first call where no thread can be had.
+      machineHash_(std::async(std::launch::async | std::launch::deferred, &Platform::HashedMachineId,
+                              sources_.machineIdFiles, packageId_)) {}
 
 Platform::~Platform() {
   // Openers still running are left to finish on their own; the system collects them after we exit.
@@ -101,21 +105,22 @@ Platform::~Platform() {
 
 std::string Platform::DeviceUniqueIdentifier() {
   if (deviceId_.empty()) {
-    std::optional<std::string> fromMachine = HashedMachineId();
-    deviceId_ = fromMachine ? std::move(*fromMachine) : StoredRandomId();
+    MachineHash fromMachine = machineHash_.get();
+    if (fromMachine.hmacFailed) Log::Error("HMAC-SHA256 is not available; the device id is a random one");
+    deviceId_ = fromMachine.id ? std::move(*fromMachine.id) : StoredRandomId();
   }
   return deviceId_;
 }
 
-std::optional<std::string> Platform::HashedMachineId() const {
-  for (const std::filesystem::path& file : sources_.machineIdFiles) {
+Platform::MachineHash Platform::HashedMachineId(const std::vector<std::filesystem::path>& files,
+                                                std::string_view key) {
+  for (const std::filesystem::path& file : files) {
     const auto machineId = MachineIdFrom(file);
     if (!machineId) continue;
-    if (const auto id = Hmac::Sha256(*machineId, packageId_)) return HexText(*id);
-    Log::Error("HMAC-SHA256 is not available; the device id is a random one");
-    return std::nullopt;
+    if (const auto id = Hmac::Sha256(*machineId, key)) return {HexText(*id), false};
+    return {std::nullopt, true};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string Platform::StoredRandomId() const {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,7 +47,9 @@ class Platform : public Subsystem {
 
   // 64 hex digits, the same on every call and every run: an HMAC-SHA256 of the package id keyed by the
   // machine id (so the machine id itself never leaves the machine, and another program sees another
-  // id), else a random id kept in the data folder, else a random id for this run.
+  // id), else a random id kept in the data folder, else a random id for this run. The hash is worked
+  // out on a thread of its own from the platform's start: OpenSSL's first use costs about a
+  // millisecond, which the first frame would otherwise wait for.
   std::string DeviceUniqueIdentifier();
   std::string DeviceModel() const;
   // Kernel name, release and machine, e.g. "Linux 6.1.0-18-amd64 x86_64".
@@ -92,7 +95,13 @@ class Platform : public Subsystem {
   void EndFrame(World&) override;
 
  private:
-  std::optional<std::string> HashedMachineId() const;
+  // The hashed machine id as the worker found it: none where the machine has no id, or where HMAC
+  // failed (`hmacFailed`, said on the main thread).
+  struct MachineHash {
+    std::optional<std::string> id;
+    bool hmacFailed = false;
+  };
+  static MachineHash HashedMachineId(const std::vector<std::filesystem::path>& files, std::string_view key);
   std::string StoredRandomId() const;
   void ReapOpeners();
 
@@ -100,7 +109,8 @@ class Platform : public Subsystem {
   std::filesystem::path dataFolder_;
   std::string packageId_;
   std::string build_;
-  std::string deviceId_;  // made on first use
+  std::future<MachineHash> machineHash_;  // taken on first use
+  std::string deviceId_;                  // made on first use
   float audioVolume_ = 1.0f;
   bool recordOpenedAddresses_ = false;
   std::vector<std::string> openedAddresses_;

@@ -142,6 +142,7 @@ void Transform::SetParent(Transform* newParent, ParentOptions options) {
   if (!owned) return;
   internal::Hierarchy::Put(std::move(owned), *self.scene_,
                            newParent != nullptr ? &newParent->sceneObject() : nullptr);
+  ++self.world().hierarchyVersion_;
 
   if (options.keepWorldPose) {
     SetPosition(world.position);

@@ -108,6 +108,9 @@ class World {
   // Counts changes of any transform (pose or parent) made through the transform's setters: an
   // unchanged count means nothing moved.
   uint64_t transformVersion() const { return transformVersion_; }
+  // Counts changes of parent (SetParent): an unchanged count means every object has the ancestors
+  // it had.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   // While kept, the world lists every transform whose pose or parent changed through its setters, so
   // that whoever mirrors poses (physics) pays only for what moved. Keeping is counted: each keeper
   // asks for it once and lets go once.
@@ -187,6 +190,7 @@ class World {
   double fixedAccumulator_ = 0.0;
   uint64_t nextSerial_ = 1;
   uint64_t transformVersion_ = 0;
+  uint64_t hierarchyVersion_ = 0;
   uint64_t nextSceneId_ = 3;  // 1 and 2 are the persistent scene and the template store
   World* previousCurrent_ = nullptr;
 };

@@ -15,6 +15,7 @@ void CharacterHealth::Describe(engine::TypeBuilder<CharacterHealth, engine::Beha
   t.Field("Health", &CharacterHealth::Health);
   t.Field("MaxHealth", &CharacterHealth::MaxHealth);
   t.Field("RegisterHits", &CharacterHealth::RegisterHits);
+  t.Operation("Deal", &CharacterHealth::Deal);
 }
 
 void CharacterHealth::OnCreate() {

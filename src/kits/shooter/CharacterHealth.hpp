@@ -39,7 +39,8 @@ class CharacterHealth : public engine::Behaviour {
   // The kit's hit handling: lowers Health by the damage (a negative damage counts as none), and
   // raises OnDead when it runs out. Ignored once dead.
   virtual void OnHit(const Hit& hit);
-  // Damage from code (an explosion script, a fall): a hit without a source, through OnHit.
+  // Damage from code or an event list (an explosion script, a fall, a story beat): a hit without a
+  // source, through OnHit.
   void Deal(float damage);
   bool IsDead() const { return dead_; }
   // How many hits have landed while alive (each a count, for whoever reacts to them), and the last.

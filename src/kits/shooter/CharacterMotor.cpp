@@ -71,7 +71,9 @@ void CharacterMotor::OnCreate() {
     dead_ = health_->IsDead();
   }
   animator_ = GetComponentInChildren<engine::Animator>(engine::FindOptions{true});
-  bodyTarget_ = aimTarget_ = transform().position() + transform().forward() * 10.0f;
+  // Until told otherwise it looks (and holds its gun) straight ahead at its chest's height.
+  bodyTarget_ = aimTarget_ =
+      transform().position() + engine::kUp * ChestHeight + transform().forward() * 10.0f;
 }
 
 void CharacterMotor::OnStart() {
@@ -266,6 +268,7 @@ void CharacterMotor::TellAnimator(engine::Animator& animator) {
   engine::Transform* held = nullptr;
   if (gun != nullptr) held = gun->Muzzle ? gun->Muzzle.Get() : &gun->transform();
   animator.SetAim(held, aimTarget_);
+  animator.SetSupportGrip(gun != nullptr && gun->TwoHanded ? gun->SupportGrip.Get() : nullptr);
   if (const CharacterHealth* health = health_.Get(); health != nullptr && health->hitCount() != hitsSeen_) {
     hitsSeen_ = health->hitCount();
     // Where the hit came from, in the character's frame (x right, z forward).
@@ -581,8 +584,8 @@ void CharacterMotor::Throw() {
 }
 
 void CharacterMotor::LieDown(float deltaTime) {
-  // A ragdoll lies down by itself; only a body without one tips over as a whole.
-  if (const engine::Animator* animator = animator_.Get(); animator != nullptr && animator->isLimp()) return;
+  // The capsule tips over as a whole, rig or none, so what a dead body blocks does not depend on how
+  // it is drawn; a ragdoll poses the bones in the world, whatever the root does.
   if (lyingAngle_ >= 90.0f) return;
   lyingAngle_ = std::min(90.0f, lyingAngle_ + 90.0f * deltaTime / kLieDownSeconds);
   transform().SetRotation(engine::Euler(lyingAngle_, deathYaw_, 0.0f));

@@ -58,6 +58,7 @@ void Gun::Describe(engine::TypeBuilder<Gun, engine::Behaviour>& t) {
   t.Field("RecoilSide", &Gun::RecoilSide);
   t.Field("Spread", &Gun::Spread);
   t.Field("Muzzle", &Gun::Muzzle);
+  t.Field("SupportGrip", &Gun::SupportGrip);
   t.Field("Equipped", &Gun::Equipped);
 }
 

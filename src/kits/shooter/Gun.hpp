@@ -39,6 +39,8 @@ class Gun : public engine::Behaviour {
   float Spread = 0.0f;
   // Where shots leave the gun and the flash shows; the gun's own object when not set.
   engine::Ref<engine::Transform> Muzzle;
+  // Where the other hand holds a gun carried in both hands (its fore-end), turned as that hand is.
+  engine::Ref<engine::Transform> SupportGrip;
   // Calls made each time a motor takes this gun in hand (the weapon image of a display, say).
   engine::EventList Equipped;
 

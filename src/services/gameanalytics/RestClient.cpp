@@ -75,7 +75,10 @@ RestClient::Options RestClient::OptionsFor(engine::World& world) {
 }
 
 RestClient::RestClient(engine::World& world, Options options)
-    : world_(world), options_(std::move(options)), madeInFrame_(world.time().frameCount()) {
+    : world_(world),
+      options_(std::move(options)),
+      madeInFrame_(world.time().frameCount()),
+      lastFlush_(world.time().unscaledTime()) {
   world_.Get<net::Http>();  // before this client, so that it is there for the client's whole life
   const bool anyKey = !options_.gameKey.empty() || !options_.secretKey.empty();
   if (anyKey && (!IsKey(options_.gameKey) || !IsKey(options_.secretKey))) {
@@ -301,8 +304,8 @@ void RestClient::Update() {
   // nothing it does not show. Until then the events wait in memory, as they do before Initialize.
   if (world_.time().frameCount() == madeInFrame_) return;
   Ready();
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastFlush_ < std::chrono::duration<double>(options_.flushSeconds)) return;
+  const double now = world_.time().unscaledTime();
+  if (now - lastFlush_ < options_.flushSeconds) return;
   lastFlush_ = now;
   Flush();
 }

@@ -56,6 +56,8 @@ class RestClient : public Client {
     std::chrono::milliseconds timeout{10000};
     // A certificate authority trusted besides the system's (a self-hosted collector's); empty for none.
     std::filesystem::path extraAuthority;
+    // Of the run's own time (the world's unscaled time: the clock's in a window, the frames' headless),
+    // so that a headless run sends the same batches however fast the machine plays it.
     double flushSeconds = 8;
     // Past this many bytes queued, new events other than session starts and ends are dropped.
     int64_t maxQueueBytes = 10 * 1024 * 1024;
@@ -129,7 +131,7 @@ class RestClient : public Client {
   int64_t sessionNum_ = 0;
   int64_t sessionStart_ = 0;
   bool toldFull_ = false;
-  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+  double lastFlush_;  // the world's unscaled time
 };
 
 }  // namespace gameanalytics

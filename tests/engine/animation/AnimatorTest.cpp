@@ -8,6 +8,7 @@
 
 #include "engine/animation/AnimatorController.hpp"
 #include "engine/animation/BlendSpace.hpp"
+#include "engine/animation/Sequencer.hpp"
 #include "engine/core/Log.hpp"
 #include "support/WorldTest.hpp"
 
@@ -138,6 +139,43 @@ TEST_F(AnimatorTest, AControllerNamingWhatIsNotThereReportsItAndPlaysTheRest) {
   EXPECT_TRUE(log.Contains("'Bow' to 'Dance'"));
   EXPECT_NEAR(ChestPitch(animator), 40.0f, 0.05f);
   log.Clear();
+}
+
+// A cutscene's animator track plays a clip on its character when the sequence passes the key, and
+// hands it to a state of its own at a later one. A sequence that starts again finds the character
+// back in its states.
+TEST_F(AnimatorTest, ASequencePlaysClipsAndStatesOnACharacterAtTheirMoments) {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->clips = {Lean("Upright", 0.0f), Lean("Bowed", 40.0f), Lean("Low", -20.0f)};
+  engine::AnimatorLayer layer;
+  layer.states = {{"Stand", "Upright", {}, 1.0f, ""}, {"Duck", "Low", {}, 1.0f, ""}};
+  controller->layers = {layer};
+  engine::Animator& animator = Body(controller);
+  engine::SceneObject& cutscene = world().CreateObject("cutscene");
+  cutscene.SetActive(false);
+  auto& sequence = cutscene.AddComponent<engine::Sequencer>();
+  sequence.animatorTracks.push_back(
+      {animator, {{1.0f, "", "Duck", 0.0f}, {0.5f, "Bowed", "", 0.0f}, {1.5f, "", "Fly", 0.0f}}});
+
+  cutscene.SetActive(true);
+  world().RunFor(0.4f);
+  EXPECT_EQ(animator.CurrentState(0), "Stand");
+  EXPECT_NEAR(ChestPitch(animator), 0.0f, 0.01f);
+  world().RunFor(0.2f);
+  EXPECT_EQ(animator.CurrentState(0), "Bowed");
+  EXPECT_NEAR(ChestPitch(animator), 40.0f, 0.01f);
+
+  cutscene.SetActive(false);
+  cutscene.SetActive(true);
+  world().RunFor(0.1f);
+  EXPECT_EQ(animator.CurrentState(0), "Stand") << "the clip's hold ends with the next start";
+  world().RunFor(1.0f);
+  EXPECT_EQ(animator.CurrentState(0), "Duck");
+  EXPECT_NEAR(ChestPitch(animator), -20.0f, 0.01f);
+  EXPECT_EQ(log.Count(engine::Log::Level::Warning), 0u);
+  world().RunFor(0.5f);
+  EXPECT_EQ(animator.CurrentState(0), "Duck") << "a state it does not have leaves it where it is";
+  EXPECT_EQ(log.Count(engine::Log::Level::Warning), 1u);
 }
 
 }  // namespace

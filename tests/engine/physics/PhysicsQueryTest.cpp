@@ -142,6 +142,14 @@ TEST_F(PhysicsQueryTest, QueriesFollowWhatMovedBelowAMovedObject) {
   EXPECT_NEAR(distanceTo({0, 0, 0}), 3.5f, 1e-3f) << "a branch moved out from under the rig";
   rig.transform().SetPosition({0, 0, 10});
   EXPECT_NEAR(distanceTo({0, 0, 0}), 3.5f, 1e-3f);
+
+  // Moved in under objects that carried nothing to look at, the branch goes with them from then on.
+  SceneObject& carrier = world().CreateObject("Carrier");
+  SceneObject& pole = world().CreateObject("Pole", &carrier);
+  arm.transform().SetParent(&pole.transform());
+  EXPECT_NEAR(distanceTo({0, 0, 0}), 3.5f, 1e-3f);
+  carrier.transform().SetPosition({0, 0, 2});
+  EXPECT_NEAR(distanceTo({0, 0, 0}), 5.5f, 1e-3f) << "the hand below the carrier's pole";
 }
 
 // Every collider along the ray, nearest first, each once, with the same rules as Raycast.

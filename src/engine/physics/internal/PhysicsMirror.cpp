@@ -248,7 +248,43 @@ void PhysicsMirror::BuildWatches() {
   // Stable, so that the watches of one transform keep their order: its body before its colliders.
   std::stable_sort(watchIndex_.begin(), watchIndex_.end(),
                    [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  BuildBranches();
   structureChanged_ = false;
+}
+
+void PhysicsMirror::BuildBranches() {
+  branches_.clear();
+  branchChildren_.clear();
+  std::vector<const Transform*> onPath;
+  for (const auto& [transform, slot] : watchIndex_) {
+    for (const Transform* up = transform; up != nullptr; up = up->parent())
+      onPath.push_back(up);
+  }
+  std::sort(onPath.begin(), onPath.end(), std::less<>());
+  onPath.erase(std::unique(onPath.begin(), onPath.end()), onPath.end());
+  auto nodeOf = [&](const Transform& transform) {
+    auto found = std::lower_bound(onPath.begin(), onPath.end(), &transform, std::less<>());
+    return found != onPath.end() && *found == &transform ? static_cast<int64_t>(found - onPath.begin()) : -1;
+  };
+  auto watchesOf = [&](const Transform* transform) {
+    return std::equal_range(watchIndex_.begin(), watchIndex_.end(),
+                            std::pair<const Transform*, size_t>(transform, 0),
+                            [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+  };
+  for (const Transform* transform : onPath) {
+    Branch branch{transform, 0, 0, 0, 0};
+    const auto [first, end] = watchesOf(transform);
+    branch.firstWatch = static_cast<uint32_t>(first - watchIndex_.begin());
+    branch.watchEnd = static_cast<uint32_t>(end - watchIndex_.begin());
+    branch.firstChild = static_cast<uint32_t>(branchChildren_.size());
+    for (size_t i = 0; i < transform->childCount(); ++i) {
+      if (const int64_t child = nodeOf(transform->GetChild(i)); child >= 0)
+        branchChildren_.push_back(static_cast<uint32_t>(child));
+    }
+    branch.childEnd = static_cast<uint32_t>(branchChildren_.size());
+    branches_.push_back(branch);
+  }
+  branchesHierarchy_ = world_.hierarchyVersion();
 }
 
 void PhysicsMirror::Seen(size_t watch, const PhysicsPose& pose) {
@@ -258,14 +294,19 @@ void PhysicsMirror::Seen(size_t watch, const PhysicsPose& pose) {
 void PhysicsMirror::ScanChanged(const std::vector<Transform*>& changed) {
   if (changed.empty()) return;
   if (structureChanged_) BuildWatches();
-  auto visit = [&](auto& self, const Transform& transform) -> void {
-    auto first = std::lower_bound(
-        watchIndex_.begin(), watchIndex_.end(), &transform,
-        [](const auto& entry, const Transform* key) { return std::less<>()(entry.first, key); });
-    for (; first != watchIndex_.end() && first->first == &transform; ++first)
-      ScanWatch(watches_[first->second]);
-    for (size_t i = 0; i < transform.childCount(); ++i)
-      self(self, transform.GetChild(i));
+  // A change of parent moves whole branches: the ones that lead to a watch are found again.
+  if (branchesHierarchy_ != world_.hierarchyVersion()) BuildBranches();
+  auto branchOf = [&](const Transform* transform) -> const Branch* {
+    auto found = std::lower_bound(
+        branches_.begin(), branches_.end(), transform,
+        [](const Branch& b, const Transform* key) { return std::less<>()(b.transform, key); });
+    return found != branches_.end() && found->transform == transform ? &*found : nullptr;
+  };
+  auto visit = [&](auto& self, const Branch& branch) -> void {
+    for (uint32_t i = branch.firstWatch; i < branch.watchEnd; ++i)
+      ScanWatch(watches_[watchIndex_[i].second]);
+    for (uint32_t i = branch.firstChild; i < branch.childEnd; ++i)
+      self(self, branches_[branchChildren_[i]]);
   };
   // A transform below another that changed is looked at with that one's hierarchy: an animated rig
   // changes every bone, and each would otherwise walk everything below it again.
@@ -275,10 +316,12 @@ void PhysicsMirror::ScanChanged(const std::vector<Transform*>& changed) {
     return std::binary_search(listed.begin(), listed.end(), transform, std::less<>());
   };
   for (const Transform* top : changed) {
+    const Branch* branch = branchOf(top);
+    if (branch == nullptr) continue;  // nothing below it takes part in physics
     bool covered = false;
     for (const Transform* up = top->parent(); up != nullptr && !covered; up = up->parent())
       covered = isListed(up);
-    if (!covered) visit(visit, *top);
+    if (!covered) visit(visit, *branch);
   }
 }
 

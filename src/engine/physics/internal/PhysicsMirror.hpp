@@ -31,7 +31,9 @@ struct ColliderRecord;
 // The mirror notices changes by comparing what it gave Bullet with the scene as it is now, and pays
 // for what changed: each step's catch-up compares the fields of every collider and body (a few
 // numbers each), and poses are looked at only for the transforms the world lists as changed since the
-// last look, and what is below them. Bodies that slept through a step are not read back.
+// last look, and the watched ones below them, reached along the branches that lead to one (an
+// animated rig moves every bone, but only the bones that carry a collider lead anywhere). Bodies that
+// slept through a step are not read back.
 class PhysicsMirror {
  public:
   using Scenes = std::map<uint64_t, std::unique_ptr<PhysicsScene>>;  // by scene id
@@ -107,8 +109,20 @@ class PhysicsMirror {
   std::vector<PoseWatch> watches_;
   // The watches of each watched transform, sorted by transform, to find them from a changed one.
   std::vector<std::pair<const Transform*, size_t>> watchIndex_;
-  bool structureChanged_ = false;  // records came, went or were placed anew since the watches were built
-  bool massDirty_ = false;         // some body's compound shape changed
+  // The branches a scan goes down: a node for each watched transform and each transform above one,
+  // sorted by transform, with its watches (a range of watchIndex_) and its children that are nodes
+  // too, in the hierarchy's order (a range of branchChildren_).
+  struct Branch {
+    const Transform* transform;
+    uint32_t firstWatch, watchEnd;
+    uint32_t firstChild, childEnd;
+  };
+  void BuildBranches();
+  std::vector<Branch> branches_;
+  std::vector<uint32_t> branchChildren_;
+  uint64_t branchesHierarchy_ = 0;  // the world's hierarchy version the branches were found in
+  bool structureChanged_ = false;   // records came, went or were placed anew since the watches were built
+  bool massDirty_ = false;          // some body's compound shape changed
 };
 
 }  // namespace detail

@@ -68,6 +68,16 @@ void SyncFolder(const std::filesystem::path& file) {
   ::close(fd);
 }
 
+// Puts the file's content on the disk.
+Outcome SyncFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemFailure("cannot open " + file.string() + " to write it out", errno);
+  const int synced = ::fsync(fd);
+  const int failure = errno;
+  ::close(fd);
+  return synced == 0 ? Outcome{} : SystemFailure("cannot write out " + file.string(), failure);
+}
+
 std::string Rows(int64_t count) {
   return std::to_string(count) + (count == 1 ? " row" : " rows");
 }
@@ -323,6 +333,13 @@ Outcome StoreFile::WriteFresh(sqlite3* content, const std::filesystem::path& to)
   Outcome written;
   if (code == SQLITE_OK) {
     sqlite3_extended_result_codes(out, 1);
+    // Nothing else opens this file before it takes the store's name, and a run stopped meanwhile
+    // leaves it to be removed: its writes need no syncs and no journal file of their own, only the
+    // one sync of the whole file below, before it is named.
+    code = sqlite3_exec(out, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                        nullptr);
+  }
+  if (code == SQLITE_OK) {
     sqlite3_backup* copy = sqlite3_backup_init(out, "main", content, "main");
     code = copy == nullptr ? sqlite3_errcode(out) : sqlite3_backup_step(copy, -1);
     if (code == SQLITE_DONE) code = SQLITE_OK;
@@ -334,6 +351,7 @@ Outcome StoreFile::WriteFresh(sqlite3* content, const std::filesystem::path& to)
   // The last connection folds the log into the file, so the fresh file is whole on its own.
   code = sqlite3_close(out);
   if (written.ok() && code != SQLITE_OK) written = Outcome{code, sqlite3_errstr(code)};
+  if (written.ok()) written = SyncFile(to);
   if (!written.ok()) std::filesystem::remove(to, ignored);
   return written;
 }
