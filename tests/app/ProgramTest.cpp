@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 
 class ProgramTest : public testing::Test {
  protected:
+  // Runs the autopilot for the same seed headless and in an offscreen window, with `extra` flags.
+  void ExpectTheSameRunInAWindow(const std::vector<std::string>& extra);
+
   struct Run {
     int exitCode;
     std::string output;
@@ -240,11 +243,12 @@ TEST_F(ProgramTest, AnAutopilotRunEndsWithItsSummaryAndTheSameSeedGivesTheSameOn
 }
 
 // In a window the autopilot plays the headless run, shown: the same frames and answers, so the
-// same summary over the same seed.
-TEST_F(ProgramTest, TheAutopilotInAWindowPlaysTheRunItPlaysHeadless) {
+// same summary over the same seed. With fingers on the on-screen controls (`--touch`) as well.
+void ProgramTest::ExpectTheSameRunInAWindow(const std::vector<std::string>& extra) {
   auto start = [&](const std::string& name, bool window) {
     std::vector<std::string> arguments{
         "--data-dir", (folder.path() / name).string(), "--autopilot", "--seed", "4", "--seconds", "16"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     Child::Variables variables;
     if (window) {
       // The offscreen driver is a window without a display; no frame cap, so the test takes no longer
@@ -266,6 +270,14 @@ TEST_F(ProgramTest, TheAutopilotInAWindowPlaysTheRunItPlaysHeadless) {
   EXPECT_EQ(windowed->LastLine(), headless->LastLine()) << windowed->Output() << headless->Output();
   const nlohmann::json summary = nlohmann::json::parse(headless->LastLine().substr(13), nullptr, false);
   EXPECT_GT(summary.value("kills", 0), 0) << "it turned and fired";
+}
+
+TEST_F(ProgramTest, TheAutopilotInAWindowPlaysTheRunItPlaysHeadless) {
+  ExpectTheSameRunInAWindow({});
+}
+
+TEST_F(ProgramTest, TheAutopilotWithFingersInAWindowPlaysTheRunItPlaysHeadless) {
+  ExpectTheSameRunInAWindow({"--touch"});
 }
 
 // As on a phone: OpenGL ES, in a window (SDL's offscreen driver), the autopilot fighting in the

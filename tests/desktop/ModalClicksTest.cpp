@@ -1,5 +1,6 @@
 // The shipped game's screens clicked as a window takes clicks (SDL's offscreen driver, the back end's
-// painter): over a modal screen, a click where a button of the screen beneath lies never reaches it.
+// painter): over a modal screen, a click or a finger's tap where a button of the screen beneath lies
+// never reaches it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -53,10 +54,18 @@ class WindowedGame : public GameTest {
   }
   engine::SceneObject& Object(std::string_view path) { return leveltest::Find(world(), path); }
   // A click as a person makes one, at the centre of the object's element: over it, down in one
-  // frame, up in the next.
+  // frame, up in the next. With `fingers` on, a finger's tap instead, with nothing of the mouse.
+  bool fingers = false;
   void ClickOn(std::string_view path) { ClickOn(*Object(path).GetComponent<engine::UIElement>()); }
   void ClickOn(const engine::UIElement& element) {
     const glm::vec2 at = element.ScreenRect(glm::vec2(world().Get<engine::Screen>().size())).center();
+    if (fingers) {
+      Finger(SDL_FINGERDOWN, at);
+      Tick();
+      Finger(SDL_FINGERUP, at);
+      Tick(2);
+      return;
+    }
     Mouse(SDL_MOUSEMOTION, at);
     Mouse(SDL_MOUSEBUTTONDOWN, at);
     Tick();
@@ -73,8 +82,33 @@ class WindowedGame : public GameTest {
   }
   std::string Active() { return world().Get<engine::Scenes>().activeSceneName(); }
 
+  // A touch's copy as a mouse click, as a platform may make one.
+  static void MouseFromTouch(glm::vec2 at) {
+    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event event = MouseEvent(type, at);
+      event.motion.which = SDL_TOUCH_MOUSEID;
+      if (type != SDL_MOUSEMOTION) event.button.which = SDL_TOUCH_MOUSEID;
+      SDL_PushEvent(&event);
+    }
+  }
+
  private:
+  void Finger(Uint32 type, glm::vec2 at) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = 7;
+    const glm::vec2 screen(world().Get<engine::Screen>().size());
+    event.tfinger.x = at.x / screen.x;
+    event.tfinger.y = at.y / screen.y;
+    event.tfinger.pressure = 1.0f;
+    SDL_PushEvent(&event);
+  }
   static void Mouse(Uint32 type, glm::vec2 at) {
+    SDL_Event event = MouseEvent(type, at);
+    SDL_PushEvent(&event);
+  }
+  static SDL_Event MouseEvent(Uint32 type, glm::vec2 at) {
     SDL_Event event{};
     event.type = type;
     const int x = static_cast<int>(at.x);
@@ -88,7 +122,7 @@ class WindowedGame : public GameTest {
       event.button.x = x;
       event.button.y = y;
     }
-    SDL_PushEvent(&event);
+    return event;
   }
 };
 
@@ -108,6 +142,14 @@ TEST_P(ModalClicksTest, AClickOverTheModalScreenNeverReachesTheButtonBeneath) {
   GetParam().bringUp(*this);
   ClickOn(GetParam().beneath);
   Frames(60);  // time for a load it might have started
+  EXPECT_TRUE(GetParam().untouched(*this));
+}
+
+TEST_P(ModalClicksTest, AFingersTapOverTheModalScreenNeverReachesTheButtonBeneath) {
+  fingers = true;
+  GetParam().bringUp(*this);
+  ClickOn(GetParam().beneath);
+  Frames(60);
   EXPECT_TRUE(GetParam().untouched(*this));
 }
 
@@ -167,6 +209,19 @@ TEST_F(WindowedGame, TheAdsCloseTakesTheClickAndThenTheScreenBeneathDoes) {
   ClickOn("LoadSelectedLevel");
   Frames(3);
   EXPECT_EQ(Active(), "1");
+}
+
+// A phone's screens are worked by fingers alone: a tap presses a button, and the mouse clicks a platform
+// may make up from touches press nothing.
+TEST_F(WindowedGame, FingersAloneWorkTheMenusAndTheMouseMadeFromTouchesIsIgnored) {
+  fingers = true;
+  Menu();
+  const engine::UIElement& shop = *Object("ShopButton").GetComponent<engine::UIElement>();
+  MouseFromTouch(shop.ScreenRect(glm::vec2(World().Get<engine::Screen>().size())).center());
+  Frames(3);
+  EXPECT_FALSE(Object("ShopPanel").activeSelf());
+  ClickOn(shop);
+  EXPECT_TRUE(Object("ShopPanel").activeSelf());
 }
 
 }  // namespace

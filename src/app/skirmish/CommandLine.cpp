@@ -40,6 +40,9 @@ constexpr std::array kFlags{
     Flag{"--autopilot", "", "",
          "a bot plays: from the menu through a challenge run to its game-over screen (or the --scene "
          "stage to its win or loss); the run ends there with a \"run summary:\" line of JSON"},
+    Flag{"--touch", "", "",
+         "with --autopilot: the bot plays with fingers on the on-screen controls, as finger events at "
+         "their places on the screen, instead of through the controls' names"},
     Flag{"--gles", "", "",
          "draw with OpenGL ES 3.0, a phone's graphics API, instead of desktop OpenGL 3.3 (also the "
          "settings' \"renderer\": \"gles\")"},
@@ -152,6 +155,10 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     error = "--frames and --seconds exclude each other";
     return std::nullopt;
   }
+  if (line.touch_ && !line.autopilot_) {
+    error = "--touch is how the autopilot plays: it needs --autopilot";
+    return std::nullopt;
+  }
   if (line.autopilot_ && line.automation_) {
     error = "--autopilot and --automation exclude each other: both would work the controls";
     return std::nullopt;
@@ -179,6 +186,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--autopilot") autopilot_ = true;
     if (name == "--verbose") verbose_ = true;
     if (name == "--gles") gles_ = true;
+    if (name == "--touch") touch_ = true;
     if (name == "--help") help_ = true;
     if (name == "--verify") verify_ = true;
     if (name == "--version") version_ = true;
@@ -231,7 +239,8 @@ bool CommandLine::ApplyBackend(std::string_view address, const std::string& wron
 std::string CommandLine::Usage() {
   std::string usage =
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
-      "[--backend URL] [--automation | --autopilot] [--gles] [--seed N] [--trace FILE] [--verbose]\n"
+      "[--backend URL] [--automation | --autopilot [--touch]] [--gles] [--seed N] [--trace FILE] "
+      "[--verbose]\n"
       "       skirmish --replay FILE [--headless] | --verify\n"
       "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {

@@ -36,6 +36,8 @@ class CommandLine {
   bool autopilot() const { return autopilot_; }
   // The window draws with OpenGL ES 3.0 (a phone's API) rather than desktop OpenGL.
   bool gles() const { return gles_; }
+  // The autopilot plays with fingers on the on-screen controls.
+  bool touch() const { return touch_; }
   // The world's random numbers and the autopilot's start from it: the same seed and flags give the
   // same headless run.
   uint64_t seed() const { return seed_; }
@@ -63,6 +65,7 @@ class CommandLine {
   bool automation_ = false;
   bool autopilot_ = false;
   bool gles_ = false;
+  bool touch_ = false;
   uint64_t seed_ = kDefaultSeed;
   int frames_ = kDefaultFrames;
   bool framesGiven_ = false;

@@ -29,6 +29,7 @@
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Preferences.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/Screen.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
@@ -38,6 +39,22 @@
 
 namespace app {
 namespace {
+
+// The screen's density and notch from the settings; without them the window asks the display.
+void TakeScreenSettings(engine::World& world) {
+  const engine::Settings& settings = world.Get<engine::Settings>();
+  engine::Screen& screen = world.Get<engine::Screen>();
+  if (const std::optional<double> dpi = settings.GetNumber(engine::Screen::kDpiSetting)) {
+    if (!(*dpi > 0.0))
+      engine::Log::Warning("settings: screenDpi should be a positive number; the display's is used");
+    else
+      screen.SetDpi(static_cast<float>(*dpi));
+  }
+  if (const std::optional<double> notch = settings.GetNumber(engine::Screen::kNotchInsetSetting)) {
+    const auto side = static_cast<float>(*notch);
+    screen.SetSafeInsets(glm::vec4(side, 0.0f, side, 0.0f));
+  }
+}
 
 // A service that has not answered by then has failed under its own time limit (ten seconds by
 // default); the run goes on without waiting for it.
@@ -186,6 +203,7 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   outcome.contentMounted = world.Get<engine::ContentFileSystem>().mounted();
   if (!outcome.contentMounted) return outcome;
   world.ReplaceSubsystem<engine::Settings>(std::move(settings));
+  TakeScreenSettings(world);
   // Made with the settings, before the store opens: it works out the device id meanwhile, which the
   // first frame's clients ask for.
   world.Get<engine::Platform>();
@@ -229,6 +247,12 @@ int Game::FrameLimit() const {
   return kAutopilotFrames;
 }
 
+std::unique_ptr<Autopilot> Game::MakeAutopilot(engine::World& world) const {
+  auto pilot = std::make_unique<Autopilot>(world, line_.seed());
+  if (line_.touch()) pilot->PlayWithFingers();
+  return pilot;
+}
+
 bool Game::AnotherFrame(const Outcome& outcome, Autopilot* pilot) const {
   if (QuitSignals::received() != 0 || outcome.frames >= FrameLimit()) return false;
   if (pilot == nullptr) return true;
@@ -242,7 +266,7 @@ void Game::RunHeadless(engine::World& world, Outcome& outcome) const {
       (line_.autopilot() ? "the autopilot playing" : std::to_string(line_.frames()) + " frames") +
       ", headless; SIGINT or SIGTERM stops the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
-  if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  if (line_.autopilot()) pilot = MakeAutopilot(world);
   StateTrace trace;
   if (std::string error; !line_.trace().empty() && !trace.Open(line_.trace(), error))
     engine::Log::Error("skirmish: the trace " + line_.trace().string() + " cannot be written: " + error);
@@ -270,7 +294,7 @@ void Game::RunWindowed(engine::World& world, WindowBackEnd& window, Outcome& out
                     (line_.autopilot() ? ", the autopilot playing" : "") +
                     "; closing it, SIGINT or SIGTERM ends the run after the current frame");
   std::unique_ptr<Autopilot> pilot;
-  if (line_.autopilot()) pilot = std::make_unique<Autopilot>(world, line_.seed());
+  if (line_.autopilot()) pilot = MakeAutopilot(world);
   const std::chrono::duration<double> framePeriod(
       1.0 / FrameCap(window.refreshRate(), world.Get<engine::Settings>()));
   Clock::time_point last = Clock::now();

@@ -87,6 +87,8 @@ class Game {
   static bool AnswersIn(engine::World& world);
   // Whether the run goes on for another frame; the autopilot takes its look before it.
   bool AnotherFrame(const Outcome& outcome, Autopilot* pilot) const;
+  // The autopilot of --autopilot, with fingers when --touch says so.
+  std::unique_ptr<Autopilot> MakeAutopilot(engine::World& world) const;
   // --frames or --seconds, else the default of the kind of run.
   int FrameLimit() const;
 

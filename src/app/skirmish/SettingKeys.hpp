@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/Screen.hpp"
 #include "game/Harrowdale/HeyzapMediation/HeyzapData.hpp"
 #include "game/Harrowdale/Promo/PromoData.hpp"
 #include "services/gameanalytics/RestClient.hpp"
@@ -25,6 +26,12 @@ inline constexpr std::array kSettingKeys{
     engine::Settings::Key{engine::RenderSettings::kSetting, engine::Settings::Kind::Text},
     // The graphics API: gl, or gles as on a phone.
     engine::Settings::Key{engine::RenderSettings::kRendererSetting, engine::Settings::Kind::Text},
+    // The screen's density in dots per inch (default: the display's, as the system says), and the
+    // pixels kept clear of a notch at each short side of the landscape screen.
+    engine::Settings::Key{engine::Screen::kDpiSetting, engine::Settings::Kind::Number},
+    engine::Settings::Key{engine::Screen::kNotchInsetSetting, engine::Settings::Kind::Number},
+    // The window's size, as "2400x1080" (default 1280x720).
+    engine::Settings::Key{engine::Screen::kWindowSizeSetting, engine::Settings::Kind::Text},
     // The game backend: an address, else a hosted title; neither starts the bundled one.
     engine::Settings::Key{playfab::Backend::kUrlSetting, engine::Settings::Kind::Text},
     engine::Settings::Key{playfab::Backend::kTitleIdSetting, engine::Settings::Kind::Text},

@@ -2,6 +2,8 @@
 #include "engine/reflect/TypeBuilder.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/scene/World.hpp"
 
 namespace engine {
 
@@ -12,15 +14,29 @@ void UIElement::Describe(TypeBuilder<UIElement, Behaviour>& t) {
 }
 
 Rect UIElement::ScreenRect(glm::vec2 screenSize, glm::vec2 referenceResolution) const {
-  return PlaceIn(screenSize, RectLayout::ScaleFor(screenSize, referenceResolution));
+  const Rect area = InterfaceArea(sceneObject().world(), screenSize);
+  return PlaceIn(area, RectLayout::ScaleFor(area.size, referenceResolution));
 }
 
-Rect UIElement::PlaceIn(glm::vec2 screenSize, float scale) const {
+Rect UIElement::InterfaceArea(const World& world, glm::vec2 screenSize) {
+  const Screen* screen = world.GetSubsystem<Screen>();
+  const glm::vec4 insets = screen != nullptr ? screen->safeInsets() : glm::vec4(0.0f);
+  const glm::vec2 quarter = screenSize * 0.25f;
+  const glm::vec2 low = glm::min(glm::vec2(insets.x, insets.y), quarter);
+  const glm::vec2 high = glm::min(glm::vec2(insets.z, insets.w), quarter);
+  return Rect{low, screenSize - low - high};
+}
+
+float UIElement::InterfaceScale(const World& world, glm::vec2 screenSize) {
+  return RectLayout::ScaleFor(InterfaceArea(world, screenSize).size, kReferenceResolution);
+}
+
+Rect UIElement::PlaceIn(const Rect& area, float scale) const {
   for (const SceneObject* above = sceneObject().parent(); above != nullptr; above = above->parent()) {
     if (const UIElement* parent = above->GetComponent<UIElement>())
-      return layout.Place(parent->PlaceIn(screenSize, scale), scale);
+      return layout.Place(parent->PlaceIn(area, scale), PlacementScale(scale));
   }
-  return layout.Place(Rect{glm::vec2(0.0f), screenSize}, scale);
+  return layout.Place(area, PlacementScale(scale));
 }
 
 void UIElement::OnCreate() {

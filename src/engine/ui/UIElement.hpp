@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class World;
+
 // The base of the user-interface elements (buttons, texts, images, sliders, input fields). An
 // element is logical: it holds what the renderer draws and what pointer input hits, and the
 // renderer draws every element that is live (isActiveAndEnabled), parents before children and
@@ -33,8 +35,14 @@ class UIElement : public Behaviour {
   bool modal = false;
 
   // The element's rectangle on a screen of `screenSize` pixels: placed within the rectangle of the
-  // nearest object above it that carries a UI element, or within the whole screen.
+  // nearest object above it that carries a UI element, or within the screen's safe area.
   Rect ScreenRect(glm::vec2 screenSize, glm::vec2 referenceResolution = kReferenceResolution) const;
+
+  // Where the interface lays out on a screen of `screenSize` pixels: the screen less the world's
+  // Screen's safe insets, each at most a quarter of the side it takes from, so that the interface
+  // always has the middle of the screen. Also its screen pixels per reference pixel there.
+  static Rect InterfaceArea(const World& world, glm::vec2 screenSize);
+  static float InterfaceScale(const World& world, glm::vec2 screenSize);
 
   // The figures an element without a look of the renderer's own is drawn with, for its rectangle on
   // the screen and `scale` screen pixels per reference pixel. Buttons, texts, images, sliders and
@@ -51,9 +59,12 @@ class UIElement : public Behaviour {
   virtual void CheckFields(std::vector<std::string>& fixes);
   // One warning line naming the element's type and object.
   void Warn(std::string_view problem) const;
+  // The scale the element's own layout is placed at, given the interface's: the same, unless the
+  // element must be larger on this screen (a touch target of a real size).
+  virtual float PlacementScale(float scale) const { return scale; }
 
  private:
-  Rect PlaceIn(glm::vec2 screenSize, float scale) const;
+  Rect PlaceIn(const Rect& area, float scale) const;
 };
 
 }  // namespace engine

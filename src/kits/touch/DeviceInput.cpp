@@ -177,7 +177,7 @@ void DeviceInput::Bound(const std::string& source, const InputBinding& binding, 
 
 void DeviceInput::Pointer(engine::World& world, const engine::DeviceEvent& event, InputState& input) {
   const glm::vec2 screen(world.Get<engine::Screen>().size());
-  const float scale = engine::RectLayout::ScaleFor(screen, engine::UIElement::kReferenceResolution);
+  const float scale = engine::UIElement::InterfaceScale(world, screen);
   auto captured = pointers_.find(event.pointer);
   if (event.kind == Kind::PointerMove) {
     if (captured != pointers_.end() && captured->second)

@@ -1,5 +1,9 @@
 #include "kits/touch/TouchControl.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Screen.hpp"
 #include "engine/scene/World.hpp"
 #include "kits/touch/InputState.hpp"
 
@@ -23,6 +27,25 @@ void TouchControl::PointerUp(InputState& input) {
   if (!held_) return;
   held_ = false;
   Released(input);
+}
+
+float TouchControl::TargetScale(engine::World& world, float scale) {
+  const engine::Screen* screen = world.GetSubsystem<engine::Screen>();
+  const float wanted = kMinimumTargetMillimetres * (screen != nullptr ? screen->pixelsPerMillimetre()
+                                                                      : engine::Screen::kBaselineDpi / 25.4f);
+  // Every target counts, shown or not, so that the layout does not jump when one of them comes and goes.
+  float smallest = 0.0f;
+  for (const TouchControl* control : world.FindAll<TouchControl>({.includeInactive = true})) {
+    if (!control->isTarget()) continue;
+    const float side = std::min(control->layout.size.x, control->layout.size.y);
+    if (std::isfinite(side) && side > 0.0f && (smallest == 0.0f || side < smallest)) smallest = side;
+  }
+  if (smallest == 0.0f || !(scale > 0.0f)) return scale;
+  return scale * std::max(1.0f, wanted / (smallest * scale));
+}
+
+float TouchControl::PlacementScale(float scale) const {
+  return isTarget() ? TargetScale(sceneObject().world(), scale) : scale;
 }
 
 void TouchControl::OnDisable() {

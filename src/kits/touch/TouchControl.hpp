@@ -27,6 +27,16 @@ class TouchControl : public engine::UIElement {
   // Whether the free mouse cursor holds it like a finger; a control that says no lets a click there
   // lock the cursor instead.
   virtual bool takesMouse() const { return true; }
+  // Whether a finger aims at it, so that it must be large enough to hit (a look zone is an area of
+  // the screen instead).
+  virtual bool isTarget() const { return true; }
+
+  // The smallest a touch target is on the glass, across its narrower side.
+  static constexpr float kMinimumTargetMillimetres = 9.0f;
+  // The scale the live targets of `world` are placed at for the interface's `scale` on its screen:
+  // all of them grown by one factor, so that the smallest is kMinimumTargetMillimetres at the
+  // screen's density and the layout keeps its shape.
+  static float TargetScale(engine::World& world, float scale);
 
   static void Describe(engine::TypeBuilder<TouchControl, engine::UIElement>& t);
 
@@ -36,6 +46,7 @@ class TouchControl : public engine::UIElement {
   virtual void Released(InputState& input) = 0;
 
   void OnDisable() override;
+  float PlacementScale(float scale) const override;
 
  private:
   bool held_ = false;

@@ -18,6 +18,7 @@ class TouchLookZone : public TouchControl {
 
   void EndInputStep(InputState& input) override;
   bool takesMouse() const override { return false; }
+  bool isTarget() const override { return false; }
   void AppendShapes(const engine::Rect& rect, float scale, std::vector<engine::UIShape>& out) const override;
 
   static void Describe(engine::TypeBuilder<TouchLookZone, TouchControl>& t);

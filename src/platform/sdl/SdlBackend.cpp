@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -92,8 +93,14 @@ class SdlBackend::Parts {
   void HandleKey(const SDL_KeyboardEvent& key, bool down);
   void HandleMouseButton(const SDL_MouseButtonEvent& button, bool down);
   void HandleFinger(const SDL_TouchFingerEvent& finger, DeviceEvent::Kind kind);
+  // Whether a finger's event works the interface rather than the game; it is then given to it.
+  bool FingerOnTheInterface(const DeviceEvent& event);
   void SetCursorLocked(bool locked);
   void TakeGraphicsSetting();
+  // The window's size: the setting's, else `fallback`.
+  glm::ivec2 WindowSize(glm::ivec2 fallback) const;
+  // The display's density, where no setting names one: touch targets are sized by it.
+  void TakeDisplayDpi();
   bool WantsGles() const;
   // Makes every resource on the graphics card again when the context was lost.
   void RebuildWhenLost();
@@ -133,6 +140,7 @@ class SdlBackend::Parts {
   std::array<bool, 3> pressedThisFrame{};
   std::array<bool, 3> held{};
   std::map<SDL_FingerID, int> fingers;
+  std::optional<int> interfaceFinger;  // the finger working the interface, by number
   unsigned lastError = 0;
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
 };
@@ -147,6 +155,10 @@ SdlBackend::Parts::~Parts() {
 
 bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   options = wanted;
+  // Fingers are fingers: the interface and the on-screen controls take touches as they are, and no
+  // mouse is made up from them (nor touches from the mouse).
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
@@ -154,7 +166,7 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   sdlStarted = true;
   Window::Options windowOptions;
   windowOptions.title = options.title;
-  windowOptions.size = options.size;
+  windowOptions.size = WindowSize(options.size);
   windowOptions.hidden = options.hidden;
   windowOptions.vsync = options.vsync;
   windowOptions.gles = gles = options.gles || WantsGles();
@@ -165,6 +177,7 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   }
   engine::Log::Info("renderer: " + window.versionText());
   TakeGraphicsSetting();
+  TakeDisplayDpi();
   world.Get<engine::EffectSystem>().SetSimulating(true);
   imgui = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -192,7 +205,7 @@ bool SdlBackend::Parts::Start(const Options& wanted, std::string& error) {
   const glm::ivec2 size = window.view().size;
   world.Get<engine::Screen>().SetSize(size);
   // The font first: starting the interface's renderer uploads its atlas.
-  FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
+  FitFont(engine::UIElement::InterfaceScale(world, glm::vec2(size)));
   if (!interface.Start(gles)) {
     error = "the interface's shaders do not build (see the error lines above)";
     return false;
@@ -227,6 +240,30 @@ void SdlBackend::Parts::TakeGraphicsSetting() {
     return;
   }
   engine::Log::Warning("settings: graphics '" + *wanted + "' is not low, medium or high; high is used");
+}
+
+glm::ivec2 SdlBackend::Parts::WindowSize(glm::ivec2 fallback) const {
+  const engine::Settings* settings = world.GetSubsystem<engine::Settings>();
+  const std::optional<std::string> wanted =
+      settings != nullptr ? settings->GetString(engine::Screen::kWindowSizeSetting) : std::nullopt;
+  if (!wanted) return fallback;
+  int width = 0;
+  int height = 0;
+  char end = 0;
+  if (std::sscanf(wanted->c_str(), "%dx%d%c", &width, &height, &end) == 2 && width >= 160 && height >= 120 &&
+      width <= 16384 && height <= 16384)
+    return {width, height};
+  engine::Log::Warning("settings: windowSize '" + *wanted + "' is not WIDTHxHEIGHT in pixels; " +
+                       std::to_string(fallback.x) + "x" + std::to_string(fallback.y) + " is used");
+  return fallback;
+}
+
+void SdlBackend::Parts::TakeDisplayDpi() {
+  const engine::Settings* settings = world.GetSubsystem<engine::Settings>();
+  if (settings != nullptr && settings->GetNumber(engine::Screen::kDpiSetting).value_or(0.0) > 0.0) return;
+  float diagonal = 0.0f;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window.handle()), &diagonal, nullptr, nullptr) != 0) return;
+  world.Get<engine::Screen>().SetDpi(diagonal);
 }
 
 bool SdlBackend::Parts::WantsGles() const {
@@ -363,6 +400,8 @@ void SdlBackend::Parts::HandleKey(const SDL_KeyboardEvent& key, bool down) {
 }
 
 void SdlBackend::Parts::HandleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
+  // A copy of a touch (where the platform makes them anyway): the finger itself was handled.
+  if (button.which == SDL_TOUCH_MOUSEID) return;
   const int index = ImGuiMouseButton(button.button);
   ImGuiIO& io = ImGui::GetIO();
   if (!cursorLocked && index >= 0) {
@@ -371,8 +410,6 @@ void SdlBackend::Parts::HandleMouseButton(const SDL_MouseButtonEvent& button, bo
     held[static_cast<size_t>(index)] = down;
     if (down) pressedThisFrame[static_cast<size_t>(index)] = true;
   }
-  // Touches arrive as fingers too; their copies as mouse clicks serve the interface only.
-  if (button.which == SDL_TOUCH_MOUSEID) return;
   DeviceEvent event;
   if (cursorLocked) {
     const char* name = MouseButtonName(button.button);
@@ -409,8 +446,33 @@ void SdlBackend::Parts::HandleFinger(const SDL_TouchFingerEvent& finger, DeviceE
   event.kind = kind;
   event.pointer = found->second;
   event.position = glm::vec2(finger.x, finger.y) * size - glm::vec2(window.view().origin);
+  if (FingerOnTheInterface(event)) {
+    if (kind == DeviceEvent::Kind::PointerUp) fingers.erase(found);
+    return;
+  }
   devices().Report(event);
   if (kind == DeviceEvent::Kind::PointerUp) fingers.erase(found);
+}
+
+bool SdlBackend::Parts::FingerOnTheInterface(const DeviceEvent& event) {
+  // One finger at a time works the interface (a button, a slider, a field), as the mouse does: the
+  // first to go down on one, until it goes up. Other fingers go on holding the on-screen controls.
+  const bool down = event.kind == DeviceEvent::Kind::PointerDown;
+  if (interfaceFinger) {
+    if (event.pointer != *interfaceFinger) return false;
+  } else if (!down || !UiPainter::TakesPointerAt(world, event.position,
+                                                 glm::vec2(world.Get<engine::Screen>().size()))) {
+    return false;
+  }
+  ImGui::GetIO().MousePos = ImVec2(event.position.x, event.position.y);
+  if (down) {
+    interfaceFinger = event.pointer;
+    held[0] = pressedThisFrame[0] = true;
+  } else if (event.kind == DeviceEvent::Kind::PointerUp) {
+    interfaceFinger.reset();
+    held[0] = false;
+  }
+  return true;
 }
 
 void SdlBackend::Parts::Handle(const SDL_Event& event) {
@@ -454,9 +516,9 @@ void SdlBackend::Parts::Handle(const SDL_Event& event) {
       io.AddInputCharactersUTF8(event.text.text);
       break;
     case SDL_MOUSEMOTION: {
-      const glm::vec2 at = ToPixels(event.motion.x, event.motion.y);
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !cursorLocked) io.MousePos = ImVec2(at.x, at.y);
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      const glm::vec2 at = ToPixels(event.motion.x, event.motion.y);
+      if (!cursorLocked) io.MousePos = ImVec2(at.x, at.y);
       DeviceEvent motion;
       if (cursorLocked) {
         motion.kind = DeviceEvent::Kind::MouseMotion;
@@ -512,7 +574,7 @@ void SdlBackend::Parts::Draw() {
   const glm::ivec2 size = window.view().size;
   engine::Screen& screen = world.Get<engine::Screen>();
   screen.SetSize(size);
-  FitFont(engine::RectLayout::ScaleFor(glm::vec2(size), engine::UIElement::kReferenceResolution));
+  FitFont(engine::UIElement::InterfaceScale(world, glm::vec2(size)));
 
   const GLuint framebuffer = window.BeginFrame();
   if (UiPainter::CoversTheScreen(world, glm::vec2(size))) {

@@ -70,7 +70,7 @@ bool UiPainter::Targeted(const engine::UIElement& element) const {
 
 void UiPainter::Paint(engine::World& world, glm::vec2 screen) {
   screen_ = screen;
-  scale_ = engine::RectLayout::ScaleFor(screen, engine::UIElement::kReferenceResolution);
+  scale_ = engine::UIElement::InterfaceScale(world, screen);
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   target_ = ImGui::IsMousePosValid(&mouse) ? engine::UIOrder::TopAt(world, glm::vec2(mouse.x, mouse.y),
                                                                     screen, &engine::UIOrder::InterfaceItem)

@@ -68,6 +68,21 @@ TEST_F(AutopilotTest, TurnsOntoARobotOffToTheSideAndShootsItDown) {
   EXPECT_EQ(world().FindFirst<ChallengeMode>()->enemiesDead, 1);
 }
 
+// As on a phone: the same fight with fingers on the on-screen controls, at their places.
+class FingersAutopilotTest : public AutopilotTest {
+ protected:
+  FingersAutopilotTest() { pilot.PlayWithFingers(); }
+};
+
+TEST_F(FingersAutopilotTest, TurnsOntoARobotOffToTheSideAndShootsItDownWithFingersAlone) {
+  Load("ChallengeMode");
+  Fly(0.5f);
+  shooter::CharacterHealth& robot = StandingRobot(10.0f, 60.0f);
+  Fly(5.0f);
+  EXPECT_TRUE(robot.IsDead());
+  EXPECT_EQ(world().FindFirst<ChallengeMode>()->enemiesDead, 1);
+}
+
 TEST_F(AutopilotTest, ThrowsAGrenadeWhereRobotsBunchUp) {
   Load("ChallengeMode");
   Fly(0.5f);

@@ -282,6 +282,7 @@ TEST_F(DeviceInputTest, AMouseClickOnTheLookZoneLocksTheCursorForMouseLook) {
 
 TEST_F(DeviceInputTest, ControlsFollowTheScreensScale) {
   world().Get<engine::Screen>().SetSize({640, 360});  // half the reference size
+  world().Get<engine::Screen>().SetDpi(100.0f);       // coarse enough that the button is large enough there
   Control<touch::TouchButton>({1000, 500}, {100, 100}).button = "Jump";
   Pointer(Kind::PointerDown, {1050, 550});
   Tick();

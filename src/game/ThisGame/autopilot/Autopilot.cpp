@@ -12,6 +12,7 @@
 #include "game/ThisGame/level/RunReward.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
+#include "kits/touch/InputState.hpp"
 #include "kits/touch/ScriptedInput.hpp"
 
 namespace {
@@ -43,13 +44,19 @@ Autopilot::Report Autopilot::report() const {
   return report;
 }
 
+void Autopilot::PlayWithFingers() {
+  fingers_ = true;
+  world_.Get<touch::InputState>();  // takes the fingers in, headless as in a window
+  controls_->PlayWithFingers(world_);
+}
+
 void Autopilot::Think() {
   if (thoughtAfterFrame_ == world_.time().frameCount()) return;
   thoughtAfterFrame_ = world_.time().frameCount();
   controls_->LetGo();
   // A touch player's thumbs: a touch screen has no cursor to free, so looking always works, in a
-  // window as headless.
-  input_->SetCursorLocked(true);
+  // window as headless (fingers say so themselves).
+  if (!fingers_) input_->SetCursorLocked(true);
   if (!finished_ && !WatchTheAd() && !ReadTheControls()) {
     if (world_.FindFirst<LevelManager>() != nullptr) {
       InLevel();

@@ -53,6 +53,10 @@ class Autopilot {
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
 
+  // Plays the fight with fingers on the on-screen controls, at their places on the screen, as a
+  // phone's player does, instead of through the rig's names (the menus' buttons are pressed alike).
+  void PlayWithFingers();
+
   void Think();
   bool finished() const { return finished_; }
   Report report() const;
@@ -92,5 +96,6 @@ class Autopilot {
   double nextScoreCheckAt_ = 0.0;
   std::shared_ptr<ScoreCheck> scoreCheck_ = std::make_shared<ScoreCheck>();
   bool finished_ = false;
+  bool fingers_ = false;
   int64_t thoughtAfterFrame_ = -1;
 };

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "game/ThisGame/autopilot/AutopilotFingers.hpp"
 #include "kits/touch/ScriptedInput.hpp"
+
+AutopilotControls::AutopilotControls(touch::ScriptedInput& input) : input_(input) {}
+
+AutopilotControls::~AutopilotControls() = default;
+
+void AutopilotControls::PlayWithFingers(engine::World& world) {
+  fingers_ = std::make_unique<AutopilotFingers>(world);
+}
 
 AutopilotControls::Axis& AutopilotControls::AxisNamed(const std::string& name) {
   auto found = std::find_if(axes_.begin(), axes_.end(), [&](const Axis& axis) { return axis.name == name; });
@@ -41,6 +50,11 @@ bool AutopilotControls::Held(const std::string& name) const {
                      [&](const Button& button) { return button.name == name && button.held; });
 }
 
+bool AutopilotControls::Tapped(const std::string& name) const {
+  return std::any_of(buttons_.begin(), buttons_.end(),
+                     [&](const Button& button) { return button.name == name && button.tapped; });
+}
+
 void AutopilotControls::LetGo() {
   for (Axis& axis : axes_)
     axis.set = false;
@@ -51,6 +65,14 @@ void AutopilotControls::LetGo() {
 }
 
 void AutopilotControls::Report() {
+  if (fingers_ != nullptr) {
+    fingers_->Play(*this);
+    for (Axis& axis : axes_)
+      axis.set = false;
+    for (Button& button : buttons_)
+      button.tapped = false;
+    return;
+  }
   for (Axis& axis : axes_) {
     input_.SetAxis(axis.name, axis.set ? axis.value : 0.0f);
     axis.set = false;
