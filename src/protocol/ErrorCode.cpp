@@ -6,7 +6,7 @@
 namespace protocol {
 namespace {
 
-constexpr std::array<std::pair<ErrorCode, std::string_view>, 24> kNames{{
+constexpr std::array<std::pair<ErrorCode, std::string_view>, 26> kNames{{
     {ErrorCode::Success, "Success"},
     {ErrorCode::ConnectionError, "ConnectionError"},
     {ErrorCode::JsonParseError, "JsonParseError"},
@@ -31,6 +31,8 @@ constexpr std::array<std::pair<ErrorCode, std::string_view>, 24> kNames{{
     {ErrorCode::DeleteKeyConflict, "DeleteKeyConflict"},
     {ErrorCode::ProfaneDisplayName, "ProfaneDisplayName"},
     {ErrorCode::StatisticValueAggregationOverflow, "StatisticValueAggregationOverflow"},
+    {ErrorCode::ScoreNotVerified, "ScoreNotVerified"},
+    {ErrorCode::VerificationBusy, "VerificationBusy"},
 }};
 
 }  // namespace

@@ -32,6 +32,10 @@ enum class ErrorCode : int {
   DeleteKeyConflict = 1187,
   ProfaneDisplayName = 1234,
   StatisticValueAggregationOverflow = 1308,
+  // The bundled backend's own: a challenge score whose replay did not reproduce it, and a verifier
+  // too busy to take one more (the caller tries again later).
+  ScoreNotVerified = 1400,
+  VerificationBusy = 1401,
 };
 
 // The name the backend gives a code ("NameNotAvailable"); empty for a number it is not known by.

@@ -7,6 +7,7 @@ nlohmann::json ToJson(const PlayerLeaderboardEntry& value) {
   nlohmann::json json{
       {"PlayFabId", value.PlayFabId}, {"StatValue", value.StatValue}, {"Position", value.Position}};
   if (!value.DisplayName.empty()) json["DisplayName"] = value.DisplayName;
+  if (value.Verified) json["Verified"] = true;
   return json;
 }
 
@@ -39,6 +40,7 @@ void ReadBoard(const nlohmann::json& json, Result& out, Problems& problems) {
     std::optional<int32_t> position;
     e.Optional("Position", position);
     entry.Position = position.value_or(0);
+    e.Optional("Verified", entry.Verified);
     out.Leaderboard.push_back(std::move(entry));
   }
 }
@@ -183,6 +185,24 @@ nlohmann::json ToJson(const UpdatePlayerStatisticsResult&) {
 }
 void Read(const nlohmann::json& json, UpdatePlayerStatisticsResult&, Problems& problems) {
   JsonReader r(json, problems);
+}
+
+nlohmann::json ToJson(const SubmitVerifiedScoreRequest& value) {
+  return {{"StatisticName", value.StatisticName}, {"Value", value.Value}, {"Replay", value.Replay}};
+}
+void Read(const nlohmann::json& json, SubmitVerifiedScoreRequest& out, Problems& problems) {
+  JsonReader r(json, problems);
+  r.Required("StatisticName", out.StatisticName);
+  r.Required("Value", out.Value);
+  r.Required("Replay", out.Replay);
+}
+nlohmann::json ToJson(const SubmitVerifiedScoreResult& value) {
+  return {{"StatisticName", value.StatisticName}, {"Value", value.Value}};
+}
+void Read(const nlohmann::json& json, SubmitVerifiedScoreResult& out, Problems& problems) {
+  JsonReader r(json, problems);
+  r.Required("StatisticName", out.StatisticName);
+  r.Required("Value", out.Value);
 }
 
 nlohmann::json ToJson(const GetLeaderboardRequest& value) {

@@ -73,6 +73,18 @@ struct UpdatePlayerStatisticsRequest {
 };
 struct UpdatePlayerStatisticsResult {};
 
+// /Client/SubmitVerifiedScore, the bundled backend's own: a challenge score with the replay of its
+// run (base64), which the backend plays again before it takes the score.
+struct SubmitVerifiedScoreRequest {
+  std::string StatisticName;
+  int32_t Value = 0;
+  std::string Replay;
+};
+struct SubmitVerifiedScoreResult {
+  std::string StatisticName;
+  int32_t Value = 0;
+};
+
 // /Client/GetLeaderboard
 struct GetLeaderboardRequest {
   std::string StatisticName;
@@ -90,6 +102,8 @@ struct PlayerLeaderboardEntry {
   std::string DisplayName;  // empty when the player has none
   int32_t StatValue = 0;
   int32_t Position = 0;  // 0-based, over the whole board
+  // The bundled backend's own: the value was verified by playing its run again.
+  bool Verified = false;
 };
 struct GetLeaderboardResult {
   std::vector<PlayerLeaderboardEntry> Leaderboard;
@@ -108,6 +122,8 @@ nlohmann::json ToJson(const UpdateUserTitleDisplayNameRequest& value);
 nlohmann::json ToJson(const UpdateUserTitleDisplayNameResult& value);
 nlohmann::json ToJson(const UpdatePlayerStatisticsRequest& value);
 nlohmann::json ToJson(const UpdatePlayerStatisticsResult& value);
+nlohmann::json ToJson(const SubmitVerifiedScoreRequest& value);
+nlohmann::json ToJson(const SubmitVerifiedScoreResult& value);
 nlohmann::json ToJson(const GetLeaderboardRequest& value);
 nlohmann::json ToJson(const GetLeaderboardAroundPlayerRequest& value);
 nlohmann::json ToJson(const GetLeaderboardResult& value);
@@ -123,6 +139,8 @@ void Read(const nlohmann::json& json, UpdateUserTitleDisplayNameRequest& out, Pr
 void Read(const nlohmann::json& json, UpdateUserTitleDisplayNameResult& out, Problems& problems);
 void Read(const nlohmann::json& json, UpdatePlayerStatisticsRequest& out, Problems& problems);
 void Read(const nlohmann::json& json, UpdatePlayerStatisticsResult& out, Problems& problems);
+void Read(const nlohmann::json& json, SubmitVerifiedScoreRequest& out, Problems& problems);
+void Read(const nlohmann::json& json, SubmitVerifiedScoreResult& out, Problems& problems);
 void Read(const nlohmann::json& json, GetLeaderboardRequest& out, Problems& problems);
 void Read(const nlohmann::json& json, GetLeaderboardAroundPlayerRequest& out, Problems& problems);
 void Read(const nlohmann::json& json, GetLeaderboardResult& out, Problems& problems);

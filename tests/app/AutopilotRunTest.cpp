@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/ProgramWorld.hpp"
 #include "engine/content/Scenes.hpp"
@@ -14,6 +15,7 @@
 #include "game/ThisGame/autopilot/Autopilot.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
 #include "game/ThisGame/player/KX_CharacterHealth.hpp"
+#include "game/ThisGame/replay/ReplayRecorder.hpp"
 #include "services/net/Http.hpp"
 
 namespace {
@@ -82,6 +84,7 @@ TEST_F(AutopilotRunTest, TheSameSeedPlaysTheSameRun) {
   constexpr int kFrames = 3000;
   const Autopilot::Report first = Play(11, kFrames);
   const int firstFrames = frames;
+  const std::optional<protocol::Replay> firstReplay = world->GetSubsystem<ReplayRecorder>()->lastReplay();
   Stop();
   // A second player on an empty folder: another device, another account, the same game.
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
@@ -95,6 +98,12 @@ TEST_F(AutopilotRunTest, TheSameSeedPlaysTheSameRun) {
   EXPECT_EQ(second.scoreSubmitted, first.scoreSubmitted);
   EXPECT_EQ(first.level, "ChallengeMode");
   EXPECT_GT(first.kills, 0) << "the fight was on";
+  // Every 60 frames of the level, the world's state bit for bit.
+  const std::optional<protocol::Replay> secondReplay = world->GetSubsystem<ReplayRecorder>()->lastReplay();
+  ASSERT_TRUE(firstReplay && secondReplay);
+  EXPECT_GT(firstReplay->hashes.size(), 20u);
+  EXPECT_EQ(secondReplay->hashes, firstReplay->hashes);
+  EXPECT_EQ(secondReplay->inputs, firstReplay->inputs);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/skirmish/BuildInfo.hpp"
 #include "app/skirmish/BundledBackend.hpp"
 #include "app/skirmish/Game.hpp"
 #include "engine/core/Log.hpp"
@@ -15,6 +16,7 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
+#include "game/ThisGame/replay/ReplayRecorder.hpp"
 #include "support/TempDir.hpp"
 
 // The game as the program sets it up, in this process: the settings of the test's data folder, the
@@ -38,6 +40,10 @@ class ProgramWorld : public testing::Test {
     world->ReplaceSubsystem<engine::Settings>(settings);
     server->Connect(*world);
     RegisterGameTypes(world->Get<engine::TypeRegistry>());
+    world->ReplaceSubsystem<ReplayRecorder>(
+        *world,
+        ReplayRecorder::Options{std::string(app::BuildInfo::BuildId()),
+                                std::string(app::BuildInfo::PackSha256()), options.seed, folder.path()});
   }
   // The world goes before the backend it talks to.
   virtual void Stop() {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/backend/DisplayNames.hpp"
+#include "engine/platform/crypto/Base64.hpp"
 #include "protocol/AccountMessages.hpp"
 
 namespace backend {
@@ -52,7 +53,8 @@ std::optional<T> ReadBody(const nlohmann::json& body, Problems& problems) {
 nlohmann::json EntriesToJson(const std::vector<Store::Entry>& entries) {
   protocol::GetLeaderboardResult result;
   for (const Store::Entry& entry : entries)
-    result.Leaderboard.push_back({entry.playerId, entry.displayName, entry.value, entry.position});
+    result.Leaderboard.push_back(
+        {entry.playerId, entry.displayName, entry.value, entry.position, entry.verified});
   return protocol::ToJson(result);
 }
 
@@ -152,22 +154,129 @@ Reply GameBackend::Answer(std::string_view method, std::string_view contentType,
                           const std::optional<std::string>& authorization, std::string_view body) {
   const Call* call = Find(method);
   if (call == nullptr) return Reply::Error(ErrorCode::InvalidRequest, 404, "No such call");
-  if (body.size() > kMaxBodyBytes)
-    return Reply::Error(ErrorCode::InvalidRequest, 413, "The request is too large");
-  if (!IsJsonType(contentType))
-    return Reply::Error(ErrorCode::InvalidContentType, 400, "Content-Type should be application/json");
-  std::string problem;
-  const std::optional<nlohmann::json> json = protocol::ParseJson(body, problem);
-  if (!json) return InvalidParams({{"body", {problem}}});
+  Reply refusal;
+  const std::optional<nlohmann::json> json = JsonBody(contentType, body, kMaxBodyBytes, refusal);
+  if (!json) return refusal;
   if (!call->needsTicket) return (this->*call->handler)(std::string(), *json);
-
-  if (!authorization || authorization->empty())
-    return Reply::Error(ErrorCode::NotAuthenticated, 401, "This call needs X-Authorization");
-  const std::optional<std::string> player = tickets_.Check(*authorization, Now());
-  if (!player || !store_.PlayerExists(*player))
-    return Reply::Error(ErrorCode::InvalidSessionTicket, 401,
-                        "The session ticket is not valid; log in again");
+  const std::optional<std::string> player = Caller(authorization, refusal);
+  if (!player) return refusal;
   return (this->*call->handler)(*player, *json);
+}
+
+std::optional<nlohmann::json> GameBackend::JsonBody(std::string_view contentType, std::string_view body,
+                                                    size_t limit, Reply& refusal) const {
+  if (body.size() > limit) {
+    refusal = Reply::Error(ErrorCode::InvalidRequest, 413, "The request is too large");
+    return std::nullopt;
+  }
+  if (!IsJsonType(contentType)) {
+    refusal = Reply::Error(ErrorCode::InvalidContentType, 400, "Content-Type should be application/json");
+    return std::nullopt;
+  }
+  std::string problem;
+  std::optional<nlohmann::json> json = protocol::ParseJson(body, problem);
+  if (!json) refusal = InvalidParams({{"body", {problem}}});
+  return json;
+}
+
+std::optional<std::string> GameBackend::Caller(const std::optional<std::string>& authorization,
+                                               Reply& refusal) {
+  if (!authorization || authorization->empty()) {
+    refusal = Reply::Error(ErrorCode::NotAuthenticated, 401, "This call needs X-Authorization");
+    return std::nullopt;
+  }
+  std::optional<std::string> player = tickets_.Check(*authorization, Now());
+  if (!player || !store_.PlayerExists(*player)) {
+    refusal =
+        Reply::Error(ErrorCode::InvalidSessionTicket, 401, "The session ticket is not valid; log in again");
+    return std::nullopt;
+  }
+  return player;
+}
+
+void GameBackend::SubmitVerifiedScore(const std::optional<std::string>& authorization,
+                                      std::string_view contentType, std::string_view body,
+                                      std::function<void(Reply)> reply) {
+  Reply refusal;
+  std::optional<std::string> player;
+  protocol::SubmitVerifiedScoreRequest request;
+  std::string replayBytes;
+  try {
+    const std::optional<nlohmann::json> json = JsonBody(contentType, body, kMaxReplayBodyBytes, refusal);
+    if (!json) return reply(refusal);
+    player = Caller(authorization, refusal);
+    if (!player) return reply(refusal);
+    Problems problems;
+    const auto read = ReadBody<protocol::SubmitVerifiedScoreRequest>(*json, problems);
+    if (!read) return reply(InvalidParams(std::move(problems)));
+    request = *read;
+    if (!IsPlainText(request.StatisticName, kMaxStatisticNameBytes))
+      return reply(InvalidParams({{"StatisticName", {"should be 1 to 50 printable characters"}}}));
+    const std::optional<std::vector<unsigned char>> decoded = engine::Base64::Decode(request.Replay);
+    if (!decoded) return reply(InvalidParams({{"Replay", {"should be base64"}}}));
+    replayBytes.assign(decoded->begin(), decoded->end());
+  } catch (const Store::Failure&) {
+    return reply(Reply::Error(ErrorCode::ServiceUnavailable, 503, "The store cannot be reached; try again"));
+  }
+  std::string problem;
+  const std::optional<protocol::Replay> replay = protocol::Replay::Decode(replayBytes, problem);
+  if (!replay)
+    return reply(Reply::Error(ErrorCode::ScoreNotVerified, 400, "The replay is refused: " + problem));
+  if (std::optional<Reply> unverifiable = Unverifiable(request, *replay)) return reply(*unverifiable);
+  const bool queued = options_.verifier->Submit(
+      std::move(replayBytes),
+      [this, player = *player, request, reply](const ReplayVerifier::Verdict& verdict) {
+        try {
+          reply(Verified(player, request, verdict));
+        } catch (const Store::Failure&) {
+          reply(Reply::Error(ErrorCode::ServiceUnavailable, 503, "The store cannot be reached; try again"));
+        }
+      });
+  if (!queued) reply(Reply::Error(ErrorCode::VerificationBusy, 503, "The verifier is busy; try later"));
+}
+
+std::optional<Reply> GameBackend::Unverifiable(const protocol::SubmitVerifiedScoreRequest& request,
+                                               const protocol::Replay& replay) const {
+  auto refused = [](std::string why) {
+    return Reply::Error(ErrorCode::ScoreNotVerified, 400, std::move(why));
+  };
+  if (options_.verifier == nullptr) return refused("This backend verifies no replays");
+  const bool known = std::any_of(options_.builds.begin(), options_.builds.end(), [&](const KnownBuild& each) {
+    return each.build == replay.build && each.contentSha256 == replay.contentSha256;
+  });
+  if (!known)
+    return refused("The replay was recorded by build " + replay.build +
+                   " with content this backend does not know; it verifies only the builds it can play");
+  if (replay.architecture != protocol::Replay::ThisArchitecture())
+    return refused("The replay was recorded on " + replay.architecture +
+                   "; this backend's verifier runs on " + std::string(protocol::Replay::ThisArchitecture()) +
+                   ", whose floating point is only promised to reproduce runs of its own kind of processor");
+  if (replay.summary.mode != "challenge" || replay.summary.state != "GameOver")
+    return refused("The replay is not of a finished challenge");
+  if (replay.summary.score != request.Value) return refused("The replay's score is not the score submitted");
+  return std::nullopt;
+}
+
+Reply GameBackend::Verified(const std::string& player, const protocol::SubmitVerifiedScoreRequest& request,
+                            const ReplayVerifier::Verdict& verdict) {
+  if (verdict.outcome != ReplayVerifier::Verdict::Outcome::Verified)
+    return Reply::Error(ErrorCode::ScoreNotVerified, 400, "The score is not verified: " + verdict.error);
+  if (verdict.score != request.Value)
+    return Reply::Error(ErrorCode::ScoreNotVerified, 400,
+                        "The score is not verified: the replay plays to another");
+  size_t failed = 0;
+  const Store::StatisticUpdate update{request.StatisticName, request.Value,
+                                      AggregationOf(request.StatisticName), true};
+  switch (store_.UpdateStatistics(player, {update}, failed)) {
+    case Store::Outcome::Done:
+      return Reply::Success(
+          protocol::ToJson(protocol::SubmitVerifiedScoreResult{request.StatisticName, request.Value}));
+    case Store::Outcome::Overflow:
+      return Reply::Error(ErrorCode::StatisticValueAggregationOverflow, 400,
+                          "The sum of " + request.StatisticName + " leaves the 32-bit range");
+    default:
+      return Reply::Error(ErrorCode::InternalServerError, 500, "The store failed");
+  }
 }
 
 Reply GameBackend::LoginWithAndroidDeviceID(const std::string&, const nlohmann::json& body) {

@@ -240,6 +240,22 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     for (const auto& field : message)
       request.headers.emplace_back(Text(field.name_string()), Text(field.value()));
     request.body = std::move(message.body());
+    if (shared_.routes.answerLater) {
+      const bool keepAlive = message.keep_alive();
+      // The connection lives on in the answer to come; it is sent on the connection's own strand.
+      auto later = [self = this->shared_from_this(), keepAlive](Reply answer) {
+        asio::post(self->stream_.get_executor(), [self, keepAlive, answer = std::move(answer)]() mutable {
+          self->Send(std::move(answer), keepAlive);
+        });
+      };
+      bool taken = false;
+      try {
+        taken = shared_.routes.answerLater(request, later);
+      } catch (const std::exception&) {
+        return Send(shared_.routes.refusal(request.target, 500), message.keep_alive());
+      }
+      if (taken) return;
+    }
     Reply reply;
     try {
       reply = shared_.routes.answer(request);

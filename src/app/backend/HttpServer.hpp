@@ -54,6 +54,10 @@ class HttpServer {
     // The answer to a request refused before it was whole: 413 (body), 431 (header), 400 (not HTTP),
     // 503 (too many connections). `target` is empty when the request line was not read.
     std::function<Reply(std::string_view target, int status)> refusal;
+    // A request answered later (a long piece of work on threads of the application's own): true when it
+    // takes the request, and then calls `reply` once, from any thread, while this server's threads
+    // answer other requests. Optional.
+    std::function<bool(const HttpRequest&, const std::function<void(Reply)>& reply)> answerLater;
   };
 
   // HTTPS instead of HTTP: the server's certificate (PEM, its chain after it) and private key (PEM).

@@ -35,7 +35,7 @@ constexpr int kLoginTries = 4;
 // and key; EventTally) are kept with the events they count, and its players with the days they were
 // active, so that a player counts once a day; names are found by their beginning on an index in
 // byte order.
-constexpr std::array<const char*, 2> kMigrations{R"(
+constexpr std::array<const char*, 3> kMigrations{R"(
 CREATE TABLE meta (key text PRIMARY KEY, value bytea NOT NULL);
 CREATE TABLE players (
   id text PRIMARY KEY,
@@ -86,6 +86,9 @@ CREATE TABLE call_counts (
 CREATE INDEX players_name_from ON players (name_key COLLATE "C");
 INSERT INTO tallies (kind, day, key, count)
   SELECT 'accounts', created / 86400, ''::bytea, COUNT(*) FROM players GROUP BY created / 86400;
+)",
+                                                 R"(
+ALTER TABLE statistics ADD COLUMN IF NOT EXISTS verified boolean NOT NULL DEFAULT false;
 )"};
 // The step after which the events stored before are counted (EventTally), once.
 constexpr size_t kTalliesStep = 1;
@@ -116,35 +119,65 @@ const PgStatement kAccount{"account",
 const PgStatement kPlayerNamed{"player_named", "SELECT id FROM players WHERE name_key = $1"};
 const PgStatement kSetName{"set_name", "UPDATE players SET display_name = $2, name_key = $3 WHERE id = $1"};
 const PgStatement kDisplayName{"display_name", "SELECT display_name FROM players WHERE id = $1"};
-const PgStatement kNames{"names", "SELECT id, display_name FROM players WHERE id = ANY ($1::text[])"};
+// The names of the players of a window of board $2, and whether their values there are verified.
+const PgStatement kNames{"names",
+                         "SELECT p.id, p.display_name, COALESCE(s.verified, false) FROM players p LEFT JOIN "
+                         "statistics s ON s.player_id = p.id AND s.name = $2 WHERE p.id = ANY ($1::text[])"};
 
 // A written value is given the next place in the sequence of ties; an unchanged one keeps its place.
 // The place of an update is drawn once the row is locked, so that one player's writes draw rising
-// places in the order they commit. A sum past the 32-bit range fails the statement (22003).
+// places in the order they commit. A sum past the 32-bit range fails the statement (22003). A written
+// value is verified when the update that wrote it was ($4); an unchanged one becomes verified when a
+// verified update of the same value comes.
 const std::array<PgStatement, 4> kUpserts{
-    PgStatement{
-        "upsert_last",
-        "INSERT INTO statistics AS s (player_id, name, value, reached) VALUES ($1, $2, $3, "
-        "nextval('statistics_reached')) ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, "
-        "reached = nextval('statistics_reached') WHERE excluded.value <> s.value RETURNING value, reached"},
+    PgStatement{"upsert_last",
+                "INSERT INTO statistics AS s (player_id, name, value, reached, verified) VALUES ($1, $2, $3, "
+                "nextval('statistics_reached'), $4) ON CONFLICT (player_id, name) DO UPDATE SET value = "
+                "excluded.value, "
+                "reached = CASE WHEN excluded.value <> s.value THEN nextval('statistics_reached') ELSE "
+                "s.reached END, "
+                "verified = CASE WHEN excluded.value <> s.value THEN excluded.verified AND excluded.value = "
+                "excluded.value "
+                "ELSE true END "
+                "WHERE excluded.value <> s.value OR (excluded.verified AND NOT s.verified AND excluded.value "
+                "= s.value) "
+                "RETURNING value, reached"},
     PgStatement{"upsert_min",
-                "INSERT INTO statistics AS s (player_id, name, value, reached) VALUES ($1, $2, $3, "
-                "nextval('statistics_reached')) ON CONFLICT (player_id, name) DO UPDATE SET value = "
+                "INSERT INTO statistics AS s (player_id, name, value, reached, verified) VALUES ($1, $2, $3, "
+                "nextval('statistics_reached'), $4) ON CONFLICT (player_id, name) DO UPDATE SET value = "
                 "LEAST(s.value, excluded.value), "
-                "reached = nextval('statistics_reached') WHERE LEAST(s.value, excluded.value) <> s.value "
+                "reached = CASE WHEN LEAST(s.value, excluded.value) <> s.value THEN "
+                "nextval('statistics_reached') ELSE s.reached END, "
+                "verified = CASE WHEN LEAST(s.value, excluded.value) <> s.value THEN excluded.verified AND "
+                "LEAST(s.value, excluded.value) = excluded.value "
+                "ELSE true END "
+                "WHERE LEAST(s.value, excluded.value) <> s.value OR (excluded.verified AND NOT s.verified "
+                "AND excluded.value = s.value) "
                 "RETURNING value, reached"},
     PgStatement{"upsert_max",
-                "INSERT INTO statistics AS s (player_id, name, value, reached) VALUES ($1, $2, $3, "
-                "nextval('statistics_reached')) ON CONFLICT (player_id, name) DO UPDATE SET value = "
+                "INSERT INTO statistics AS s (player_id, name, value, reached, verified) VALUES ($1, $2, $3, "
+                "nextval('statistics_reached'), $4) ON CONFLICT (player_id, name) DO UPDATE SET value = "
                 "GREATEST(s.value, excluded.value), "
-                "reached = nextval('statistics_reached') WHERE GREATEST(s.value, excluded.value) <> s.value "
+                "reached = CASE WHEN GREATEST(s.value, excluded.value) <> s.value THEN "
+                "nextval('statistics_reached') ELSE s.reached END, "
+                "verified = CASE WHEN GREATEST(s.value, excluded.value) <> s.value THEN excluded.verified "
+                "AND GREATEST(s.value, excluded.value) = excluded.value "
+                "ELSE true END "
+                "WHERE GREATEST(s.value, excluded.value) <> s.value OR (excluded.verified AND NOT s.verified "
+                "AND excluded.value = s.value) "
                 "RETURNING value, reached"},
     PgStatement{"upsert_sum",
-                "INSERT INTO statistics AS s (player_id, name, value, reached) VALUES ($1, $2, $3, "
-                "nextval('statistics_reached')) ON CONFLICT (player_id, name) DO UPDATE SET value = s.value "
-                "+ excluded.value, "
-                "reached = nextval('statistics_reached') WHERE s.value + excluded.value <> s.value RETURNING "
-                "value, reached"},
+                "INSERT INTO statistics AS s (player_id, name, value, reached, verified) VALUES ($1, $2, $3, "
+                "nextval('statistics_reached'), $4) ON CONFLICT (player_id, name) DO UPDATE SET value = "
+                "s.value + excluded.value, "
+                "reached = CASE WHEN s.value + excluded.value <> s.value THEN nextval('statistics_reached') "
+                "ELSE s.reached END, "
+                "verified = CASE WHEN s.value + excluded.value <> s.value THEN excluded.verified AND s.value "
+                "+ excluded.value = excluded.value "
+                "ELSE true END "
+                "WHERE s.value + excluded.value <> s.value OR (excluded.verified AND NOT s.verified AND "
+                "excluded.value = s.value) "
+                "RETURNING value, reached"},
 };
 
 const PgStatement& UpsertOf(Aggregation aggregation) {
@@ -162,10 +195,12 @@ const PgStatement& UpsertOf(Aggregation aggregation) {
 }
 
 // The window is cut from the board's index alone; only its own rows then look up their names.
-const PgStatement kPgTop{"top",
-                         "SELECT s.player_id, p.display_name, s.value FROM (SELECT player_id, value, reached "
-                         "FROM statistics WHERE name = $1 ORDER BY value DESC, reached LIMIT $2 OFFSET $3) s "
-                         "JOIN players p ON p.id = s.player_id ORDER BY s.value DESC, s.reached"};
+const PgStatement kPgTop{
+    "top",
+    "SELECT s.player_id, p.display_name, s.value, t.verified FROM (SELECT player_id, value, "
+    "reached FROM statistics WHERE name = $1 ORDER BY value DESC, reached LIMIT $2 OFFSET $3) s "
+    "JOIN players p ON p.id = s.player_id JOIN statistics t ON t.player_id = s.player_id AND "
+    "t.name = $1 ORDER BY s.value DESC, s.reached"};
 // The player's rank, counted on the index in two ranges (an OR would scan), and the rows from `$4`
 // before it to `$3` after that, all from one snapshot.
 const PgStatement kPgAround{
@@ -176,8 +211,9 @@ const PgStatement kPgAround{
     "+ (SELECT COUNT(*) FROM statistics s WHERE s.name = $1 AND s.value = own.value AND s.reached < "
     "own.reached) "
     "AS rank FROM own) "
-    "SELECT place.rank, w.player_id, p.display_name, w.value FROM place CROSS JOIN LATERAL "
-    "(SELECT player_id, value, reached FROM statistics WHERE name = $1 ORDER BY value DESC, reached "
+    "SELECT place.rank, w.player_id, p.display_name, w.value, w.verified FROM place CROSS JOIN LATERAL "
+    "(SELECT player_id, value, reached, verified FROM statistics WHERE name = $1 ORDER BY value DESC, "
+    "reached "
     "LIMIT $3 OFFSET GREATEST(0, place.rank - $4)) w JOIN players p ON p.id = w.player_id "
     "ORDER BY w.value DESC, w.reached"};
 const PgStatement kStatisticsOf{
@@ -468,8 +504,10 @@ Store::Outcome PostgresStore::UpdateStatistics(const std::string& playerId,
     for (failed = 0; failed < updates.size(); ++failed) {
       const StatisticUpdate& update = updates[failed];
       try {
+        const bool verified = update.verified && update.aggregation != Aggregation::Sum;
         PgConnection::Result row =
-            connection.Run(UpsertOf(update.aggregation), {playerId, update.name, update.value});
+            connection.Run(UpsertOf(update.aggregation),
+                           {playerId, update.name, update.value, PgConnection::Param::Bool(verified)});
         if (row.rows() == 1)
           written.push_back({update.name, playerId, static_cast<int32_t>(row.Int(0, 0)), row.Int(0, 1)});
       } catch (const PgConnection::Error& error) {
@@ -489,28 +527,31 @@ Store::Outcome PostgresStore::UpdateStatistics(const std::string& playerId,
   return outcome;
 }
 
-std::vector<Store::Entry> PostgresStore::Named(const std::vector<RedisRanks::Ranked>& ranked) {
+std::vector<Store::Entry> PostgresStore::Named(const std::string& board,
+                                               const std::vector<RedisRanks::Ranked>& ranked) {
   if (ranked.empty()) return {};
   std::vector<std::string> ids;
   for (const RedisRanks::Ranked& one : ranked)
     ids.push_back(one.playerId);
-  std::map<std::string, std::string> names;
+  std::map<std::string, std::pair<std::string, bool>> names;
   Call([&](PgConnection& connection) {
-    PgConnection::Result found = connection.Run(kNames, {TextArray(ids)});
+    PgConnection::Result found = connection.Run(kNames, {TextArray(ids), board});
     for (int row = 0; row < found.rows(); ++row)
-      names[found.Text(row, 0)] = found.Text(row, 1);
+      names[found.Text(row, 0)] = {found.Text(row, 1), found.Bool(row, 2)};
     return true;
   });
   std::vector<Entry> entries;
-  for (const RedisRanks::Ranked& one : ranked)
-    entries.push_back({one.playerId, names[one.playerId], one.value, one.position});
+  for (const RedisRanks::Ranked& one : ranked) {
+    const auto& [name, verified] = names[one.playerId];
+    entries.push_back({one.playerId, name, one.value, one.position, verified});
+  }
   return entries;
 }
 
 std::vector<Store::Entry> PostgresStore::Top(const std::string& name, int32_t start, int32_t count) {
   if (ranks_) {
     if (const std::optional<std::vector<RedisRanks::Ranked>> ranked = ranks_->Top(name, start, count))
-      return Named(*ranked);
+      return Named(name, *ranked);
   }
   return TopFromDatabase(name, start, count);
 }
@@ -521,8 +562,8 @@ std::vector<Store::Entry> PostgresStore::TopFromDatabase(const std::string& name
     PgConnection::Result rows = connection.Run(kPgTop, {name, count, start});
     std::vector<Entry> entries;
     for (int row = 0; row < rows.rows(); ++row)
-      entries.push_back(
-          {rows.Text(row, 0), rows.Text(row, 1), static_cast<int32_t>(rows.Int(row, 2)), start + row});
+      entries.push_back({rows.Text(row, 0), rows.Text(row, 1), static_cast<int32_t>(rows.Int(row, 2)),
+                         start + row, rows.Bool(row, 3)});
     return entries;
   });
 }
@@ -532,7 +573,7 @@ std::vector<Store::Entry> PostgresStore::Around(const std::string& name, const s
   if (!CanName(playerId)) return {};
   if (ranks_) {
     if (const std::optional<std::vector<RedisRanks::Ranked>> ranked = ranks_->Around(name, playerId, count))
-      return Named(*ranked);
+      return Named(name, *ranked);
   }
   return AroundFromDatabase(name, playerId, count);
 }
@@ -554,7 +595,7 @@ std::vector<Store::Entry> PostgresStore::AroundFromDatabase(const std::string& n
     for (int64_t at = start; at < std::min(end, start + count); ++at) {
       const int row = static_cast<int>(at - first);
       entries.push_back({rows.Text(row, 1), rows.Text(row, 2), static_cast<int32_t>(rows.Int(row, 3)),
-                         static_cast<int32_t>(at)});
+                         static_cast<int32_t>(at), rows.Bool(row, 4)});
     }
     return entries;
   });

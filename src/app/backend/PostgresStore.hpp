@@ -73,7 +73,8 @@ class PostgresStore final : public Store {
   // Every row of every board, for RedisRanks.
   bool Boards(const std::function<bool(const RedisRanks::Row&)>& take);
   // Entries from ranks, with the players' names.
-  std::vector<Entry> Named(const std::vector<RedisRanks::Ranked>& ranked);
+  // The entries of board `board` that the ranks name, with their names and verified flags.
+  std::vector<Entry> Named(const std::string& board, const std::vector<RedisRanks::Ranked>& ranked);
   std::vector<Entry> TopFromDatabase(const std::string& name, int32_t start, int32_t count);
   std::vector<Entry> AroundFromDatabase(const std::string& name, const std::string& playerId, int32_t count);
 

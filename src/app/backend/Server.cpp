@@ -78,9 +78,15 @@ bool IsCollector(const Route& route) {
   return route.kind == Route::Kind::Init || route.kind == Route::Kind::Events;
 }
 
+bool IsReplayCall(const Route& route) {
+  return route.kind == Route::Kind::Game && route.name == GameBackend::kSubmitVerifiedScore;
+}
+
 size_t BodyLimit(std::string_view target) {
   if (Dashboard::IsRoute(target)) return Dashboard::kMaxBodyBytes;
-  return IsCollector(RouteOf(target)) ? AnalyticsCollector::kMaxBodyBytes : GameBackend::kMaxBodyBytes;
+  const Route route = RouteOf(target);
+  if (IsReplayCall(route)) return GameBackend::kMaxReplayBodyBytes;
+  return IsCollector(route) ? AnalyticsCollector::kMaxBodyBytes : GameBackend::kMaxBodyBytes;
 }
 
 // The name the dashboard counts a request's answers under: the game's call, or the collector's route;
@@ -126,7 +132,7 @@ Reply Refused(std::string_view target, int status) {
 }
 
 // A game call's body as the handler reads it: gzip taken off, within the same limit as a plain one.
-std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) {
+std::optional<std::string> GameBody(const HttpRequest& request, size_t limit, Reply& refusal) {
   const std::string encoding = request.Header("Content-Encoding").value_or("");
   if (encoding.empty() || encoding == "identity") return request.body;
   if (encoding != "gzip") {
@@ -134,8 +140,7 @@ std::optional<std::string> GameBody(const HttpRequest& request, Reply& refusal) 
     return std::nullopt;
   }
   protocol::Gzip::Failure failure{};
-  std::optional<std::string> inflated =
-      protocol::Gzip::Decompress(request.body, GameBackend::kMaxBodyBytes, &failure);
+  std::optional<std::string> inflated = protocol::Gzip::Decompress(request.body, limit, &failure);
   if (!inflated) {
     refusal = failure == protocol::Gzip::Failure::TooLarge
                   ? Reply::Error(ErrorCode::InvalidRequest, 413, "The request is too large")
@@ -154,7 +159,7 @@ Reply Answer(GameBackend& game, AnalyticsCollector& analytics, Dashboard& dashbo
     return Reply::Error(ErrorCode::InvalidRequest, 404, "No such route");
   if (route.kind == Route::Kind::Game) {
     Reply refusal;
-    const std::optional<std::string> body = GameBody(request, refusal);
+    const std::optional<std::string> body = GameBody(request, GameBackend::kMaxBodyBytes, refusal);
     if (!body) return refusal;
     return game.Handle(route.name, request.Header("Content-Type").value_or(""),
                        request.Header("X-Authorization"), *body);
@@ -162,6 +167,21 @@ Reply Answer(GameBackend& game, AnalyticsCollector& analytics, Dashboard& dashbo
   const std::string encoding = request.Header("Content-Encoding").value_or("");
   const AnalyticsCollector::Request call{route.name, request.Header("Authorization"), encoding, request.body};
   return route.kind == Route::Kind::Init ? analytics.Init(call) : analytics.Events(call);
+}
+
+// SubmitVerifiedScore is answered once its replay is verified, on the verifier's worker; every other
+// request at once.
+bool AnswerLater(GameBackend& game, const HttpRequest& request, const std::function<void(Reply)>& reply) {
+  if (request.method != "POST" || !IsReplayCall(RouteOf(request.target))) return false;
+  Reply refusal;
+  const std::optional<std::string> body = GameBody(request, GameBackend::kMaxReplayBodyBytes, refusal);
+  if (!body) {
+    reply(refusal);
+    return true;
+  }
+  game.SubmitVerifiedScore(request.Header("X-Authorization"), request.Header("Content-Type").value_or(""),
+                           *body, reply);
+  return true;
 }
 
 // The bundled store: a SQLite file.
@@ -178,6 +198,8 @@ std::unique_ptr<Store> OpenFile(const Server::Options& options, std::string& err
 struct Server::Parts {
   Options options;
   std::unique_ptr<Store> store;
+  // Stopped before the server's threads go: its workers answer through them.
+  std::unique_ptr<VerifierPool> verifier;
   std::unique_ptr<GameBackend> game;
   std::unique_ptr<AnalyticsCollector> analytics;
   std::unique_ptr<Dashboard> dashboard;
@@ -188,6 +210,9 @@ Server::Server(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 Server::~Server() {
   Stop();
+  // The verifications under way end (their answers are dropped with their connections) before the
+  // parts they write to go.
+  if (parts_) parts_->verifier.reset();
 }
 
 std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
@@ -198,8 +223,17 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   if (!parts->store) return nullptr;
   const std::optional<std::string> key = parts->store->SigningKey(error);
   if (!key) return nullptr;
-  parts->game = std::make_unique<GameBackend>(
-      *parts->store, Tickets(*key), GameBackend::Options{o.titleId, o.aggregation, o.ticketSeconds, o.clock});
+  if (o.verifier) {
+    if (std::string why; !ReplayVerifier::SandboxAvailable(why)) {
+      error = "the replay verifier cannot be given its limits: " + why;
+      return nullptr;
+    }
+    parts->verifier =
+        std::make_unique<VerifierPool>(ReplayVerifier(*o.verifier), o.verifierWorkers, o.verifierQueue);
+  }
+  parts->game = std::make_unique<GameBackend>(*parts->store, Tickets(*key),
+                                              GameBackend::Options{o.titleId, o.aggregation, o.ticketSeconds,
+                                                                   o.clock, parts->verifier.get(), o.builds});
   parts->analytics =
       std::make_unique<AnalyticsCollector>(*parts->store, o.analyticsGameKey, o.analyticsSecretKey, o.clock);
 
@@ -210,18 +244,32 @@ std::unique_ptr<Server> Server::Start(Options options, std::string& error) {
   GameBackend& game = *parts->game;
   AnalyticsCollector& analytics = *parts->analytics;
   Dashboard& dashboard = *parts->dashboard;
-  HttpServer::Routes routes{BodyLimit,
-                            [&game, &analytics, &dashboard](const HttpRequest& request) {
-                              const auto started = std::chrono::steady_clock::now();
-                              Reply reply = Answer(game, analytics, dashboard, request);
-                              if (const std::string call = MeteredName(request.target); !call.empty()) {
-                                dashboard.Record(call, reply.status,
-                                                 std::chrono::duration_cast<std::chrono::microseconds>(
-                                                     std::chrono::steady_clock::now() - started));
-                              }
-                              return reply;
-                            },
-                            Refused};
+  HttpServer::Routes routes{
+      BodyLimit,
+      [&game, &analytics, &dashboard](const HttpRequest& request) {
+        const auto started = std::chrono::steady_clock::now();
+        Reply reply = Answer(game, analytics, dashboard, request);
+        if (const std::string call = MeteredName(request.target); !call.empty()) {
+          dashboard.Record(call, reply.status,
+                           std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - started));
+        }
+        return reply;
+      },
+      Refused,
+      [&game, &dashboard](const HttpRequest& request, const std::function<void(Reply)>& reply) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string call = MeteredName(request.target);
+        // The call is metered when its answer goes, from the verifier's worker.
+        return AnswerLater(game, request, [&dashboard, call, started, reply](Reply answer) {
+          if (!call.empty()) {
+            dashboard.Record(call, answer.status,
+                             std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - started));
+          }
+          reply(std::move(answer));
+        });
+      }};
   parts->http = HttpServer::Listen(o.host, o.port, o.limits, std::move(routes), error, o.tls);
   if (!parts->http) return nullptr;
   return std::unique_ptr<Server>(new Server(std::move(parts)));

@@ -6,9 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/backend/Aggregation.hpp"
+#include "app/backend/GameBackend.hpp"
 #include "app/backend/HttpServer.hpp"
+#include "app/backend/ReplayVerifier.hpp"
 #include "app/backend/Store.hpp"
 
 namespace backend {
@@ -45,6 +48,12 @@ class Server {
         open;
     HttpServer::Limits limits;
     std::optional<HttpServer::Tls> tls;  // HTTPS with these files; HTTP without
+    // Challenge scores verified by playing their replays again: the game program and its limits, the
+    // builds it plays, and the pool it runs on. None: every replay is refused as not verified.
+    std::optional<ReplayVerifier::Options> verifier;
+    std::vector<GameBackend::KnownBuild> builds;
+    size_t verifierWorkers = 8;
+    size_t verifierQueue = 64;
   };
 
   // Nothing, with `error` saying why, when the store cannot be opened, the address not bound (a port

@@ -26,9 +26,9 @@ constexpr size_t kSigningKeyBytes = 32;
 // still without a key (see KeyUnkeyedNames) have an index of their own, empty but for a store of an
 // older build, so that looking for them costs nothing however many players there are. device_id holds
 // each player's credential (StoredCredential): the column is older than the other kinds. The columns
-// after name_key and after event, and the tables after analytics_events, are added to an older file as
-// it opens. An event is stored once however often its client sends it: by its own id, where it has
-// one. The dashboard's counters (tallies, per kind, day and key; EventTally) are kept with the events
+// after name_key, after event and after reached, and the tables after analytics_events, are added to
+// an older file as it opens. An event is stored once however often its client sends it: by its own id, where
+// it has one. The dashboard's counters (tallies, per kind, day and key; EventTally) are kept with the events
 // they count, and its players with the days they were active, so that a player counts once a day.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
@@ -48,6 +48,7 @@ CREATE TABLE IF NOT EXISTS statistics (
   name TEXT NOT NULL,
   value INTEGER NOT NULL,
   reached INTEGER NOT NULL,
+  verified INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (player_id, name)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS statistics_board ON statistics (name, value DESC, reached ASC);
 CREATE TABLE IF NOT EXISTS analytics_events (
@@ -362,10 +363,14 @@ Store::Outcome SqliteStore::UpdateLocked(const std::string& playerId, const Stat
   const std::string& name = update.name;
   const int32_t value = update.value;
   std::optional<int64_t> stored;
+  bool storedVerified = false;
   {
-    Statement find(db_, "SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2");
+    Statement find(db_, "SELECT value, verified FROM statistics WHERE player_id = ?1 AND name = ?2");
     find.Bind(1, playerId).Bind(2, name);
-    if (find.Step() == SQLITE_ROW) stored = find.Int(0);
+    if (find.Step() == SQLITE_ROW) {
+      stored = find.Int(0);
+      storedVerified = find.Int(1) != 0;
+    }
   }
   int64_t next = value;
   if (stored) {
@@ -384,15 +389,23 @@ Store::Outcome SqliteStore::UpdateLocked(const std::string& playerId, const Stat
           return Outcome::Overflow;
         break;
     }
-    if (next == *stored) return Outcome::Done;  // unchanged: it keeps its place among equals
+    if (next == *stored) {  // unchanged: it keeps its place among equals
+      if (!update.verified || storedVerified || value != *stored) return Outcome::Done;
+      Statement verify(db_, "UPDATE statistics SET verified = 1 WHERE player_id = ?1 AND name = ?2");
+      verify.Bind(1, playerId).Bind(2, name);
+      return verify.Step() == SQLITE_DONE ? Outcome::Done : Outcome::Failed;
+    }
   }
+  const bool verified = update.verified && next == value && update.aggregation != Aggregation::Sum;
   const std::optional<int64_t> reached = NextReached();
   if (!reached) return Outcome::Failed;
   Statement write(
       db_,
-      "INSERT INTO statistics (player_id, name, value, reached) VALUES (?1, ?2, ?3, NULLIF(?4, '')) "
-      "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached = excluded.reached");
-  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, *reached);
+      "INSERT INTO statistics (player_id, name, value, reached, verified) VALUES (?1, ?2, ?3, NULLIF(?4, "
+      "''), ?5) "
+      "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, reached = excluded.reached, "
+      "verified = excluded.verified");
+  write.Bind(1, playerId).Bind(2, name).Bind(3, next).Bind(4, *reached).Bind(5, int64_t{verified ? 1 : 0});
   if (write.Step() != SQLITE_DONE) {
     return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY ? Outcome::NoSuchPlayer
                                                                          : Outcome::Failed;
@@ -408,15 +421,17 @@ std::vector<Store::Entry> SqliteStore::Top(const std::string& name, int32_t star
 std::vector<Store::Entry> SqliteStore::TopLocked(const std::string& name, int32_t start, int32_t count) {
   Statement query(
       db_,
-      // The window is cut from the board's index alone; only its own rows then look up their names.
-      "SELECT s.player_id, p.display_name, s.value FROM (SELECT player_id, value, reached FROM statistics "
-      "WHERE name = ?1 ORDER BY value DESC, reached ASC LIMIT ?2 OFFSET ?3) s "
-      "JOIN players p ON p.id = s.player_id ORDER BY s.value DESC, s.reached ASC");
+      // The window is cut from the board's index alone; only its own rows then look up their names and
+      // whether they are verified.
+      "SELECT s.player_id, p.display_name, s.value, t.verified FROM (SELECT player_id, value, reached FROM "
+      "statistics WHERE name = ?1 ORDER BY value DESC, reached ASC LIMIT ?2 OFFSET ?3) s "
+      "JOIN players p ON p.id = s.player_id JOIN statistics t ON t.player_id = s.player_id AND t.name = ?1 "
+      "ORDER BY s.value DESC, s.reached ASC");
   query.Bind(1, name).Bind(2, count).Bind(3, start);
   std::vector<Entry> entries;
   while (query.Step() == SQLITE_ROW) {
     entries.push_back({query.Text(0), query.Text(1), static_cast<int32_t>(query.Int(2)),
-                       start + static_cast<int32_t>(entries.size())});
+                       start + static_cast<int32_t>(entries.size()), query.Int(3) != 0});
   }
   return entries;
 }

@@ -45,6 +45,8 @@ class Store {
     std::string displayName;
     int32_t value = 0;
     int32_t position = 0;
+    // The value was reached by a run the backend played again (a verified challenge score).
+    bool verified = false;
   };
   struct Account {
     std::string id;
@@ -78,6 +80,9 @@ class Store {
     std::string name;
     int32_t value = 0;
     Aggregation aggregation = Aggregation::Last;
+    // A value the backend verified. A value written keeps the flag of the update that wrote it (a sum,
+    // made of several, never has it); an update that leaves the value as it is but verifies it sets it.
+    bool verified = false;
   };
   // An analytics event as taken in: its text, and the id its client gave it (empty for none).
   struct Event {

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,7 @@ constexpr const char* kUsage =
     "--ga-secret S]\n"
     "                        [--host H] [--statistic NAME=Last|Min|Max|Sum]... [--tls-cert FILE --tls-key "
     "FILE]\n"
+    "                        [--verifier PROGRAM [--verifier-workers N]]\n"
     "  --port P       the port to listen on (0: a free one)\n"
     "  --db FILE|URL  the SQLite file of players, statistics and analytics events, or a PostgreSQL database\n"
     "                 (postgresql://[user@]host[:port]/database[?...]) that any number of backends share;\n"
@@ -45,6 +48,11 @@ constexpr const char* kUsage =
     "                 how a statistic keeps its value (default Max for highscore, Last for others)\n"
     "  --tls-cert FILE, --tls-key FILE\n"
     "                 serve HTTPS with this certificate (PEM, its chain after it) and private key (PEM)\n"
+    "  --verifier PROGRAM\n"
+    "                 verify challenge scores (SubmitVerifiedScore) by playing their replays again in\n"
+    "                 PROGRAM --verify (the game), sandboxed; replays of PROGRAM's own build are taken\n"
+    "  --verifier-workers N\n"
+    "                 replays verified at once (default 8), with a queue of 8 for each\n"
     "The operator dashboard (/dashboard) is on when the environment variable SKIRMISH_OPERATOR_KEY holds\n"
     "the key the operator signs in with.\n";
 
@@ -71,6 +79,7 @@ int main(int argc, char** argv) {
   bool portGiven = false;
   std::string tlsCertificate;
   std::string tlsKey;
+  std::string verifier;
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
     if (flag == "--help") {
@@ -98,6 +107,15 @@ int main(int argc, char** argv) {
       tlsCertificate = value;
     } else if (flag == "--tls-key") {
       tlsKey = value;
+    } else if (flag == "--verifier") {
+      verifier = value;
+    } else if (flag == "--verifier-workers") {
+      int workers = 0;
+      const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), workers);
+      if (failure != std::errc() || end != value.data() + value.size() || workers < 1 || workers > 256)
+        return Refuse("--verifier-workers should be 1 to 256");
+      options.verifierWorkers = static_cast<size_t>(workers);
+      options.verifierQueue = options.verifierWorkers * 8;
     } else if (flag == "--statistic") {
       const size_t equals = value.find('=');
       const auto how =
@@ -134,6 +152,18 @@ int main(int argc, char** argv) {
   if (tlsCertificate.empty() != tlsKey.empty()) return Refuse("--tls-cert and --tls-key go together");
   if (!tlsCertificate.empty()) options.tls = backend::HttpServer::Tls{tlsCertificate, tlsKey};
   options.open = backend::StoreOpener::Open;
+  if (!verifier.empty()) {
+    // The builds verified are the one the verifier program is: it says which, and where its content is.
+    std::string why;
+    const std::optional<backend::ReplayVerifier::Program> program =
+        backend::ReplayVerifier::Ask(verifier, why);
+    if (!program) return Refuse(why);
+    backend::ReplayVerifier::Options limits;
+    limits.program = verifier;
+    limits.readable = {std::filesystem::path(verifier).parent_path(), program->content};
+    options.verifier = limits;
+    options.builds = {{program->build, program->contentSha256}};
+  }
 
   // The server's threads inherit this mask, so the signals reach only the wait below.
   sigset_t stops;

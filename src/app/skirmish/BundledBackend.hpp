@@ -41,10 +41,12 @@ class BundledBackend {
   // kTitleId unless told otherwise. Nothing when an outside backend is named. Otherwise the bundled
   // one is starting, and lives as long as the returned handle, which must outlive the world; when it
   // cannot start an error line says why and the game plays logged out. `start` starts the server
-  // (tests hold it back).
+  // (tests hold it back). With `verify` (the game program, which can play replays) the backend
+  // verifies challenge scores with this very program in its verify mode.
   static std::unique_ptr<BundledBackend> Configure(engine::Settings& settings, const CommandLine& line,
                                                    const std::filesystem::path& dataDir,
-                                                   Starter start = backend::Server::Start);
+                                                   Starter start = backend::Server::Start,
+                                                   bool verify = false);
   ~BundledBackend();
   BundledBackend(const BundledBackend&) = delete;
   BundledBackend& operator=(const BundledBackend&) = delete;
@@ -55,6 +57,9 @@ class BundledBackend {
   backend::Server* server();
 
  private:
+  // Challenge scores verified by this program in its verify mode, where the machine can give the
+  // verifier its limits.
+  static void AddVerifier(backend::Server::Options& options);
   BundledBackend(backend::Server::Options options, Starter start);
 
   std::promise<std::string> promised_;

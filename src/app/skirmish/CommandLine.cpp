@@ -51,6 +51,12 @@ constexpr std::array kFlags{
          "pose, to compare runs across machines"},
     Flag{"--seed", "N", "a whole number from 0 to 18446744073709551615",
          "the seed of the game's random numbers and of the autopilot (default 24301)"},
+    Flag{"--replay", "FILE", "a replay file",
+         "play a recorded level run again: headless it checks every state hash and prints the run "
+         "summary; in a window it plays to watch (Space pauses, 4 plays four times as fast)"},
+    Flag{"--verify", "", "",
+         "read a replay on standard input, play it again headless and write the verdict as one line of "
+         "JSON (what the backend's verifier runs)"},
     Flag{"--verbose", "", "", "show the debug lines of the log too"},
     Flag{"--version", "", "",
          "print the version, the commit the program was built from and its content pack's SHA-256, and stop"},
@@ -157,6 +163,13 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     error = "--autopilot and --automation exclude each other: both would work the controls";
     return std::nullopt;
   }
+  const bool replays = line.replay_ || line.verify_;
+  if ((line.replay_ && line.verify_) || (replays && (line.autopilot_ || line.automation_ || line.scene_))) {
+    error =
+        "--replay and --verify play a recording's own level with its own input: they exclude each other, "
+        "--scene, --automation and --autopilot";
+    return std::nullopt;
+  }
   return line;
 }
 
@@ -175,6 +188,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
     if (name == "--gles") gles_ = true;
     if (name == "--touch") touch_ = true;
     if (name == "--help") help_ = true;
+    if (name == "--verify") verify_ = true;
     if (name == "--version") version_ = true;
     return true;
   }
@@ -206,6 +220,7 @@ bool CommandLine::Apply(std::string_view name, const std::optional<std::string_v
   if (name == "--data-dir") dataDir_ = text;
   if (name == "--trace") trace_ = text;
   if (name == "--scene") scene_ = std::string(text);
+  if (name == "--replay") replay_ = std::string(text);
   return true;
 }
 
@@ -226,6 +241,7 @@ std::string CommandLine::Usage() {
       "usage: skirmish [--headless] [--scene NAME] [--frames N | --seconds S] [--data-dir DIR] "
       "[--backend URL] [--automation | --autopilot [--touch]] [--gles] [--seed N] [--trace FILE] "
       "[--verbose]\n"
+      "       skirmish --replay FILE [--headless] | --verify\n"
       "       skirmish --version | --help\n";
   for (const Flag& flag : kFlags) {
     std::string left = std::string(flag.name);

@@ -49,6 +49,10 @@ class CommandLine {
   bool version() const { return version_; }
   // The game backend's address from --backend; over the settings file's.
   const std::optional<std::string>& backend() const { return backend_; }
+  // --replay FILE: plays a recorded level run again instead of the game.
+  const std::optional<std::string>& replay() const { return replay_; }
+  // --verify: plays the replay on standard input headless and writes its verdict as JSON.
+  bool verify() const { return verify_; }
 
  private:
   bool Apply(std::string_view name, const std::optional<std::string_view>& value, std::string& error);
@@ -70,6 +74,8 @@ class CommandLine {
   bool verbose_ = false;
   bool version_ = false;
   std::optional<std::string> backend_;
+  std::optional<std::string> replay_;
+  bool verify_ = false;
 };
 
 }  // namespace app

@@ -33,6 +33,7 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/scene/World.hpp"
 #include "game/GameTypes.hpp"
+#include "game/ThisGame/replay/ReplayRecorder.hpp"
 #include "kits/touch/InputState.hpp"
 #include "services/net/Http.hpp"
 
@@ -194,7 +195,8 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   engine::Settings settings = ReadSettings(dataDir);
   if (line_.gles()) settings.Set(engine::RenderSettings::kRendererSetting, std::string("gles"));
   // Made before the world and so gone only after it: the world's clients talk to it to the end.
-  const std::unique_ptr<BundledBackend> bundledBackend = BundledBackend::Configure(settings, line_, dataDir);
+  const std::unique_ptr<BundledBackend> bundledBackend =
+      BundledBackend::Configure(settings, line_, dataDir, backend::Server::Start, true);
   engine::World world(options);
   Outcome outcome;
   // Mounted first, so that a damaged pack is the one line at the start.
@@ -209,6 +211,9 @@ Game::Outcome Game::Play(const std::filesystem::path& dataDir, const Identity::C
   // Opened before anything plays, so that a store that cannot be used is said at the start.
   world.Get<engine::Preferences>();
   RegisterGameTypes(world.Get<engine::TypeRegistry>());
+  world.ReplaceSubsystem<ReplayRecorder>(
+      world, ReplayRecorder::Options{std::string(BuildInfo::BuildId()), std::string(BuildInfo::PackSha256()),
+                                     line_.seed(), dataDir});
   const std::unique_ptr<WindowBackEnd> window = wantWindow ? OpenWindow(world) : nullptr;
   // The rig takes in what the devices did from the first frame on, before anything reads it.
   if (window) world.Get<touch::InputState>();

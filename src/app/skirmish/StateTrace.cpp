@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Random.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/Transform.hpp"
@@ -16,32 +17,12 @@
 namespace app {
 namespace {
 
-// FNV-1a over bytes: stable everywhere, and enough to tell two runs apart.
-class Digest {
- public:
-  void Add(const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-      value_ ^= bytes[i];
-      value_ *= 0x100000001b3ull;
-    }
-  }
-  void Add(float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    Add(&bits, sizeof bits);
-  }
-  void Add(const std::string& text) { Add(text.data(), text.size()); }
-  uint64_t value() const { return value_; }
-
- private:
-  uint64_t value_ = 0xcbf29ce484222325ull;
-};
+using Digest = engine::StateHash;
 
 void AddObject(Digest& digest, engine::SceneObject& object, size_t& count) {
   ++count;
-  digest.Add(object.name());
-  const bool active = object.activeInHierarchy();
-  digest.Add(&active, sizeof active);
+  digest.Add(std::string_view(object.name()));
+  digest.Add(object.activeInHierarchy());
   const engine::Transform& transform = object.transform();
   const glm::vec3 position = transform.position();
   const glm::quat rotation = transform.rotation();
@@ -78,7 +59,7 @@ void StateTrace::Write(engine::World& world, int frame) {
       AddObject(root, scene.root(r), objects);
       count += objects;
       const uint64_t value = root.value();
-      all.Add(&value, sizeof value);
+      all.Add(value);
       std::string name = scene.root(r).name();
       std::replace(name.begin(), name.end(), ' ', '_');  // one word per root
       char text[32];
@@ -90,7 +71,8 @@ void StateTrace::Write(engine::World& world, int frame) {
   const bool changed = all.value() != lastDigest_;
   lastDigest_ = all.value();
   std::fprintf(file_, "%d %.9g random=%016" PRIx64 " objects=%zu digest=%016" PRIx64 "%s\n", frame,
-               world.time().time(), world.random().state(), count, all.value(), changed ? roots.c_str() : "");
+               world.time().time(), world.random().state().state, count, all.value(),
+               changed ? roots.c_str() : "");
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/skirmish/CommandLine.hpp"
 #include "app/skirmish/Game.hpp"
 #include "app/skirmish/QuitSignals.hpp"
+#include "app/skirmish/ReplayPlayer.hpp"
 #include "engine/core/AllocatorPolicy.hpp"
 #include "engine/core/Log.hpp"
 
@@ -36,5 +37,7 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetVerbose(line->verbose());
   const app::QuitSignals quitSignals;
+  if (line->verify()) return app::ReplayPlayer::RunVerify();
+  if (line->replay()) return app::ReplayPlayer::RunFile(*line->replay(), line->headless());
   return app::Game(std::move(*line), started).Run();
 }

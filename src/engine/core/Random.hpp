@@ -25,9 +25,17 @@ class Random {
   // A float from 0 to 1, both ends included.
   float Value();
 
-  // Where the sequence stands: two runs that drew the same numbers hold the same state (for
-  // comparing runs across machines).
-  uint64_t state() const { return state_; }
+  // The generator's whole state: two runs that drew the same numbers hold the same state (for
+  // comparing runs), and a copy restored later draws the same numbers from there on.
+  struct State {
+    uint64_t state = 0;
+    uint64_t increment = 0;
+  };
+  State state() const { return {state_, increment_}; }
+  void Restore(State state) {
+    state_ = state.state;
+    increment_ = state.increment | 1u;  // an even increment would shorten the period
+  }
 
  private:
   uint32_t Next();

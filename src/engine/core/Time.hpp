@@ -29,6 +29,9 @@ class Time {
   // run): game time does not advance, and the time scale set before or meanwhile holds again once
   // every suspension has ended. Each Suspend is ended by one Resume.
   bool suspended() const { return suspensions_ > 0; }
+  int suspensions() const { return suspensions_; }
+  // The scale set, whether suspended or not.
+  float scaleSet() const { return timeScale_; }
   void Suspend() { ++suspensions_; }
   void Resume() {
     if (suspensions_ > 0) --suspensions_;
@@ -50,6 +53,14 @@ class Time {
     deltaTime_ = std::min(real, kMaximumDeltaTime) * timeScale();
     unscaledTime_ += real;
     time_ += deltaTime_;
+  }
+
+  // Puts the clocks where another run had them (a replay starting where its recording started).
+  void Restore(double time, double unscaledTime, int64_t frameCount, int suspensions) {
+    time_ = time;
+    unscaledTime_ = unscaledTime;
+    frameCount_ = frameCount;
+    suspensions_ = std::max(0, suspensions);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/core/Text.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/internal/BulletMath.hpp"
@@ -53,6 +54,16 @@ btRigidBody* Rigidbody::BodyFor(const char* operation, glm::vec3 value) const {
     return nullptr;
   }
   return record_ != nullptr ? record_->body.get() : nullptr;
+}
+
+void Rigidbody::HashState(StateHash& hash) const {
+  hash.Add(record_ != nullptr);
+  if (record_ == nullptr) return;
+  // The body's own pose too: between steps it runs ahead of the transform by the interpolation.
+  const btTransform& pose = record_->body->getWorldTransform();
+  hash.Add(bullet::ToGlm(pose.getOrigin()));
+  hash.Add(bullet::ToGlm(record_->body->getLinearVelocity()));
+  hash.Add(bullet::ToGlm(record_->body->getAngularVelocity()));
 }
 
 glm::vec3 Rigidbody::velocity() const {

@@ -43,6 +43,8 @@ class Rigidbody : public Behaviour {
 
   static void Describe(TypeBuilder<Rigidbody, Behaviour>& t);
 
+  void HashState(StateHash& hash) const override;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -1,5 +1,6 @@
 #include "engine/scene/Component.hpp"
 
+#include "engine/core/StateHash.hpp"
 #include "engine/scene/Behaviour.hpp"
 #include "engine/scene/SceneObject.hpp"
 
@@ -7,6 +8,8 @@ namespace engine {
 
 // Out of line so that the class's table of virtual functions is made once, here.
 Component::~Component() = default;
+
+void Component::HashState(StateHash&) const {}
 
 Transform& Component::transform() const {
   return object_->transform();

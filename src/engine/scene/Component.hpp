@@ -10,6 +10,7 @@ namespace engine {
 
 class Behaviour;
 class SceneObject;
+class StateHash;
 class Transform;
 struct FindOptions;
 namespace internal {
@@ -40,6 +41,10 @@ class Component : public Object {
   T* GetComponentInChildren() const;
 
   static void Describe(TypeBuilder<Component>&) {}
+
+  // Adds what of this component decides how play goes on (a pose, a velocity, health, a count) to
+  // the hash of the world's state that replays are checked by; most components hold none of it.
+  virtual void HashState(StateHash& hash) const;
 
  private:
   friend class SceneObject;

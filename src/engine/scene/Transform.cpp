@@ -1,4 +1,5 @@
 #include "engine/scene/Transform.hpp"
+
 #include "engine/reflect/TypeBuilder.hpp"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/World.hpp"
 #include "engine/scene/internal/Hierarchy.hpp"
@@ -17,6 +19,12 @@ void Transform::Describe(TypeBuilder<Transform, Component>& t) {
   t.Field("localPosition", &Transform::localPosition_);
   t.Field("localRotation", &Transform::localRotation_);
   t.Field("localScale", &Transform::localScale_);
+}
+
+void Transform::HashState(StateHash& hash) const {
+  hash.Add(localPosition_);
+  hash.Add(localRotation_);
+  hash.Add(localScale_);
 }
 
 Transform::~Transform() {

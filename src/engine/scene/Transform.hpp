@@ -105,6 +105,8 @@ class Transform final : public Component {
 
   static void Describe(TypeBuilder<Transform, Component>& t);
 
+  void HashState(StateHash& hash) const override;
+
  private:
   friend class World;
   static constexpr size_t kUnlisted = ~size_t{0};

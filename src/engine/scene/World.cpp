@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/core/StaticEvent.hpp"
+#include "engine/scene/Behaviour.hpp"
 #include "engine/scene/DelayedCalls.hpp"
 #include "engine/scene/RoutineScheduler.hpp"
 #include "engine/scene/internal/Hierarchy.hpp"
@@ -285,6 +287,50 @@ void World::RunFor(float seconds, float frameSeconds) {
 void World::RunFrames(int frames, float frameSeconds) {
   for (int i = 0; i < frames; ++i)
     Tick(frameSeconds);
+}
+
+World::Clock World::clock() const {
+  return {time_.time(),     time_.unscaledTime(), time_.frameCount(),
+          time_.scaleSet(), fixedAccumulator_,    time_.suspensions()};
+}
+
+void World::RestoreClock(const Clock& clock) {
+  time_.Restore(clock.time, clock.unscaledTime, clock.frameCount, clock.suspensions);
+  time_.SetTimeScale(clock.timeScale);
+  fixedAccumulator_ = clock.fixedRemainder;
+}
+
+namespace {
+
+void HashObject(const SceneObject& object, StateHash& hash) {
+  hash.Add(std::string_view(object.name()));
+  hash.Add(object.activeSelf());
+  hash.Add(static_cast<uint64_t>(object.componentCount()));
+  for (size_t i = 0; i < object.componentCount(); ++i) {
+    Component& component = object.component(i);
+    hash.Add(std::string_view(component.type().name()));
+    if (const Behaviour* behaviour = component.AsBehaviour()) hash.Add(behaviour->enabled());
+    component.HashState(hash);
+  }
+  hash.Add(static_cast<uint64_t>(object.childCount()));
+  for (size_t i = 0; i < object.childCount(); ++i)
+    HashObject(object.child(i), hash);
+}
+
+}  // namespace
+
+uint64_t World::HashState(const Scene& scene) const {
+  StateHash hash;
+  const Random::State random = random_->state();
+  hash.Add(random.state);
+  hash.Add(random.increment);
+  hash.Add(time_.time());
+  hash.Add(time_.frameCount());
+  hash.Add(fixedAccumulator_);
+  hash.Add(static_cast<uint64_t>(scene.rootCount()));
+  for (size_t i = 0; i < scene.rootCount(); ++i)
+    HashObject(scene.root(i), hash);
+  return hash.value();
 }
 
 void World::RunPhysics() {

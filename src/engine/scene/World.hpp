@@ -122,6 +122,26 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return *random_; }
+  const Random& random() const { return *random_; }
+
+  // Where the world's clocks stand between frames: game and unscaled time, the frame count, the time
+  // scale and what the fixed physics step has still to catch up. A replay starts its level from the
+  // clock its recording started from, so that every timer lands on the same frame.
+  struct Clock {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    int64_t frameCount = 0;
+    float timeScale = 1.0f;  // as set, whether suspended or not
+    double fixedRemainder = 0.0;
+    int suspensions = 0;
+  };
+  Clock clock() const;
+  void RestoreClock(const Clock& clock);
+  // A hash of what decides how play goes on in the scene, bit for bit: the random source, the clock
+  // (not what suspends it: an ad over the game's end is the screen's, not the level's),
+  // and every object in hierarchy order (its name, whether it is active, its components' types,
+  // whether each behaviour is enabled and what each adds by HashState).
+  uint64_t HashState(const Scene& scene) const;
   // Routines started and not yet ended, stopped or failed, over every behaviour.
   size_t runningRoutineCount() const;
 

@@ -6,10 +6,18 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/scene/World.hpp"
 #include "kits/shooter/Characters.hpp"
 
 namespace shooter {
+
+void CharacterHealth::HashState(engine::StateHash& hash) const {
+  hash.Add(Health);
+  hash.Add(MaxHealth);
+  hash.Add(dead_);
+  hash.Add(static_cast<uint64_t>(hitCount_));
+}
 
 void CharacterHealth::Describe(engine::TypeBuilder<CharacterHealth, engine::Behaviour>& t) {
   t.Field("Health", &CharacterHealth::Health);

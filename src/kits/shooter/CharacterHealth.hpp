@@ -52,6 +52,8 @@ class CharacterHealth : public engine::Behaviour {
 
   static void Describe(engine::TypeBuilder<CharacterHealth, engine::Behaviour>& t);
 
+  void HashState(engine::StateHash& hash) const override;
+
  protected:
   void OnCreate() override;
   void OnEnable() override;

@@ -1,7 +1,9 @@
 #include "kits/touch/InputState.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/input/InputDevices.hpp"
 #include "engine/scene/World.hpp"
@@ -80,7 +82,8 @@ void InputState::ReportRelease(std::string_view name) {
 
 void InputState::ReportAxis(std::string_view name, float value) {
   // A device that reports garbage must not leave a stick stuck at a value nothing can compare.
-  pending_.push_back({Report::Kind::Axis, std::string(name), 0, std::isfinite(value) ? value : 0.0f});
+  const float held = std::isfinite(value) ? std::clamp(value, -kAxisReach, kAxisReach) : 0.0f;
+  pending_.push_back({Report::Kind::Axis, std::string(name), 0, std::round(held / kAxisStep) * kAxisStep});
 }
 
 void InputState::ReportKeyDown(int keyCode) {
@@ -120,6 +123,35 @@ void InputState::ResetButtons() {
   });
 }
 
+// --- Recording and replaying
+
+void InputState::SetRecording(bool recording) {
+  recording_ = recording;
+  recorded_.clear();
+}
+
+std::vector<InputChange> InputState::TakeRecorded() {
+  std::vector<InputChange> taken;
+  taken.swap(recorded_);
+  return taken;
+}
+
+void InputState::SetReplaying(bool replaying) {
+  replaying_ = replaying;
+  fed_.clear();
+  viewerKeys_.clear();
+}
+
+void InputState::Feed(const std::vector<InputChange>& changes) {
+  fed_.insert(fed_.end(), changes.begin(), changes.end());
+}
+
+std::vector<std::string> InputState::TakeViewerKeys() {
+  std::vector<std::string> taken;
+  taken.swap(viewerKeys_);
+  return taken;
+}
+
 // --- The input step
 
 void InputState::UpdateInput(engine::World& world) {
@@ -127,14 +159,21 @@ void InputState::UpdateInput(engine::World& world) {
   scrollDelta_ = 0.0f;
   if (engine::InputDevices* devices = world.GetSubsystem<engine::InputDevices>()) {
     if (!devices_) devices_ = std::make_unique<DeviceInput>();
-    devices_->Apply(world, devices->TakeEvents(), *this);
+    // A replay's window still delivers events; they are dropped, so that only the recording plays.
+    std::vector<engine::DeviceEvent> events = devices->TakeEvents();
+    if (!replaying_) devices_->Apply(world, events, *this);
+    for (const engine::DeviceEvent& event : replaying_ ? events : std::vector<engine::DeviceEvent>{}) {
+      if (event.kind == engine::DeviceEvent::Kind::KeyDown) viewerKeys_.push_back(event.name);
+    }
   }
   claims_.clear();
   TakeInLateReleases();
   std::vector<Report> arrived;
-  arrived.swap(pending_);
-  for (const Report& report : arrived)
-    TakeIn(report);
+  arrived.swap(replaying_ ? fed_ : pending_);
+  if (replaying_) pending_.clear();
+  for (const Report& report : arrived) {
+    if (TakeIn(report) && recording_) recorded_.push_back(report);
+  }
 }
 
 void InputState::TakeInLateReleases() {
@@ -151,61 +190,72 @@ void InputState::ClearEdges() {
     key.down = key.up = false;
 }
 
-void InputState::TakeIn(const Report& report) {
+bool InputState::TakeIn(const Report& report) {
   switch (report.kind) {
-    case Report::Kind::Press:
+    case Report::Kind::Press: {
       // A press after a release held over in the same frame: the button stays held.
-      std::erase_if(lateReleases_, [&](const Report& late) {
+      const size_t dropped = std::erase_if(lateReleases_, [&](const Report& late) {
         return late.kind == Report::Kind::Release && late.name == report.name;
       });
-      Press(buttons_[report.name]);
-      break;
-    case Report::Kind::Release:
-      if (auto it = buttons_.find(report.name); it != buttons_.end()) {
-        if (it->second.down) {
-          lateReleases_.push_back(report);
-        } else {
-          Release(it->second);
-        }
+      return Press(buttons_[report.name]) || dropped > 0;
+    }
+    case Report::Kind::Release: {
+      auto it = buttons_.find(report.name);
+      if (it == buttons_.end()) return false;
+      // Let go in the frame it went down in: held over to the next input step, so that the press is seen.
+      if (it->second.down) {
+        lateReleases_.push_back(report);
+        return true;
       }
-      break;
-    case Report::Kind::Axis:
-      axes_[report.name] = report.value;
-      break;
-    case Report::Kind::KeyDown:
-      std::erase_if(lateReleases_, [&](const Report& late) {
+      return Release(it->second);
+    }
+    case Report::Kind::Axis: {
+      // Compared by bits: a value that looks the same but is not must be recorded.
+      auto [it, added] = axes_.try_emplace(report.name, report.value);
+      if (!added && std::bit_cast<uint32_t>(it->second) == std::bit_cast<uint32_t>(report.value))
+        return false;
+      it->second = report.value;
+      return true;
+    }
+    case Report::Kind::KeyDown: {
+      const size_t dropped = std::erase_if(lateReleases_, [&](const Report& late) {
         return late.kind == Report::Kind::KeyUp && late.keyCode == report.keyCode;
       });
-      Press(keys_[report.keyCode]);
-      break;
-    case Report::Kind::KeyUp:
-      if (auto it = keys_.find(report.keyCode); it != keys_.end()) {
-        if (it->second.down) {
-          lateReleases_.push_back(report);
-        } else {
-          Release(it->second);
-        }
+      return Press(keys_[report.keyCode]) || dropped > 0;
+    }
+    case Report::Kind::KeyUp: {
+      auto it = keys_.find(report.keyCode);
+      if (it == keys_.end()) return false;
+      if (it->second.down) {
+        lateReleases_.push_back(report);
+        return true;
       }
-      break;
+      return Release(it->second);
+    }
     case Report::Kind::Scroll:
       scrollDelta_ += report.value;
-      break;
-    case Report::Kind::CursorLock:
+      return true;
+    case Report::Kind::CursorLock: {
+      const bool changed = cursorLocked_ != report.locked;
       cursorLocked_ = report.locked;
-      break;
+      return changed;
+    }
   }
+  return false;
 }
 
-void InputState::Press(Switch& button) {
-  if (button.held) return;
+bool InputState::Press(Switch& button) {
+  if (button.held) return false;
   button.held = true;
   button.down = true;
+  return true;
 }
 
-void InputState::Release(Switch& button) {
-  if (!button.held) return;
+bool InputState::Release(Switch& button) {
+  if (!button.held) return false;
   button.held = false;
   button.up = true;
+  return true;
 }
 
 }  // namespace touch

@@ -10,6 +10,7 @@
 
 #include "engine/core/StringMap.hpp"
 #include "engine/scene/Subsystem.hpp"
+#include "kits/touch/InputChange.hpp"
 
 namespace engine {
 class World;
@@ -57,7 +58,12 @@ class InputState final : public engine::Subsystem {
   // button already held and a release of one not held change nothing.
   void ReportPress(std::string_view name);
   void ReportRelease(std::string_view name);
-  // Axes keep the last value reported until another arrives (or a reset).
+  // Axes keep the last value reported until another arrives (or a reset). They have a resolution of
+  // kAxisStep and a reach of kAxisReach either way: a value is rounded to the nearest step and held
+  // within the reach, so that a recording holds axes as small whole numbers of steps and a replay
+  // gives readers the very same floats.
+  static constexpr float kAxisStep = 1.0f / 1024;
+  static constexpr float kAxisReach = 16384.0f;
   void ReportAxis(std::string_view name, float value);
   void ReportKeyDown(int keyCode);
   void ReportKeyUp(int keyCode);
@@ -79,6 +85,20 @@ class InputState final : public engine::Subsystem {
   // No button or key is held and nothing went down or up; the scroll of this frame is dropped.
   void ResetButtons();
 
+  // --- Recording and replaying. While recording, the rig keeps every change it takes in that changed
+  // what readers see (a press of a held button, a release of one not held and an axis set to the value
+  // it has are left out), until taken. While replaying, the input step takes in what Feed gave it
+  // and nothing else: the devices and the other sources are not heard.
+  void SetRecording(bool recording);
+  std::vector<InputChange> TakeRecorded();
+  void SetReplaying(bool replaying);
+  bool replaying() const { return replaying_; }
+  // What the next input step takes in, after anything fed before it.
+  void Feed(const std::vector<InputChange>& changes);
+  // While replaying: the names of the keys that went down on the devices since the last call (the
+  // viewer's, who pauses or speeds the replay up).
+  std::vector<std::string> TakeViewerKeys();
+
   void UpdateInput(engine::World& world) override;
 
  private:
@@ -89,23 +109,17 @@ class InputState final : public engine::Subsystem {
     bool up = false;
   };
 
-  struct Report {
-    enum class Kind { Press, Release, Axis, KeyDown, KeyUp, Scroll, CursorLock };
-    Kind kind;
-    std::string name;
-    int keyCode = 0;
-    float value = 0.0f;
-    bool locked = false;
-  };
+  using Report = InputChange;
 
   template <class V>
   using ByName = engine::StringHashMap<V>;
 
-  static void Press(Switch& button);
-  static void Release(Switch& button);
+  static bool Press(Switch& button);
+  static bool Release(Switch& button);
   const Switch* FindButton(std::string_view name) const;
   const Switch* FindKey(int keyCode) const;
-  void TakeIn(const Report& report);
+  // Whether the report changed anything.
+  bool TakeIn(const Report& report);
   void ClearEdges();
   // Releases of buttons and keys that went down in the frame they were let go in.
   void TakeInLateReleases();
@@ -116,6 +130,11 @@ class InputState final : public engine::Subsystem {
   float scrollDelta_ = 0.0f;
   bool cursorLocked_ = true;
   std::vector<Report> pending_;
+  std::vector<Report> fed_;
+  std::vector<Report> recorded_;
+  std::vector<std::string> viewerKeys_;
+  bool recording_ = false;
+  bool replaying_ = false;
   // Releases held over to the next input step.
   std::vector<Report> lateReleases_;
   engine::StringHashSet claims_;

@@ -32,6 +32,11 @@ class Client {
   virtual void UpdatePlayerStatistics(const protocol::UpdatePlayerStatisticsRequest& request,
                                       ResultCallback<protocol::UpdatePlayerStatisticsResult> onSuccess,
                                       ErrorCallback onError) = 0;
+  // The bundled backend's own: a challenge score with its replay, taken once the backend has played
+  // the replay again (other backends answer that they have no such call).
+  virtual void SubmitVerifiedScore(const protocol::SubmitVerifiedScoreRequest& request,
+                                   ResultCallback<protocol::SubmitVerifiedScoreResult> onSuccess,
+                                   ErrorCallback onError) = 0;
   virtual void GetLeaderboard(const protocol::GetLeaderboardRequest& request,
                               ResultCallback<protocol::GetLeaderboardResult> onSuccess,
                               ErrorCallback onError) = 0;

@@ -1,5 +1,7 @@
 #include "services/playfab/HttpClient.hpp"
 
+#include <algorithm>
+
 #include "engine/scene/MainThreadQueue.hpp"
 #include "engine/scene/World.hpp"
 #include "services/net/Http.hpp"
@@ -57,7 +59,8 @@ void HttpClient::FailLater(PlayFabError error, ErrorCallback onError) {
 
 template <class Request, class Result>
 void HttpClient::Call(std::string_view name, const Request& request, bool needsTicket,
-                      ResultCallback<Result> onSuccess, ErrorCallback onError) {
+                      ResultCallback<Result> onSuccess, ErrorCallback onError,
+                      std::chrono::milliseconds timeout) {
   std::string endpoint = "/Client/" + std::string(name);
   if (options_.baseUrl.empty()) {
     FailLater(PlayFabError::Of(endpoint, ErrorCode::ConnectionError, 0, "no game backend is configured"),
@@ -73,7 +76,7 @@ void HttpClient::Call(std::string_view name, const Request& request, bool needsT
   net::HttpRequest http;
   http.url = options_.baseUrl + endpoint;
   http.body = protocol::Dump(protocol::ToJson(request));
-  http.timeout = options_.timeout;
+  http.timeout = std::max(options_.timeout, timeout);
   const std::string userAgent =
       std::string(kUserAgentProduct) + (options_.build.empty() ? "" : "/" + options_.build);
   http.headers = {{"Content-Type", "application/json"},
@@ -113,6 +116,12 @@ void HttpClient::UpdatePlayerStatistics(const protocol::UpdatePlayerStatisticsRe
                                         ResultCallback<protocol::UpdatePlayerStatisticsResult> onSuccess,
                                         ErrorCallback onError) {
   Call("UpdatePlayerStatistics", request, true, std::move(onSuccess), std::move(onError));
+}
+
+void HttpClient::SubmitVerifiedScore(const protocol::SubmitVerifiedScoreRequest& request,
+                                     ResultCallback<protocol::SubmitVerifiedScoreResult> onSuccess,
+                                     ErrorCallback onError) {
+  Call("SubmitVerifiedScore", request, true, std::move(onSuccess), std::move(onError), kVerificationTimeout);
 }
 
 void HttpClient::GetLeaderboard(const protocol::GetLeaderboardRequest& request,

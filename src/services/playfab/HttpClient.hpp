@@ -51,6 +51,9 @@ class HttpClient : public Client {
   void UpdatePlayerStatistics(const protocol::UpdatePlayerStatisticsRequest& request,
                               ResultCallback<protocol::UpdatePlayerStatisticsResult> onSuccess,
                               ErrorCallback onError) override;
+  void SubmitVerifiedScore(const protocol::SubmitVerifiedScoreRequest& request,
+                           ResultCallback<protocol::SubmitVerifiedScoreResult> onSuccess,
+                           ErrorCallback onError) override;
   void GetLeaderboard(const protocol::GetLeaderboardRequest& request,
                       ResultCallback<protocol::GetLeaderboardResult> onSuccess,
                       ErrorCallback onError) override;
@@ -64,9 +67,13 @@ class HttpClient : public Client {
     std::string sessionTicket;
   };
 
+  // A score's verification plays its run again, on a queue: it may take far longer than other calls.
+  static constexpr std::chrono::milliseconds kVerificationTimeout{60000};
+
+  // `timeout` over the options' own, where it is longer.
   template <class Request, class Result>
   void Call(std::string_view name, const Request& request, bool needsTicket, ResultCallback<Result> onSuccess,
-            ErrorCallback onError);
+            ErrorCallback onError, std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
   void FailLater(PlayFabError error, ErrorCallback onError);
 
   engine::World& world_;

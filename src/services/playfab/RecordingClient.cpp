@@ -43,6 +43,11 @@ void RecordingClient::UpdatePlayerStatistics(const protocol::UpdatePlayerStatist
                                              ErrorCallback onError) {
   Record("UpdatePlayerStatistics", request, std::move(onSuccess), std::move(onError));
 }
+void RecordingClient::SubmitVerifiedScore(const protocol::SubmitVerifiedScoreRequest& request,
+                                          ResultCallback<protocol::SubmitVerifiedScoreResult> onSuccess,
+                                          ErrorCallback onError) {
+  Record("SubmitVerifiedScore", request, std::move(onSuccess), std::move(onError));
+}
 void RecordingClient::GetLeaderboard(const protocol::GetLeaderboardRequest& request,
                                      ResultCallback<protocol::GetLeaderboardResult> onSuccess,
                                      ErrorCallback onError) {

@@ -39,6 +39,9 @@ class RecordingClient : public Client {
   void UpdatePlayerStatistics(const protocol::UpdatePlayerStatisticsRequest& request,
                               ResultCallback<protocol::UpdatePlayerStatisticsResult> onSuccess,
                               ErrorCallback onError) override;
+  void SubmitVerifiedScore(const protocol::SubmitVerifiedScoreRequest& request,
+                           ResultCallback<protocol::SubmitVerifiedScoreResult> onSuccess,
+                           ErrorCallback onError) override;
   void GetLeaderboard(const protocol::GetLeaderboardRequest& request,
                       ResultCallback<protocol::GetLeaderboardResult> onSuccess,
                       ErrorCallback onError) override;

@@ -20,7 +20,7 @@ class GameBackendTest : public testing::TestWithParam<StoreKind> {
     game = std::make_unique<backend::GameBackend>(
         *store, backend::Tickets(*store->SigningKey(error)),
         backend::GameBackend::Options{
-            "TITLE", {{"kills", backend::Aggregation::Sum}}, 3600, [this] { return now; }});
+            "TITLE", {{"kills", backend::Aggregation::Sum}}, 3600, [this] { return now; }, nullptr, {}});
   }
 
   nlohmann::json Call(std::string_view method, const nlohmann::json& body,

@@ -22,8 +22,9 @@ constexpr int64_t kNow = 1700000000;
 
 backend::GameBackend BackendOver(backend::Store& store) {
   std::string error;
-  return backend::GameBackend(store, backend::Tickets(*store.SigningKey(error)),
-                              {"TITLE", {{"kills", backend::Aggregation::Sum}}, 3600, [] { return kNow; }});
+  return backend::GameBackend(
+      store, backend::Tickets(*store.SigningKey(error)),
+      {"TITLE", {{"kills", backend::Aggregation::Sum}}, 3600, [] { return kNow; }, nullptr, {}});
 }
 
 // Runs in the forked child: the same player submits a rising best score and one more kill per call,

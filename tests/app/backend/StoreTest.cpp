@@ -219,6 +219,50 @@ TEST_P(SharedStoreTest, ADeviceIdCannotPassForACustomId) {
   EXPECT_FALSE(error.empty());
 }
 
+// A value carries whether the backend verified it, whichever way the board is read.
+TEST_P(SharedStoreTest, AValueIsVerifiedWhenTheUpdateThatWroteItWasAndAnUnverifiedOneTakesThatAway) {
+  std::string error;
+  std::unique_ptr<backend::Store> store = Open();
+  ASSERT_TRUE(store);
+  const auto player = store->LogIn(backend::Store::Credential::Device("verified"), true, 1700000000, error);
+  const auto other = store->LogIn(backend::Store::Credential::Device("other"), true, 1700000000, error);
+  ASSERT_TRUE(player && other) << error;
+  auto update = [&](const std::string& id, int32_t value, bool verified) {
+    size_t failed = 0;
+    return store->UpdateStatistics(id, {{"highscore", value, backend::Aggregation::Max, verified}}, failed);
+  };
+  auto flags = [&] {
+    std::string seen;
+    for (const backend::Store::Entry& entry : store->Top("highscore", 0, 10))
+      seen += std::to_string(entry.value) + (entry.verified ? "v " : "- ");
+    const std::vector<backend::Store::Entry> around = store->Around("highscore", player->id, 1);
+    return seen + (around.size() == 1 && around[0].verified ? "own verified" : "own not");
+  };
+  struct Step {
+    const char* player;
+    int32_t value;
+    bool verified;
+    std::string board;
+  };
+  const Step steps[] = {
+      {"player", 30, true, "30v own verified"},      {"other", 20, false, "30v 20- own verified"},
+      {"player", 25, false, "30v 20- own verified"},  // lower: the verified best stays
+      {"player", 40, false, "40- 20- own not"},       // higher, unverified: the flag goes
+      {"player", 40, true, "40v 20- own verified"},   // the same value verified
+      {"player", 45, true, "45v 20- own verified"},
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(
+        update(std::string(step.player) == "player" ? player->id : other->id, step.value, step.verified),
+        backend::Store::Outcome::Done);
+    EXPECT_EQ(flags(), step.board) << step.player << " " << step.value;
+  }
+  size_t failed = 0;
+  ASSERT_EQ(store->UpdateStatistics(player->id, {{"kills", 5, backend::Aggregation::Sum, true}}, failed),
+            backend::Store::Outcome::Done);
+  EXPECT_FALSE(store->Top("kills", 0, 1).at(0).verified) << "a sum is made of several runs";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, EveryStore(), NameOf);
 
 // A store salvaged without the row of the sequence goes on from the values it holds.

@@ -49,6 +49,17 @@ TEST_F(LeaderboardTest, ShowsTheTopEntriesAndKeepsDashesWhereThereAreFewer) {
   EXPECT_TRUE(Content(board.sceneObject()).activeSelf());
 }
 
+TEST_F(LeaderboardTest, AVerifiedScoreIsMarked) {
+  LogIn();
+  Leaderboard& board = MakeBoard();
+  Tick();
+  nlohmann::json verified = Entry("Ace", 40, 0);
+  verified["Verified"] = true;
+  backend().Succeed(static_cast<size_t>(Last("GetLeaderboard")), Board({verified, Entry("Bee", 30, 1)}));
+  Tick();
+  EXPECT_EQ(Rows(board), (std::vector<std::string>{"Ace 40 \u2713", "Bee 30", "--- ---"}));
+}
+
 TEST_F(LeaderboardTest, FurtherEntriesAreIgnoredAndAnswersFillInTheOrderTheyCome) {
   LogIn();
   Leaderboard& board = MakeBoard();

@@ -1,7 +1,18 @@
 #include "game/ThisGame/online/PlayFabManager.hpp"
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/Scenes.hpp"
+#include "engine/platform/crypto/Base64.hpp"
+#include "engine/reflect/TypeBuilder.hpp"
+#include "game/ThisGame/level/RunResults.hpp"
 #include "game/ThisGame/online/UnsentScores.hpp"
+#include "game/ThisGame/player/KX_CharacterHealth.hpp"
+#include "game/ThisGame/replay/ReplayRecorder.hpp"
 #include "game/online/OnlineTest.hpp"
+#include "protocol/Replay.hpp"
 
 namespace {
 
@@ -258,6 +269,65 @@ TEST_F(PlayFabManagerTest, ARunStartsLoggedOut) {
   LogIn();
   TearDownWorld();
   EXPECT_FALSE(PlayFabManager::isLoggedIn);
+}
+
+// Hears whether each challenge score sent was verified.
+class VerifiedListener : public engine::Behaviour {
+ public:
+  std::vector<bool> heard;
+  static void Describe(engine::TypeBuilder<VerifiedListener, engine::Behaviour>&) {}
+
+ private:
+  void Handler(bool verified) { heard.push_back(verified); }
+  engine::Subscription verified_{*this, PlayFabManager::OnScoreVerified, &VerifiedListener::Handler};
+};
+
+// A challenge lost in the arena: its score goes with the run's replay once the frame is over, and
+// only as an unverified statistic when the backend cannot verify it.
+TEST_F(PlayFabManagerTest, AChallengeScoreGoesWithItsReplayAndUnverifiedWhenTheBackendCannotVerifyIt) {
+  world().ReplaceSubsystem<ReplayRecorder>(world(), ReplayRecorder::Options{"build", "content", 5, {}});
+  auto& listener = world().CreateObject("Listener").AddComponent<VerifiedListener>();
+  world().MakePersistent(listener.sceneObject());
+  LogIn();
+  ASSERT_NE(world().Get<engine::Scenes>().LoadSceneNow("ChallengeMode"), nullptr);
+  Tick(120);
+  world().FindFirst<KX_CharacterHealth>()->Deal(10000);
+  EXPECT_EQ(Last("SubmitVerifiedScore"), -1) << "not before the frame, and so the replay, is over";
+  Tick();
+  const int call = Last("SubmitVerifiedScore");
+  ASSERT_GE(call, 0);
+  const nlohmann::json request = backend().calls()[static_cast<size_t>(call)].request;
+  EXPECT_EQ(request["StatisticName"], "highscore");
+  const std::optional<std::vector<unsigned char>> bytes =
+      engine::Base64::Decode(request["Replay"].get<std::string>());
+  ASSERT_TRUE(bytes);
+  std::string error;
+  const std::optional<protocol::Replay> replay =
+      protocol::Replay::Decode(std::string(bytes->begin(), bytes->end()), error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->summary.state, "GameOver");
+  EXPECT_EQ(replay->summary.score, request["Value"]);
+  EXPECT_EQ(replay->level, "ChallengeMode");
+  EXPECT_EQ(Last("UpdatePlayerStatistics"), -1);
+
+  log.Clear();
+  backend().Fail(static_cast<size_t>(call),
+                 Error(protocol::ErrorCode::ScoreNotVerified, 400, "The score is not verified: it diverges"));
+  Tick();
+  EXPECT_EQ(listener.heard, std::vector<bool>{false});
+  size_t screens = 0;
+  for (const RunResults* results : world().FindAll<RunResults>(engine::FindOptions{true})) {
+    if (results->leaderboardName.empty() || !results->verifiedText) continue;
+    EXPECT_EQ(results->verifiedText->text(), "score not verified");
+    ++screens;
+  }
+  EXPECT_EQ(screens, 1u) << "the game-over screen says so";
+  EXPECT_EQ(
+      log.texts(Log::Level::Warning),
+      std::vector<std::string>{
+          "SubmitVerifiedScore failed: The score is not verified: it diverges (ScoreNotVerified, HTTP 400)"});
+  EXPECT_EQ(ScoresSent(backend()), std::vector<std::string>{"highscore=" + request["Value"].dump()})
+      << "the fallback";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,11 +147,11 @@ TEST_F(InputStateTest, RigResetsClearHeldSticksAndButtonsUntilReportedAgain) {
   EXPECT_EQ(Button("Crouch"), "---");
 
   input.Release("Crouch");  // the finger lifts after the reset: no edge, it was not held any more
-  input.SetAxis("Horizontal", 0.3f);
+  input.SetAxis("Horizontal", 0.375f);
   input.Press("Jump");
   Tick();
   EXPECT_EQ(Button("Crouch"), "---");
-  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.3f);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.375f);
   EXPECT_EQ(Button("Jump"), "HD-");
 }
 
@@ -161,6 +163,85 @@ TEST_F(InputStateTest, ResetInTheMiddleOfAFrameClearsThatFramesEdges) {
   rig.ResetState();
   EXPECT_EQ(Button("Grenade"), "---");
   EXPECT_EQ(Input::ScrollDelta(), 0.0f);
+}
+
+TEST_F(InputStateTest, AxesAreHeldToTheRigsStepsAndReach) {
+  using touch::InputState;
+  struct Case {
+    float reported;
+    float read;
+  };
+  const Case cases[] = {
+      {0.3f, 307.0f / 1024},  // to the nearest step
+      {-0.00048f, -0.0f},     // less than half a step
+      {1e9f, InputState::kAxisReach},
+      {-1e9f, -InputState::kAxisReach},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+      {std::numeric_limits<float>::infinity(), 0.0f},
+  };
+  for (const Case& c : cases) {
+    input.SetAxis("Mouse X", c.reported);
+    Tick();
+    EXPECT_EQ(Input::GetAxis("Mouse X"), c.read) << c.reported;
+  }
+}
+
+TEST_F(InputStateTest, ARecordingOfWhatChangedReplaysTheSameReadsAndAReplayHearsNothingElse) {
+  auto& state = world().Get<touch::InputState>();
+  state.SetRecording(true);
+  // Per frame: what the sources report, and what the readers see after it.
+  const std::vector<std::function<void()>> frames = {
+      [&] {
+        input.Press("Jump");
+        input.SetAxis("Horizontal", 0.5f);
+        input.KeyDown(51);
+      },
+      [&] {  // nothing that changes anything
+        input.Press("Jump");
+        input.SetAxis("Horizontal", 0.5f);
+        input.Release("Fire");
+      },
+      [&] {
+        input.Tap("Fire");
+        input.Release("Jump");
+        input.Scroll(-1.0f);
+        input.SetCursorLocked(false);
+      },
+      [&] {
+        input.SetAxis("Horizontal", -0.25f);
+        input.KeyUp(51);
+      },
+  };
+  std::vector<std::vector<touch::InputChange>> recorded;
+  std::vector<std::string> seen;
+  auto look = [&] {
+    return Button("Jump") + Button("Fire") + std::to_string(Input::GetAxis("Horizontal")) +
+           (Input::GetKey(51) ? "k" : "-") + std::to_string(Input::ScrollDelta()) +
+           (Input::CursorLocked() ? "L" : "-");
+  };
+  for (const auto& report : frames) {
+    report();
+    Tick();
+    recorded.push_back(state.TakeRecorded());
+    seen.push_back(look());
+  }
+  EXPECT_EQ(recorded[0].size(), 3u);
+  EXPECT_TRUE(recorded[1].empty()) << "a press of a held button, the same axis value, a release of nothing";
+  EXPECT_EQ(recorded[2].size(), 5u);
+
+  // A fresh world fed the recording reads the same, whatever its own sources say meanwhile.
+  RestartWorld({});
+  touch::ScriptedInput other{world()};
+  auto& replayed = world().Get<touch::InputState>();
+  replayed.SetReplaying(true);
+  for (size_t frame = 0; frame < frames.size(); ++frame) {
+    other.Press("Fire");
+    other.SetAxis("Vertical", 1.0f);
+    replayed.Feed(recorded[frame]);
+    Tick();
+    EXPECT_EQ(look(), seen[frame]) << "frame " << frame;
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "game/ThisGame/level/ChallengeMode.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 #include "game/ThisGame/data/Int32Math.hpp"
 #include "game/ThisGame/online/PlayFabManager.hpp"
+
+void ChallengeMode::HashState(engine::StateHash& hash) const {
+  hash.Add(int32_t{enemiesDead});
+  hash.Add(int32_t{enemiesInScene});
+}
 
 void ChallengeMode::Describe(
     engine::TypeBuilder<ChallengeMode, Harrowdale::Common::Singleton::Singleton<ChallengeMode>>& t) {

@@ -15,6 +15,7 @@
 class ChallengeMode : public Harrowdale::Common::Singleton::Singleton<ChallengeMode> {
  public:
   static constexpr const char* kLeaderboardName = "highscore";
+  static constexpr const char* kSceneName = "ChallengeMode";
 
   // After every counted enemy death, with the score.
   static inline engine::StaticEvent<ChallengeMode, int> OnEnemyDead;
@@ -35,6 +36,8 @@ class ChallengeMode : public Harrowdale::Common::Singleton::Singleton<ChallengeM
   int shipsCreated = 0;
 
   void CreateShip();
+
+  void HashState(engine::StateHash& hash) const override;
 
   static void Describe(
       engine::TypeBuilder<ChallengeMode, Harrowdale::Common::Singleton::Singleton<ChallengeMode>>& t);

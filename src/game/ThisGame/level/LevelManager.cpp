@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/content/Resources.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/platform/AppLifecycle.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
 #include "game/ThisGame/level/StoryMode.hpp"
@@ -18,6 +19,11 @@ std::string StageText(int stage) {
 }
 
 }  // namespace
+
+void LevelManager::HashState(engine::StateHash& hash) const {
+  hash.Add(static_cast<int32_t>(currentState));
+  hash.Add(static_cast<int32_t>(previousState));
+}
 
 void LevelManager::Describe(
     engine::TypeBuilder<LevelManager, Harrowdale::Common::Singleton::Singleton<LevelManager>>& t) {

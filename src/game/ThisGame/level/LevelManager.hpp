@@ -25,6 +25,8 @@ class LevelManager : public Harrowdale::Common::Singleton::Singleton<LevelManage
   LevelStates PreviousState() const { return previousState; }
 
   void ChangeState(LevelStates newState);
+
+  void HashState(engine::StateHash& hash) const override;
   void RestartLevel();
   void SetCurrentLevelComplete();
 

@@ -6,6 +6,7 @@
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 #include "game/Harrowdale/Common/SceneLoadingManager.hpp"
+#include "game/ThisGame/level/ChallengeMode.hpp"
 #include "game/ThisGame/online/GameAnalyticsManager.hpp"
 
 void MenuInterface::Describe(engine::TypeBuilder<MenuInterface, engine::Behaviour>& t) {
@@ -36,7 +37,7 @@ void MenuInterface::ShowLoading() {
 void MenuInterface::OnClick_ChallengeMode() {
   ShowLoading();
   GameAnalyticsManager::Instance().SendEvent("Clicked_ChallengeMode");
-  Harrowdale::Common::SceneLoadingManager::Instance().LoadSceneAsync("ChallengeMode",
+  Harrowdale::Common::SceneLoadingManager::Instance().LoadSceneAsync(ChallengeMode::kSceneName,
                                                                      engine::LoadSceneMode::Single);
 }
 

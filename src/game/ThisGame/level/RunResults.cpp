@@ -24,6 +24,7 @@ void RunResults::Describe(engine::TypeBuilder<RunResults, engine::Behaviour>& t)
   t.Field("killsText", &RunResults::killsText);
   t.Field("earnedText", &RunResults::earnedText);
   t.Field("moneyText", &RunResults::moneyText);
+  t.Field("verifiedText", &RunResults::verifiedText);
   t.Field("leaderboardName", &RunResults::leaderboardName);
 }
 
@@ -46,6 +47,10 @@ engine::Routine RunResults::AskTheBoard() {
         if (self && !result.Leaderboard.empty()) self->ShowBest(result.Leaderboard.front().StatValue);
       },
       nullptr);
+}
+
+void RunResults::ScoreVerifiedHandler(bool verified) {
+  if (!leaderboardName.empty()) Show(verifiedText, verified ? "score verified" : "score not verified");
 }
 
 void RunResults::ShowBest(int32_t best) {

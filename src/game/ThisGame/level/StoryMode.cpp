@@ -2,10 +2,18 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/StateHash.hpp"
 #include "engine/reflect/TypeBuilder.hpp"
 #include "engine/scene/RefCodec.hpp"
 #include "game/ThisGame/data/Int32Math.hpp"
 #include "game/ThisGame/data/StoryProgress.hpp"
+
+void StoryMode::HashState(engine::StateHash& hash) const {
+  hash.Add(int32_t{enemiesDead});
+  hash.Add(int32_t{enemiesInScene});
+  hash.Add(canSpawnEnemy);
+  hash.Add(isTowerDestroyed);
+}
 
 void StoryMode::Describe(
     engine::TypeBuilder<StoryMode, Harrowdale::Common::Singleton::Singleton<StoryMode>>& t) {

@@ -55,6 +55,8 @@ class StoryMode : public Harrowdale::Common::Singleton::Singleton<StoryMode> {
   // For event lists of the boss cutscene.
   void Trigger_ExplodeBots();
 
+  void HashState(engine::StateHash& hash) const override;
+
   static void Describe(
       engine::TypeBuilder<StoryMode, Harrowdale::Common::Singleton::Singleton<StoryMode>>& t);
 

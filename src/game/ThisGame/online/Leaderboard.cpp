@@ -61,7 +61,8 @@ void Leaderboard::OnRequestSuccess(const protocol::GetLeaderboardResult& result)
   ShowSpinner(false);
   std::vector<PlayerStats> rows;
   for (const protocol::PlayerLeaderboardEntry& entry : result.Leaderboard)
-    rows.push_back({entry.DisplayName, std::to_string(entry.StatValue)});
+    // A score the backend played again to verify is marked so.
+    rows.push_back({entry.DisplayName, std::to_string(entry.StatValue) + (entry.Verified ? " \u2713" : "")});
   const auto nameTexts = names();
   const auto scoreTexts = scores();
   for (size_t i = 0; i < rows.size() && i < nameTexts.size(); ++i) {

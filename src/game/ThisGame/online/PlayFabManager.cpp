@@ -1,9 +1,13 @@
 #include "game/ThisGame/online/PlayFabManager.hpp"
 
+#include <span>
+
 #include "engine/content/Resources.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/platform/crypto/Base64.hpp"
 #include "game/ThisGame/online/UnsentScores.hpp"
+#include "game/ThisGame/replay/ReplayRecorder.hpp"
 #include "services/playfab/Backend.hpp"
 
 namespace {
@@ -144,6 +148,42 @@ void PlayFabManager::SubmitScoreRequest(int score, const std::string& leaderboar
 void PlayFabManager::SendScore(int score, const std::string& leaderboardName) {
   // Kept until the backend has taken it, so that a score under way when the game stops is sent again.
   UnsentScores::Keep(leaderboardName, score);
+  ReplayRecorder* recorder = engine::World::Current().GetSubsystem<ReplayRecorder>();
+  if (recorder == nullptr) return SendUnverified(score, leaderboardName);
+  recorder->WhenFinished([score, leaderboardName](const protocol::Replay* replay) {
+    // Only the replay of the run that made this very score can verify it.
+    if (replay != nullptr && replay->summary.mode == "challenge" && replay->summary.state == "GameOver" &&
+        replay->summary.score == score) {
+      SendVerified(score, leaderboardName, *replay);
+    } else {
+      SendUnverified(score, leaderboardName);
+    }
+  });
+}
+
+void PlayFabManager::SendVerified(int score, const std::string& leaderboardName,
+                                  const protocol::Replay& replay) {
+  const std::string bytes = replay.Encode();
+  protocol::SubmitVerifiedScoreRequest request;
+  request.StatisticName = leaderboardName;
+  request.Value = score;
+  request.Replay =
+      engine::Base64::Encode(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  TheBackend().SubmitVerifiedScore(
+      request,
+      [score, leaderboardName](const protocol::SubmitVerifiedScoreResult&) {
+        engine::Log::Info("the score " + std::to_string(score) + " for " + leaderboardName + " is verified");
+        UnsentScores::Sent(leaderboardName, score);
+        OnScoreVerified.Publish(true);
+      },
+      Warned("SubmitVerifiedScore", [score, leaderboardName](const playfab::PlayFabError&) {
+        // The backend cannot verify it (or this backend does not): it goes as it is, unverified.
+        OnScoreVerified.Publish(false);
+        SendUnverified(score, leaderboardName);
+      }));
+}
+
+void PlayFabManager::SendUnverified(int score, const std::string& leaderboardName) {
   protocol::UpdatePlayerStatisticsRequest request;
   request.Statistics.push_back({leaderboardName, score, std::nullopt});
   TheBackend().UpdatePlayerStatistics(

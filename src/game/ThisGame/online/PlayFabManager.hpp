@@ -7,6 +7,7 @@
 #include "engine/core/StaticEvent.hpp"
 #include "game/Harrowdale/Common/Singleton/SingletonPersistant.hpp"
 #include "game/ThisGame/online/UsernamesData.hpp"
+#include "protocol/Replay.hpp"
 #include "services/playfab/Client.hpp"
 
 class DisplayName;
@@ -31,6 +32,10 @@ class PlayFabManager : public Harrowdale::Common::Singleton::SingletonPersistant
 
   // Raised once per login attempt: true when it succeeded.
   static inline engine::StaticEvent<PlayFabManager, bool> OnPlayfabLogin;
+  // After a challenge score is sent: true when the backend verified it by playing its run again,
+  // false when it could not (the score then goes as an unverified statistic, and the end screen says
+  // "score not verified").
+  static inline engine::StaticEvent<PlayFabManager, bool> OnScoreVerified;
   // Raised whenever the backend confirmed a display name and it was stored.
   static inline engine::StaticEvent<PlayFabManager> OnUsernameChange;
 
@@ -74,6 +79,9 @@ class PlayFabManager : public Harrowdale::Common::Singleton::SingletonPersistant
   void OnLoginSuccess();
   void OnLoginFailure(const playfab::PlayFabError& error);
   void OnDisplayNameConfirmed(const protocol::UpdateUserTitleDisplayNameResult& result);
-  // Sends one score; kept for the next login when the backend does not take it.
+  // Sends one score, with the replay of its run where there is one (once the run's replay is
+  // finished); kept for the next login when the backend does not take it.
   void SendScore(int score, const std::string& leaderboardName);
+  static void SendVerified(int score, const std::string& leaderboardName, const protocol::Replay& replay);
+  static void SendUnverified(int score, const std::string& leaderboardName);
 };
