@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!store) return 0;
   const std::optional<std::string> key = store->SigningKey(error);
   if (!key) return 0;
-  backend::GameBackend game(*store, backend::Tickets(*key), {kTitle, {}, 24 * 60 * 60, [] { return kNow; }});
+  backend::GameBackend game(*store, backend::Tickets(*key),
+                            {kTitle, {}, 24 * 60 * 60, [] { return kNow; }, nullptr, {}});
   backend::AnalyticsCollector collector(*store, kGameKey, kSecret, [] { return kNow; });
 
   // A player with a name and a score before the input comes, so that the boards have someone on them.
