@@ -38,10 +38,10 @@ std::string Post(const std::string& call, const nlohmann::json& body, const std:
 
 class VerifiedScoreTest : public testing::Test {
  protected:
-  // One whole challenge run of the autopilot, to its game over (seed 7 dies early).
+  // One whole challenge run of the autopilot, to its game over (seed 12 dies early, in about 50 s of play).
   static void SetUpTestSuite() {
     folder = new TempDir();
-    Child run({"--data-dir", (folder->path() / "player").string(), "--autopilot", "--seed", "7"},
+    Child run({"--data-dir", (folder->path() / "player").string(), "--autopilot", "--seed", "12"},
               folder->path() / "run.txt", folder->path() / "xdg");
     runCode = run.Wait();
     runOutput = new std::string(run.Output());
